@@ -1,0 +1,119 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+bool ParseDouble(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end && *end == '\0' && out == out;
+}
+
+template <class Int>
+bool ParseInt(const std::string& s, Int& out) {
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && ec == std::errc() && ptr == s.data() + s.size();
+}
+
+} // namespace
+
+const char* UsageText() {
+    return "usage: emberfield [options]\n"
+           "  --headless              run without a window (software rendering, fixed frame time)\n"
+           "  --seed N                seed of the random generator\n"
+           "  --fixed-dt S            fixed frame time in seconds\n"
+           "  --seconds S             quit after S seconds of game time (unscaled)\n"
+           "  --frames N              quit after N frames\n"
+           "  --scene NAME            start in a development scene (EngineDemo, WidgetGallery)\n"
+           "  --autoplay              a bot plays: steers, collects, picks cards, presses through popups\n"
+           "  --stage ID              start straight into a stage (e.g. Stage01)\n"
+           "  --script FILE           drive the UI with a script (wait, click, tap, drag, key)\n"
+           "  --screenshot FILE@S     write a PNG of the frame at S seconds (repeatable)\n"
+           "  --dump-state FILE       write the game state as JSON when the program quits\n"
+           "  --data-dir DIR          user data folder (default $XDG_DATA_HOME/emberfield)\n"
+           "  --check-data [DIR]      check every table and cross-reference, then exit\n"
+           "  --strict                with --check-data: missing templates are errors\n"
+           "  --help                  this text\n";
+}
+
+std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, std::string& error) {
+    LaunchOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0) {
+                error = arg + " needs " + what;
+                return std::nullopt;
+            }
+            return std::string(argv[++i]);
+        };
+        if (arg == "--headless") o.headless = true;
+        else if (arg == "--autoplay") o.autoplay = true;
+        else if (arg == "--strict") o.strict = true;
+        else if (arg == "--help" || arg == "-h") o.help = true;
+        else if (arg == "--seed") {
+            auto v = value("a number");
+            unsigned long long n = 0;
+            if (!v) return std::nullopt;
+            if (!ParseInt(*v, n)) { error = "--seed: '" + *v + "' is not a whole number"; return std::nullopt; }
+            o.seed = n;
+        } else if (arg == "--fixed-dt") {
+            auto v = value("a time in seconds");
+            double d = 0;
+            if (!v) return std::nullopt;
+            if (!ParseDouble(*v, d) || d <= 0 || d > 1) { error = "--fixed-dt: '" + *v + "' is not a time between 0 and 1 second"; return std::nullopt; }
+            o.fixedDt = static_cast<float>(d);
+        } else if (arg == "--seconds") {
+            auto v = value("a time in seconds");
+            double d = 0;
+            if (!v) return std::nullopt;
+            if (!ParseDouble(*v, d) || d < 0) { error = "--seconds: '" + *v + "' is not a time in seconds"; return std::nullopt; }
+            o.seconds = d;
+        } else if (arg == "--frames") {
+            auto v = value("a number of frames");
+            long long n = 0;
+            if (!v) return std::nullopt;
+            if (!ParseInt(*v, n) || n < 0) { error = "--frames: '" + *v + "' is not a number of frames"; return std::nullopt; }
+            o.frames = n;
+        } else if (arg == "--scene") {
+            auto v = value("a scene name");
+            if (!v) return std::nullopt;
+            o.scene = *v;
+        } else if (arg == "--stage") {
+            auto v = value("a stage id");
+            if (!v) return std::nullopt;
+            o.stage = *v;
+        } else if (arg == "--script") {
+            auto v = value("a file");
+            if (!v) return std::nullopt;
+            o.script = *v;
+        } else if (arg == "--screenshot") {
+            auto v = value("FILE@SECONDS");
+            if (!v) return std::nullopt;
+            auto at = v->rfind('@');
+            double d = 0;
+            if (at == std::string::npos || at == 0 || !ParseDouble(v->substr(at + 1), d) || d < 0) {
+                error = "--screenshot: '" + *v + "' is not FILE@SECONDS";
+                return std::nullopt;
+            }
+            o.screenshots.push_back({v->substr(0, at), d, false});
+        } else if (arg == "--dump-state") {
+            auto v = value("a file");
+            if (!v) return std::nullopt;
+            o.dumpState = *v;
+        } else if (arg == "--data-dir") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            o.dataDir = *v;
+        } else if (arg == "--check-data") {
+            o.checkData = true;
+            if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) o.checkDataDir = argv[++i];
+        } else {
+            error = "unknown option '" + arg + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}

@@ -1,0 +1,224 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/RoutineRunner.h"
+
+namespace ef {
+
+World& World::Get() {
+    static World world;
+    return world;
+}
+
+void World::Register(GameObject* go) { objects_.push_back(go); }
+
+GameObject* World::CreateGameObject(std::string name, Transform* parent) {
+    auto* go = new GameObject(std::move(name));
+    if (parent) go->transform()->SetParent(parent, false);
+    return go;
+}
+
+void World::Destroy(GameObject* object) {
+    if (!IsValid(object) || object->destroyRequested_) return;
+    object->destroyRequested_ = true;
+    destroyQueue_.emplace_back(object);
+}
+
+void World::Destroy(Component* component) {
+    if (!IsValid(component)) return;
+    if (dynamic_cast<Transform*>(component)) {
+        Log::Warning("Destroy: a Transform cannot be destroyed on its own; destroy its GameObject");
+        return;
+    }
+    componentDestroyQueue_.emplace_back(component);
+}
+
+void World::FlushDestroyed() {
+    // Callbacks may destroy more objects; keep going until the queues are empty.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto components = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (auto& h : components) {
+            Component* c = h.get();
+            if (!c) continue;
+            GameObject* go = c->gameObject();
+            c->OnBeforeDestroy();
+            auto& list = go->components_;
+            auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+            if (it != list.end()) {
+                std::unique_ptr<Component> owned = std::move(*it);
+                list.erase(it);
+            }
+        }
+        auto objects = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& h : objects)
+            if (GameObject* go = h.get()) DestroyNow(go);
+    }
+    CompactRunning();
+}
+
+void World::DestroyImmediate(GameObject* object) {
+    if (!IsValid(object)) return;
+    DestroyNow(object);
+    CompactRunning();
+}
+
+void World::DestroyNow(GameObject* object) {
+    // Whole subtree: disable everything first, then OnDestroy, then free.
+    std::vector<GameObject*> subtree;
+    std::vector<GameObject*> stack{object};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        subtree.push_back(g);
+        for (Transform* c : g->transform()->children()) stack.push_back(c->gameObject());
+    }
+    for (GameObject* g : subtree) {
+        g->destroyRequested_ = true;
+        for (auto& c : g->components_) c->OnActiveChanged(false);
+    }
+    for (GameObject* g : subtree)
+        for (auto& c : g->components_) c->OnBeforeDestroy();
+    object->transform()->SetParent(nullptr, false);
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        GameObject* g = *it;
+        auto pos = std::find(objects_.begin(), objects_.end(), g);
+        if (pos != objects_.end()) objects_.erase(pos);
+        delete g;
+    }
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+    if (!IsValid(object)) return;
+    object->transform()->root()->gameObject()->keepOnLoad_ = true;
+}
+
+void World::UnloadScene() {
+    std::vector<GameObject*> doomed;
+    for (GameObject* go : objects_)
+        if (!go->transform()->parent() && !go->keepOnLoad_) doomed.push_back(go);
+    std::vector<Handle<GameObject>> handles(doomed.begin(), doomed.end());
+    for (auto& h : handles)
+        if (GameObject* go = h.get()) DestroyNow(go);
+    CompactRunning();
+}
+
+void World::Clear() {
+    std::vector<Handle<GameObject>> roots;
+    for (GameObject* go : objects_)
+        if (!go->transform()->parent()) roots.emplace_back(go);
+    for (auto& h : roots)
+        if (GameObject* go = h.get()) DestroyNow(go);
+    destroyQueue_.clear();
+    componentDestroyQueue_.clear();
+    pendingStart_.clear();
+    CompactRunning();
+}
+
+void World::AddRunning(Behaviour* b) {
+    b->listIndex_ = static_cast<int>(running_.size());
+    running_.push_back(b);
+}
+
+void World::RemoveRunning(Behaviour* b) {
+    if (b->listIndex_ >= 0 && b->listIndex_ < static_cast<int>(running_.size()) && running_[b->listIndex_] == b) {
+        running_[b->listIndex_] = nullptr;
+        runningHasHoles_ = true;
+    }
+    b->listIndex_ = -1;
+}
+
+void World::CompactRunning() {
+    if (!runningHasHoles_) return;
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < running_.size(); ++r) {
+        if (!running_[r]) continue;
+        running_[w] = running_[r];
+        running_[w]->listIndex_ = static_cast<int>(w);
+        ++w;
+    }
+    running_.resize(w);
+    runningHasHoles_ = false;
+}
+
+void World::QueueStart(Behaviour* b) { pendingStart_.emplace_back(b); }
+
+void World::RunStarts() {
+    while (!pendingStart_.empty()) {
+        auto batch = std::move(pendingStart_);
+        pendingStart_.clear();
+        for (auto& h : batch) {
+            Behaviour* b = h.get();
+            if (!b || b->started_ || !b->running_) {
+                if (b && !b->started_) pendingStart_.push_back(h); // not yet enabled: keep waiting
+                continue;
+            }
+            b->started_ = true;
+            b->Start();
+        }
+        // Those still waiting for their first enable stay queued; stop when nothing new started.
+        bool anyReady = false;
+        for (auto& h : pendingStart_)
+            if (Behaviour* b = h.get(); b && b->running_ && !b->started_) { anyReady = true; break; }
+        if (!anyReady) break;
+    }
+    // Drop entries of destroyed behaviours.
+    std::erase_if(pendingStart_, [](const Handle<Behaviour>& h) { return !h; });
+}
+
+void World::RunFixedUpdate() {
+    const std::size_t n = running_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (Behaviour* b = running_[i]; b && b->started_) b->FixedUpdate();
+    CompactRunning();
+}
+
+void World::RunUpdate() {
+    const std::size_t n = running_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (Behaviour* b = running_[i]; b && b->started_) b->Update();
+    CompactRunning();
+}
+
+void World::RunLateUpdate() {
+    const std::size_t n = running_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (Behaviour* b = running_[i]; b && b->started_) b->LateUpdate();
+    CompactRunning();
+}
+
+void World::RunApplicationQuit() {
+    for (GameObject* go : std::vector<GameObject*>(objects_))
+        for (auto& c : go->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) b->OnApplicationQuit();
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (GameObject* go : objects_)
+        if (go->IsAlive() && !go->destroyRequested() && go->activeInHierarchy() && go->tag == tag) return go;
+    return nullptr;
+}
+
+GameObject* World::Find(std::string_view path) const {
+    std::size_t slash = path.find('/');
+    std::string_view rootName = path.substr(0, slash);
+    for (GameObject* go : objects_) {
+        if (go->transform()->parent() || !go->activeInHierarchy() || go->destroyRequested() || go->name != rootName) continue;
+        if (slash == std::string_view::npos) return go;
+        if (Transform* t = go->transform()->Find(path.substr(slash + 1))) return t->gameObject();
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> World::Roots() const {
+    std::vector<GameObject*> out;
+    for (GameObject* go : objects_)
+        if (!go->transform()->parent()) out.push_back(go);
+    return out;
+}
+
+} // namespace ef

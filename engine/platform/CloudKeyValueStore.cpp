@@ -1,0 +1,361 @@
+#include "engine/platform/CloudKeyValueStore.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/SqliteDb.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <system_error>
+
+namespace ef {
+namespace fs = std::filesystem;
+
+namespace {
+// "value" is declared without a type on purpose: no column affinity, so a text such as "123"
+// stays text and an integer stays an integer.
+constexpr const char* kDeviceSchema =
+    "CREATE TABLE IF NOT EXISTS entries("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " value,"
+    " stamp INTEGER NOT NULL,"             // write time (ms) of the value held
+    " base INTEGER NOT NULL DEFAULT 0,"    // the target's version this value last agreed with
+    " dirty INTEGER NOT NULL DEFAULT 0);"  // 1: written on this device since the last push
+    "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);";
+
+constexpr const char* kRemoteSchema =
+    "CREATE TABLE IF NOT EXISTS entries("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " value,"
+    " stamp INTEGER NOT NULL,"
+    " version INTEGER NOT NULL,"  // goes up by one with every push of the key
+    " device TEXT NOT NULL);"     // the device that pushed the value
+    "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);";
+
+struct Value {
+    bool isText = true;
+    std::string text;
+    std::int64_t number = 0;
+    bool operator==(const Value&) const = default;
+};
+
+Value ReadValue(const SqliteStatement& st, int column) {
+    Value v;
+    if (st.ColumnType(column) == SqliteStatement::Type::Integer) {
+        v.isText = false;
+        v.number = st.ColumnInt(column);
+    } else {
+        v.text = st.ColumnText(column);
+    }
+    return v;
+}
+
+void BindValue(SqliteStatement& st, int index, const Value& v) {
+    if (v.isText) {
+        st.Bind(index, std::string_view(v.text));
+    } else {
+        st.Bind(index, v.number);
+    }
+}
+
+std::string RandomId() {
+    std::random_device device;
+    std::uniform_int_distribution<int> digit(0, 15);
+    std::string id(16, '0');
+    for (char& c : id) c = "0123456789abcdef"[digit(device)];
+    return id;
+}
+
+std::string ReadMeta(SqliteDb& db, std::string_view key) {
+    SqliteStatement st = db.Prepare("SELECT value FROM meta WHERE key = ?1");
+    st.Bind(1, key);
+    return st.Step() ? st.ColumnText(0) : std::string();
+}
+
+void WriteMeta(SqliteDb& db, std::string_view key, std::string_view value) {
+    db.Prepare("INSERT INTO meta(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value")
+        .Bind(1, key)
+        .Bind(2, value)
+        .Run();
+}
+
+fs::path ResolveRemote(const fs::path& configured) {
+    if (!configured.empty()) return configured;
+    if (const char* env = std::getenv("EMBERFIELD_CLOUD_REMOTE"); env && *env) return fs::path(env);
+    return Paths::DataDir() / "cloud-remote.db";
+}
+
+struct SyncResult {
+    bool ok = false;
+    bool userChanged = false;
+    std::vector<std::string> changedKeys;
+};
+} // namespace
+
+struct CloudKeyValueStore::Impl {
+    fs::path devicePath;
+    fs::path remotePath;
+    std::function<std::int64_t()> clock;
+    std::int64_t lastStamp = 0;
+    std::string deviceId;
+
+    SqliteDb device;
+    SqliteStatement read;   // value of one key
+    SqliteStatement write;  // one key's new value, marked as written here
+
+    bool syncRequested = false;
+    std::vector<std::function<void(bool)>> waiting;
+
+    std::int64_t Stamp() {
+        std::int64_t now = clock ? clock()
+                                 : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::system_clock::now().time_since_epoch())
+                                       .count();
+        // Never older than this device's previous write, even if the clock steps back.
+        lastStamp = std::max(now, lastStamp + 1);
+        return lastStamp;
+    }
+
+    void OpenDevice() {
+        auto setup = [this](SqliteDb& db) {
+            db.Exec(kDeviceSchema);
+            deviceId = ReadMeta(db, "device");
+            if (deviceId.empty()) {
+                deviceId = RandomId();
+                WriteMeta(db, "device", deviceId);
+            }
+        };
+        try {
+            std::error_code ec;
+            if (devicePath.has_parent_path()) fs::create_directories(devicePath.parent_path(), ec);
+            device = SqliteDb::OpenOrRecover(devicePath, {}, setup);
+        } catch (const SqliteError& e) {
+            Log::Error(std::string(e.what()) + "; cloud values are kept in memory only for this session");
+            device = SqliteDb(":memory:");
+            setup(device);
+        }
+        SqliteStatement newest = device.Prepare("SELECT max(stamp) FROM entries");
+        if (newest.Step()) lastStamp = newest.ColumnInt(0);
+        read = device.Prepare("SELECT value FROM entries WHERE key = ?1");
+        write = device.Prepare(
+            "INSERT INTO entries(key, value, stamp, base, dirty) VALUES(?1, ?2, ?3, 0, 1) "
+            "ON CONFLICT(key) DO UPDATE SET value = excluded.value, stamp = excluded.stamp, dirty = 1");
+    }
+
+    bool Read(std::string_view key, Value& out) {
+        try {
+            read.Bind(1, key);
+            bool found = read.Step();
+            if (found) out = ReadValue(read, 0);
+            read.Reset();
+            return found;
+        } catch (const SqliteError& e) {
+            read.Reset();
+            Log::Error(std::string(e.what()) + " (reading key \"" + std::string(key) + "\")");
+            return false;
+        }
+    }
+
+    void Write(std::string_view key, const Value& value) {
+        // One statement in autocommit mode is one transaction: all of the value or none of it.
+        try {
+            write.Bind(1, key);
+            BindValue(write, 2, value);
+            write.Bind(3, Stamp());
+            write.Run();
+            write.Reset();
+        } catch (const SqliteError& e) {
+            write.Reset();
+            Log::Error(std::string(e.what()) + " (writing key \"" + std::string(key) + "\")");
+        }
+    }
+
+    SyncResult Sync();
+};
+
+SyncResult CloudKeyValueStore::Impl::Sync() {
+    struct Remote {
+        Value value;
+        std::int64_t stamp, version;
+        std::string device;
+    };
+    struct Local {
+        Value value;
+        std::int64_t stamp, base;
+        bool dirty;
+    };
+    SyncResult result;
+    try {
+        // The rollback journal works on any file system the target may live on (shared folders
+        // included), and syncs are rare enough that WAL's speed does not matter here.
+        SqliteOptions options;
+        options.journal = SqliteOptions::Journal::Delete;
+        options.busyTimeoutMs = 3000;
+        SqliteDb remote(remotePath, options);
+
+        SqliteDb::Transaction remoteTx(remote);
+        remote.Exec(kRemoteSchema);
+        std::string account = ReadMeta(remote, "account");
+        if (account.empty()) {
+            account = RandomId();
+            WriteMeta(remote, "account", account);
+        }
+
+        SqliteDb::Transaction deviceTx(device);
+        std::string knownAccount = ReadMeta(device, "account");
+        bool firstContact = knownAccount != account;
+        result.userChanged = firstContact && !knownAccount.empty();
+
+        std::map<std::string, Remote> remoteRows;
+        {
+            SqliteStatement st = remote.Prepare("SELECT key, value, stamp, version, device FROM entries");
+            while (st.Step()) {
+                remoteRows[st.ColumnText(0)] = {ReadValue(st, 1), st.ColumnInt(2), st.ColumnInt(3), st.ColumnText(4)};
+            }
+        }
+        std::map<std::string, Local> localRows;
+        {
+            SqliteStatement st = device.Prepare("SELECT key, value, stamp, base, dirty FROM entries");
+            while (st.Step()) {
+                localRows[st.ColumnText(0)] = {ReadValue(st, 1), st.ColumnInt(2), st.ColumnInt(3), st.ColumnInt(4) != 0};
+            }
+        }
+
+        SqliteStatement push = remote.Prepare(
+            "INSERT INTO entries(key, value, stamp, version, device) VALUES(?1, ?2, ?3, ?4, ?5) "
+            "ON CONFLICT(key) DO UPDATE SET value = excluded.value, stamp = excluded.stamp, "
+            "version = excluded.version, device = excluded.device");
+        SqliteStatement agree = device.Prepare("UPDATE entries SET base = ?2, dirty = 0 WHERE key = ?1");
+        SqliteStatement pull = device.Prepare(
+            "INSERT INTO entries(key, value, stamp, base, dirty) VALUES(?1, ?2, ?3, ?4, 0) "
+            "ON CONFLICT(key) DO UPDATE SET value = excluded.value, stamp = excluded.stamp, "
+            "base = excluded.base, dirty = 0");
+
+        auto doPush = [&](const std::string& key, const Local& l, std::int64_t version) {
+            push.Bind(1, key);
+            BindValue(push, 2, l.value);
+            push.Bind(3, l.stamp).Bind(4, version).Bind(5, deviceId).Run();
+            push.Reset();
+            agree.Bind(1, key).Bind(2, version).Run();
+            agree.Reset();
+        };
+        auto doPull = [&](const std::string& key, const Remote& r, const Local* l) {
+            pull.Bind(1, key);
+            BindValue(pull, 2, r.value);
+            pull.Bind(3, r.stamp).Bind(4, r.version).Run();
+            pull.Reset();
+            // Later writes here are stamped after every value this device has seen.
+            lastStamp = std::max(lastStamp, r.stamp);
+            if (!l || !(l->value == r.value)) result.changedKeys.push_back(key);
+        };
+
+        for (const auto& [key, l] : localRows) {
+            auto it = remoteRows.find(key);
+            if (it == remoteRows.end()) {
+                doPush(key, l, 1);
+                continue;
+            }
+            const Remote& r = it->second;
+            if (firstContact) {
+                doPull(key, r, &l);
+            } else if (!l.dirty) {
+                if (r.version > l.base) doPull(key, r, &l);
+                else if (r.version < l.base) doPush(key, l, r.version + 1);  // the target went back in time
+            } else if (r.version <= l.base || l.stamp > r.stamp) {
+                doPush(key, l, r.version + 1);
+            } else {
+                doPull(key, r, &l);  // written elsewhere later (or at the same time): theirs wins
+            }
+        }
+        for (const auto& [key, r] : remoteRows) {
+            if (localRows.find(key) == localRows.end()) doPull(key, r, nullptr);
+        }
+        if (firstContact) WriteMeta(device, "account", account);
+
+        // The target first: if the device commit then fails, the next sync finds its own pushed
+        // values there and settles without loss.
+        remoteTx.Commit();
+        deviceTx.Commit();
+        result.ok = true;
+    } catch (const std::exception& e) {
+        Log::Warning("cloud sync with " + remotePath.string() + " failed: " + e.what() +
+                     "; the device copy " + devicePath.string() + " is unchanged");
+        result = SyncResult{};
+    }
+    return result;
+}
+
+CloudKeyValueStore::CloudKeyValueStore() : CloudKeyValueStore(Settings{}) {}
+
+CloudKeyValueStore::CloudKeyValueStore(Settings settings) : impl_(std::make_unique<Impl>()) {
+    impl_->devicePath = settings.devicePath.empty() ? Paths::DataDir() / "cloud.db" : settings.devicePath;
+    impl_->remotePath = ResolveRemote(settings.remotePath);
+    impl_->clock = std::move(settings.clock);
+    impl_->OpenDevice();
+}
+
+CloudKeyValueStore::~CloudKeyValueStore() = default;
+
+std::string CloudKeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    Value v;
+    if (impl_->Read(key, v) && v.isText) return v.text;
+    return std::string(defaultValue);
+}
+
+std::int64_t CloudKeyValueStore::GetInt(std::string_view key, std::int64_t defaultValue) const {
+    Value v;
+    if (impl_->Read(key, v) && !v.isText) return v.number;
+    return defaultValue;
+}
+
+bool CloudKeyValueStore::GetBool(std::string_view key, bool defaultValue) const {
+    Value v;
+    if (!impl_->Read(key, v)) return defaultValue;
+    return v.isText ? !v.text.empty() : v.number != 0;
+}
+
+bool CloudKeyValueStore::HasKey(std::string_view key) const {
+    Value v;
+    return impl_->Read(key, v);
+}
+
+void CloudKeyValueStore::SetString(std::string_view key, std::string_view value) {
+    impl_->Write(key, Value{true, std::string(value), 0});
+}
+
+void CloudKeyValueStore::SetInt(std::string_view key, std::int64_t value) {
+    impl_->Write(key, Value{false, {}, value});
+}
+
+void CloudKeyValueStore::Synchronize(std::function<void(bool)> done) {
+    impl_->syncRequested = true;
+    if (done) impl_->waiting.push_back(std::move(done));
+}
+
+bool CloudKeyValueStore::SyncPending() const { return impl_->syncRequested; }
+
+void CloudKeyValueStore::Poll() {
+    if (!impl_->syncRequested) return;
+    // Requests made from the callbacks below wait for the next Poll.
+    std::vector<std::function<void(bool)>> callbacks;
+    callbacks.swap(impl_->waiting);
+    impl_->syncRequested = false;
+
+    SyncResult result = impl_->Sync();
+    if (result.ok) {
+        Log::Info("cloud sync with " + impl_->remotePath.string() + " done, " +
+                  std::to_string(result.changedKeys.size()) + " key(s) changed on this device");
+    }
+    if (result.userChanged) OnUserChanged.Invoke();
+    if (!result.changedKeys.empty()) OnSavedDataChanged.Invoke(result.changedKeys);
+    OnSyncComplete.Invoke(result.ok);
+    for (auto& callback : callbacks) callback(result.ok);
+}
+
+const fs::path& CloudKeyValueStore::DevicePath() const { return impl_->devicePath; }
+const fs::path& CloudKeyValueStore::RemotePath() const { return impl_->remotePath; }
+
+} // namespace ef

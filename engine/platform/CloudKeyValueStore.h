@@ -1,0 +1,117 @@
+#pragma once
+// The cloud key-value service: a device copy (cloud.db in the user data folder) that every read and
+// write uses, synchronised on request with a sync target - another SQLite store standing in for the
+// player's cloud account (cloud-remote.db in the data folder unless configured otherwise).
+//
+// Values are texts or integers. Each write is one SQLite transaction on the device copy, so a
+// killed process leaves every key with either its old or its new whole value.
+//
+// Merge rule (per key). The sync target keeps a version number per key that goes up by one with
+// every push; the device copy remembers, per key, the version it last agreed with and whether it
+// was written here since.
+//  - Not written here: the target's value is taken when its version is newer (sync-down).
+//  - Written here, target unchanged since we last agreed: our value is pushed (sync-up).
+//  - Written here and on another device (both changed): last writer wins by write time; the other
+//    device's value also wins a tie.
+//  - A key the target lacks is pushed.
+//  - First contact with an account (a device copy that never synced with this target, or whose
+//    target now belongs to another account): the target's value wins for every key it holds, so a
+//    copy written offline before the first sync never overwrites real progress; keys the target
+//    lacks are pushed, so a target that lost its data is refilled from the device.
+// The whole merge runs inside one transaction on each side; concurrent syncs of several devices are
+// serialised by the target's write lock.
+//
+// Delivery: Synchronize() only queues the request. The engine calls Poll() once per frame on the
+// main thread; it performs queued syncs and runs the events and the completion callbacks there, so
+// a callback never runs inside the Synchronize call itself. Main thread only.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ef {
+
+// A list of listeners that can be removed by the token Add returned. Listeners added or removed
+// while the event runs take effect from its next run.
+template <class... Args>
+class CloudEvent {
+public:
+    using Handler = std::function<void(Args...)>;
+    int Add(Handler handler) {
+        listeners_.push_back({++lastToken_, std::move(handler)});
+        return lastToken_;
+    }
+    void Remove(int token) {
+        std::erase_if(listeners_, [token](const Entry& e) { return e.token == token; });
+    }
+    void Clear() { listeners_.clear(); }
+    bool Empty() const { return listeners_.empty(); }
+    void Invoke(Args... args) const {
+        std::vector<Entry> snapshot = listeners_;
+        for (const Entry& e : snapshot) {
+            if (e.handler) e.handler(args...);
+        }
+    }
+
+private:
+    struct Entry {
+        int token;
+        Handler handler;
+    };
+    std::vector<Entry> listeners_;
+    int lastToken_ = 0;
+};
+
+class CloudKeyValueStore {
+public:
+    struct Settings {
+        // Empty: DataDir()/cloud.db.
+        std::filesystem::path devicePath;
+        // Empty: $EMBERFIELD_CLOUD_REMOTE when set, else DataDir()/cloud-remote.db. The target's
+        // folder must exist; the file is made on first sync.
+        std::filesystem::path remotePath;
+        // Milliseconds since 1970 used to stamp writes; empty: the system clock. Tests set it.
+        std::function<std::int64_t()> clock;
+    };
+
+    CloudKeyValueStore();
+    explicit CloudKeyValueStore(Settings settings);
+    ~CloudKeyValueStore();
+    CloudKeyValueStore(const CloudKeyValueStore&) = delete;
+    CloudKeyValueStore& operator=(const CloudKeyValueStore&) = delete;
+
+    // Reads answer the default for an absent key or one holding the other type.
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    std::int64_t GetInt(std::string_view key, std::int64_t defaultValue = 0) const;
+    // An integer reads true when non-zero, a text when non-empty; an absent key reads the default.
+    bool GetBool(std::string_view key, bool defaultValue = false) const;
+    bool HasKey(std::string_view key) const;
+
+    void SetString(std::string_view key, std::string_view value);
+    void SetInt(std::string_view key, std::int64_t value);
+
+    // Queues a synchronisation with the target; done(success) runs from a later Poll().
+    void Synchronize(std::function<void(bool success)> done = {});
+    // Performs queued synchronisations and delivers their events and callbacks. Call once a frame.
+    void Poll();
+    bool SyncPending() const;
+
+    // Events, all raised from Poll(): the keys whose device value a sync replaced (before the
+    // completion); the target belongs to another account than the one last synced with; and the
+    // completion of every sync, with its success flag (before the per-request callbacks).
+    CloudEvent<const std::vector<std::string>&> OnSavedDataChanged;
+    CloudEvent<> OnUserChanged;
+    CloudEvent<bool> OnSyncComplete;
+
+    const std::filesystem::path& DevicePath() const;
+    const std::filesystem::path& RemotePath() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace ef

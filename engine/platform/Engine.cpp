@@ -1,0 +1,233 @@
+#include "engine/platform/Engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/core/DelayedCall.h"
+#include "engine/core/Log.h"
+#include "engine/core/RoutineRunner.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
+
+namespace ef {
+namespace {
+struct ModuleEntry { const char* name; std::function<void(Engine&)> install; };
+std::vector<ModuleEntry>& Modules() {
+    static std::vector<ModuleEntry> modules;
+    return modules;
+}
+} // namespace
+
+EngineModule::EngineModule(const char* name, std::function<void(Engine&)> install) {
+    Modules().push_back({name, std::move(install)});
+}
+
+Engine& Engine::Get() {
+    static Engine engine;
+    return engine;
+}
+
+void Engine::AddHook(Phase phase, int order, std::function<void()> hook) {
+    auto& list = hooks_[static_cast<int>(phase)];
+    list.push_back({order, hookSeq_++, std::move(hook)});
+    std::stable_sort(list.begin(), list.end(), [](const HookEntry& a, const HookEntry& b) { return a.order < b.order; });
+}
+
+void Engine::RunHooks(Phase phase) {
+    auto& list = hooks_[static_cast<int>(phase)];
+    for (std::size_t i = 0; i < list.size(); ++i) list[i].fn();
+}
+
+bool Engine::Init(const EngineConfig& config, std::string* error, bool* noDisplay) {
+    config_ = config;
+    if (noDisplay) *noDisplay = false;
+    if (config_.headless) {
+        // No window at all: draw into a surface with the software renderer.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+            if (error) *error = std::string("SDL could not start: ") + SDL_GetError();
+            return false;
+        }
+        canvas_ = SDL_CreateRGBSurfaceWithFormat(0, config_.headlessWidth, config_.headlessHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer_ = canvas_ ? SDL_CreateSoftwareRenderer(canvas_) : nullptr;
+        if (!renderer_) {
+            if (error) *error = std::string("could not create the headless renderer: ") + SDL_GetError();
+            return false;
+        }
+        Screen::SetSize(config_.headlessWidth, config_.headlessHeight);
+    } else {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_GAMECONTROLLER) != 0) {
+            if (error) *error = std::string("no display available (") + SDL_GetError() + ")";
+            if (noDisplay) *noDisplay = true;
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config_.windowWidth,
+                                   config_.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            if (error) *error = std::string("no display available (") + SDL_GetError() + ")";
+            if (noDisplay) *noDisplay = true;
+            SDL_Quit();
+            return false;
+        }
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            if (error) *error = std::string("could not create a renderer: ") + SDL_GetError();
+            return false;
+        }
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        Screen::SetSize(w, h);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    IMG_Init(IMG_INIT_PNG);
+    initialized_ = true;
+    quit_ = false;
+    for (auto& m : Modules()) m.install(*this);
+    return true;
+}
+
+void Engine::AddScreenshot(const std::string& file, double seconds) {
+    config_.screenshots.push_back({file, seconds, false});
+}
+
+void Engine::Quit(int exitCode) {
+    quit_ = true;
+    exitCode_ = exitCode;
+}
+
+void Engine::PumpEvents() {
+    SDL_Event e;
+    int winW = 1, winH = 1;
+    if (window_) SDL_GetWindowSize(window_, &winW, &winH);
+    const float sx = window_ ? static_cast<float>(Screen::width()) / static_cast<float>(std::max(winW, 1)) : 1.f;
+    const float sy = window_ ? static_cast<float>(Screen::height()) / static_cast<float>(std::max(winH, 1)) : 1.f;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) Quit(0);
+        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+            int w = 0, h = 0;
+            SDL_GetRendererOutputSize(renderer_, &w, &h);
+            Screen::SetSize(w, h);
+        }
+        Input::HandleEvent(e, Screen::width(), Screen::height(), sx, sy);
+    }
+}
+
+void Engine::Frame(float seconds) {
+    Input::BeginFrame();
+    if (initialized_) PumpEvents();
+    RunHooks(Phase::Input);
+
+    const int steps = Time::BeginFrame(seconds);
+    World& world = World::Get();
+    world.RunStarts();
+    for (int i = 0; i < steps; ++i) {
+        Time::BeginFixedStep();
+        world.RunFixedUpdate();
+        RunHooks(Phase::FixedUpdate);
+        RunHooks(Phase::Physics);
+        RunHooks(Phase::Contacts);
+        Time::EndFixedStep();
+        world.RunStarts();
+    }
+    world.RunUpdate();
+    RunHooks(Phase::Update);
+    RoutineRunner::Get().Tick();
+    DelayedCall::Tick();
+    RunHooks(Phase::Animation);
+    RunHooks(Phase::Tweens);
+    world.RunLateUpdate();
+    RunHooks(Phase::LateUpdate);
+
+    // Decide whether this frame is drawn: always with a window; headless only for a due screenshot.
+    bool screenshotDue = false;
+    for (auto& s : config_.screenshots)
+        if (!s.done && Time::unscaledTime() + 1e-6 >= s.seconds) screenshotDue = true;
+    drawing_ = renderer_ && (!config_.headless || screenshotDue || forceDraw_);
+    forceDraw_ = false;
+    if (drawing_) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        RunHooks(Phase::Render);
+        RunHooks(Phase::RenderOverlay);
+        for (auto& s : config_.screenshots) {
+            if (s.done || Time::unscaledTime() + 1e-6 < s.seconds) continue;
+            s.done = true;
+            if (SaveScreenshot(s.file)) Log::Info("screenshot written: " + s.file);
+        }
+        if (window_) SDL_RenderPresent(renderer_);
+    }
+    world.FlushDestroyed();
+    SceneManager::ProcessPending();
+    RunHooks(Phase::EndOfFrame);
+
+    if (config_.quitAfterSeconds >= 0 && Time::unscaledTime() + 1e-6 >= config_.quitAfterSeconds) Quit(exitCode_);
+    if (config_.quitAfterFrames >= 0 && static_cast<long long>(Time::frameCount()) >= config_.quitAfterFrames) Quit(exitCode_);
+}
+
+int Engine::Run() {
+    using Clock = std::chrono::steady_clock;
+    float fixed = config_.fixedFrameTime;
+    if (fixed <= 0 && config_.headless) fixed = 1.f / 60.f;
+    auto last = Clock::now();
+    while (!quit_) {
+        float dt = fixed;
+        if (fixed <= 0) {
+            auto now = Clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+        }
+        Frame(dt);
+        if (!config_.headless && Time::targetFrameRate() > 0) {
+            // Pace to the target frame rate (vsync may already do it).
+            auto frameEnd = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / Time::targetFrameRate()));
+            if (fixed > 0) frameEnd = Clock::now();
+            std::this_thread::sleep_until(frameEnd);
+        }
+    }
+    World::Get().RunApplicationQuit();
+    return exitCode_;
+}
+
+bool Engine::SaveScreenshot(const std::string& file) {
+    if (!renderer_) return false;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!shot) return false;
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
+              IMG_SavePNG(shot, file.c_str()) == 0;
+    if (!ok) Log::Error("screenshot " + file + " failed: " + SDL_GetError());
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+void Engine::Shutdown() {
+    RunHooks(Phase::Shutdown);
+    World::Get().Clear();
+    RoutineRunner::Get().Clear();
+    DelayedCall::Clear();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (canvas_) SDL_FreeSurface(canvas_);
+    renderer_ = nullptr;
+    window_ = nullptr;
+    canvas_ = nullptr;
+    for (auto& list : hooks_) list.clear();
+    if (initialized_) {
+        IMG_Quit();
+        SDL_Quit();
+    }
+    initialized_ = false;
+}
+
+} // namespace ef

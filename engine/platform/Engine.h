@@ -1,0 +1,107 @@
+#pragma once
+// The frame loop. Each frame: input; 0..n fixed steps (FixedUpdate, FixedUpdate hooks, physics,
+// contacts); Update; Update hooks; routines and delayed calls; animation; tweens; LateUpdate;
+// render; end-of-frame destruction; scene loads.
+//
+// Engine modules (physics, rendering, widgets, ...) register themselves with a static EngineModule
+// and add their hooks when the engine starts, so the loop itself knows none of them.
+#include <functional>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace ef {
+
+enum class Phase {
+    Input,        // after SDL events were read (widget hit-testing, scripted input)
+    FixedUpdate,  // after every behaviour's FixedUpdate, once per fixed step
+    Physics,      // the physics step
+    Contacts,     // contact callbacks of that step
+    Update,       // after every behaviour's Update
+    Animation,    // animators and their events
+    Tweens,
+    LateUpdate,   // after every behaviour's LateUpdate
+    Render,       // draw the world (cameras), sorted by the hook order
+    RenderOverlay,// draw the widgets on top
+    EndOfFrame,   // after destruction (e.g. state dumps, screenshots are taken before this)
+    Shutdown,
+    Count
+};
+
+struct ScreenshotRequest {
+    std::string file;
+    double seconds = 0;
+    bool done = false;
+};
+
+struct EngineConfig {
+    bool headless = false;
+    float fixedFrameTime = 0;       // 0: real time (windowed) or 1/60 (headless)
+    double quitAfterSeconds = -1;   // unscaled game time
+    long long quitAfterFrames = -1;
+    int windowWidth = 450, windowHeight = 800;
+    int headlessWidth = 720, headlessHeight = 1280;
+    std::string title = "Emberfield";
+    std::vector<ScreenshotRequest> screenshots;
+};
+
+class Engine;
+
+class EngineModule {
+public:
+    EngineModule(const char* name, std::function<void(Engine&)> install);
+};
+
+class Engine {
+public:
+    static Engine& Get();
+
+    // Opens the window (or the headless canvas) and installs the modules. On failure fills `error`;
+    // `noDisplay` tells the caller that a windowed start failed for want of a display.
+    bool Init(const EngineConfig& config, std::string* error, bool* noDisplay = nullptr);
+    // Runs frames until Quit or a quit condition; returns the exit status.
+    int Run();
+    // One frame of `seconds` real time (tests drive the loop with it).
+    void Frame(float seconds);
+    void Quit(int exitCode = 0);
+    bool quitRequested() const { return quit_; }
+    void Shutdown();
+
+    // Hooks run in ascending `order`, then in the order they were added.
+    void AddHook(Phase phase, int order, std::function<void()> hook);
+    void AddHook(Phase phase, std::function<void()> hook) { AddHook(phase, 0, std::move(hook)); }
+
+    bool headless() const { return config_.headless; }
+    bool initialized() const { return initialized_; }
+    // In headless runs only frames a screenshot needs are drawn.
+    bool drawingThisFrame() const { return drawing_; }
+    // Forces the next frame to be drawn (e.g. a test that reads pixels).
+    void RequestDraw() { forceDraw_ = true; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
+    const EngineConfig& config() const { return config_; }
+    // Writes the current frame to a PNG; false with a log line on failure.
+    bool SaveScreenshot(const std::string& file);
+    void AddScreenshot(const std::string& file, double seconds);
+
+private:
+    void RunHooks(Phase phase);
+    void PumpEvents();
+    struct HookEntry { int order; int seq; std::function<void()> fn; };
+    std::vector<HookEntry> hooks_[static_cast<int>(Phase::Count)];
+    EngineConfig config_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* canvas_ = nullptr;
+    bool initialized_ = false;
+    bool quit_ = false;
+    bool drawing_ = false;
+    bool forceDraw_ = false;
+    int exitCode_ = 0;
+    int hookSeq_ = 0;
+};
+
+} // namespace ef
