@@ -297,8 +297,11 @@ inline Buffer MakeGetHero(double sr, Rng&) {
     struct Blast {
         double start, gate;
         int midi;
+        double gain;
     };
-    const Blast blasts[] = {{0.0, 0.09, 67}, {0.12, 0.08, 67}, {0.24, 0.5, 72}, {0.24, 0.5, 76}, {0.24, 0.5, 79}};
+    // The pick-up notes alone carry as much weight as the chord's three voices together.
+    const Blast blasts[] = {{0.0, 0.09, 67, 0.55}, {0.12, 0.08, 67, 0.55}, {0.24, 0.5, 72, 0.3}, {0.24, 0.5, 76, 0.3},
+                            {0.24, 0.5, 79, 0.3}};
     for (const Blast& b : blasts) {
         Osc a(0.0), c(0.37), vibrato;
         Svf lp;
@@ -313,13 +316,13 @@ inline Buffer MakeGetHero(double sr, Rng&) {
             a.Advance(f1 / sr);
             c.Advance(f2 / sr);
             const double cutoff = 1400.0 + 3000.0 * std::exp(-t / 0.08) * Clamp01(t / 0.015);
-            out[first + i] += 0.3 * lp.Low(saw, cutoff, 0.9, sr) * Adsr(t, b.gate, 0.015, 0.1, 0.7, 0.09);
+            out[first + i] += b.gain * lp.Low(saw, cutoff, 0.9, sr) * Adsr(t, b.gate, 0.015, 0.1, 0.7, 0.09);
         }
     }
     Osc timpani;
     for (size_t i = static_cast<size_t>(0.24 * sr); i < out.size(); ++i) {
         const double t = i / sr - 0.24;
-        out[i] += 0.45 * timpani.Sine() * AttackDecay(t, 0.003, 0.22);
+        out[i] += 0.3 * timpani.Sine() * AttackDecay(t, 0.003, 0.22);
         timpani.Advance(ExpSweep(110.0, 98.0, t, 0.1) / sr);
     }
     return out;

@@ -1,0 +1,220 @@
+// The audio manager stays harmless without a device, finds and loads every clip the game names, and its
+// switches really stop playback. The clips themselves are checked as waveforms, since nobody listens in CI.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioManager.h"
+#include "engine/platform/Paths.h"
+
+namespace {
+
+using ef::AudioManager;
+
+struct ClipCase {
+    const char* name;
+    bool music;
+};
+
+// Every sound effect and music track the game plays by name.
+const ClipCase kClips[] = {
+    {"AbilityDownSound", false}, {"AbilityUpSound", false}, {"ArrowRainSound", false},
+    {"DaggerEffectSound", false}, {"FireballSound", false},  {"GetBoxSound", false},
+    {"GetCoinSound", false},     {"GetExpSound", false},    {"GetHeroSound", false},
+    {"LevelUpScrollSound", false}, {"SnakeSound", false},   {"StoneCrashSound", false},
+    {"TouchSound", false},       {"WebSound", false},       {"LobbyBGM", true},
+    {"StageBGM_01", true},       {"StageBGM_02", true},     {"StageBGM_03", true},
+    {"StageBGM_04", true},       {"StageBGM_05", true},
+};
+
+struct Wave {
+    int rate = 0;
+    std::vector<double> samples;
+};
+
+// 16-bit mono PCM only: anything else is a fault of the generator.
+std::optional<Wave> LoadMono16(const std::filesystem::path& file) {
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(file.c_str(), &spec, &data, &bytes)) return std::nullopt;
+    Wave wave;
+    if (spec.format == AUDIO_S16LSB && spec.channels == 1) {
+        wave.rate = spec.freq;
+        const auto* pcm = reinterpret_cast<const int16_t*>(data);
+        for (Uint32 i = 0; i < bytes / 2; ++i) wave.samples.push_back(pcm[i] / 32768.0);
+    }
+    SDL_FreeWAV(data);
+    if (wave.samples.empty()) return std::nullopt;
+    return wave;
+}
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedAssets_ = ef::Paths::AssetsDir();
+        ef::Paths::SetAssetsDir(EMBERFIELD_SOURCE_ASSETS);
+        if (const char* driver = std::getenv("SDL_AUDIODRIVER")) savedDriver_ = driver;
+        AudioManager::Get().Shutdown();
+    }
+    void TearDown() override {
+        AudioManager& audio = AudioManager::Get();
+        audio.Shutdown();
+        audio.SetMusicMute(false);
+        audio.SetSoundMute(false);
+        audio.SetMusicVolume(100);
+        audio.SetSoundVolume(100);
+        audio.SetListenerPaused(false);
+        audio.SetMusicIgnoresListenerPause(false);
+        if (savedDriver_) setenv("SDL_AUDIODRIVER", savedDriver_->c_str(), 1);
+        else unsetenv("SDL_AUDIODRIVER");
+        ef::Paths::SetAssetsDir(savedAssets_);
+    }
+    // The dummy driver is a real device that plays into nothing, so the mixer's state can be observed.
+    static bool OpenDummyDevice() {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        return AudioManager::Get().Init();
+    }
+
+private:
+    std::filesystem::path savedAssets_;
+    std::optional<std::string> savedDriver_;
+};
+
+TEST_F(AudioTest, WithoutADeviceEveryCallIsHarmless) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    AudioManager& audio = AudioManager::Get();
+    EXPECT_FALSE(audio.Init());
+    EXPECT_FALSE(audio.Init());  // no retry and no second log line
+    EXPECT_FALSE(audio.IsAvailable());
+
+    audio.PlayMusic("LobbyBGM");
+    audio.PauseMusic();
+    audio.ResumeMusic();
+    audio.SetMusicVolume(50);
+    audio.PlaySound("GetCoinSound");
+    audio.PlaySound("NoSuchSound");
+    audio.SetListenerPaused(true);
+    audio.SetListenerPaused(false);
+    EXPECT_FALSE(audio.IsMusicPlaying());
+    EXPECT_EQ(audio.PlayingSoundCount(), 0);
+    EXPECT_FALSE(audio.PreloadSound("GetCoinSound"));
+
+    // The switches are remembered for the settings screens.
+    audio.SetMusicMute(true);
+    audio.SetSoundMute(true);
+    EXPECT_TRUE(audio.IsMusicMuted());
+    EXPECT_TRUE(audio.IsSoundMuted());
+    EXPECT_EQ(audio.MusicVolume(), 50);
+    EXPECT_EQ(audio.CurrentMusic(), "LobbyBGM");
+}
+
+TEST_F(AudioTest, EveryClipIsAHealthyWaveform) {
+    for (const ClipCase& clip : kClips) {
+        SCOPED_TRACE(clip.name);
+        const std::filesystem::path file = AudioManager::FindClipFile(clip.name);
+        ASSERT_FALSE(file.empty()) << "no Sound/" << clip.name << " in " << EMBERFIELD_SOURCE_ASSETS;
+        const std::optional<Wave> wave = LoadMono16(file);
+        ASSERT_TRUE(wave) << file << " is not a 16-bit mono WAV";
+        const std::vector<double>& s = wave->samples;
+        const double seconds = static_cast<double>(s.size()) / wave->rate;
+        double peak = 0.0;
+        for (double x : s) peak = std::max(peak, std::fabs(x));
+        EXPECT_LT(peak, 0.98) << "clipping";
+        EXPECT_GT(peak, 0.2) << "nearly silent";
+        if (clip.music) {
+            EXPECT_GE(seconds, 8.0);
+            EXPECT_LE(seconds, 20.0);
+            // Seamless loop: the step from the last sample back to the first is no bigger than the steps
+            // around it, so repeating the file doesn't click.
+            double local = 0.0;
+            for (size_t i = 1; i < 64; ++i) {
+                local = std::max({local, std::fabs(s[i] - s[i - 1]), std::fabs(s[s.size() - i] - s[s.size() - i - 1])});
+            }
+            EXPECT_LE(std::fabs(s.front() - s.back()), 1.5 * local + 1e-4);
+        } else {
+            EXPECT_GE(seconds, 0.05);
+            EXPECT_LE(seconds, 1.0);
+            // One-shots start and end on silence.
+            EXPECT_LT(std::fabs(s.front()), 0.01);
+            EXPECT_LT(std::fabs(s.back()), 0.01);
+        }
+    }
+}
+
+TEST_F(AudioTest, EveryClipLoadsIntoTheMixer) {
+    if (!OpenDummyDevice()) GTEST_SKIP() << "SDL's dummy audio driver is not available";
+    AudioManager& audio = AudioManager::Get();
+    for (const ClipCase& clip : kClips) {
+        EXPECT_TRUE(clip.music ? audio.PreloadMusic(clip.name) : audio.PreloadSound(clip.name)) << clip.name;
+    }
+    EXPECT_FALSE(audio.PreloadSound("NoSuchSound"));
+    EXPECT_FALSE(audio.PreloadMusic("NoSuchMusic"));
+    audio.PlaySound("NoSuchSound");  // a miss is quiet
+    EXPECT_EQ(audio.PlayingSoundCount(), 0);
+}
+
+TEST_F(AudioTest, SoundMuteStopsPlayback) {
+    if (!OpenDummyDevice()) GTEST_SKIP() << "SDL's dummy audio driver is not available";
+    AudioManager& audio = AudioManager::Get();
+    audio.PlaySound("GetBoxSound");
+    EXPECT_EQ(audio.PlayingSoundCount(), 1);
+
+    audio.SetSoundMute(true);  // cuts what is sounding and drops new effects
+    EXPECT_EQ(audio.PlayingSoundCount(), 0);
+    audio.PlaySound("GetHeroSound");
+    EXPECT_EQ(audio.PlayingSoundCount(), 0);
+
+    audio.SetSoundMute(false);
+    audio.PlaySound("GetHeroSound");
+    EXPECT_EQ(audio.PlayingSoundCount(), 1);
+
+    audio.SetListenerPaused(true);  // effects are held and new ones dropped
+    audio.PlaySound("StoneCrashSound");
+    EXPECT_EQ(audio.PlayingSoundCount(), 1);
+}
+
+TEST_F(AudioTest, MusicFollowsMutePauseAndListenerPause) {
+    if (!OpenDummyDevice()) GTEST_SKIP() << "SDL's dummy audio driver is not available";
+    AudioManager& audio = AudioManager::Get();
+    audio.PlayMusic("LobbyBGM");
+    EXPECT_TRUE(audio.IsMusicPlaying());
+
+    audio.SetMusicMute(true);
+    EXPECT_FALSE(audio.IsMusicPlaying());
+    audio.PlayMusic("StageBGM_01");  // remembered while muted
+    EXPECT_FALSE(audio.IsMusicPlaying());
+    audio.SetMusicMute(false);
+    EXPECT_TRUE(audio.IsMusicPlaying());
+    EXPECT_EQ(audio.CurrentMusic(), "StageBGM_01");
+
+    audio.PauseMusic();
+    EXPECT_FALSE(audio.IsMusicPlaying());
+    audio.ResumeMusic();
+    EXPECT_TRUE(audio.IsMusicPlaying());
+
+    // Run music is set to play on through the listener pause; other music holds.
+    audio.SetListenerPaused(true);
+    EXPECT_FALSE(audio.IsMusicPlaying());
+    audio.SetMusicIgnoresListenerPause(true);
+    EXPECT_TRUE(audio.IsMusicPlaying());
+
+    audio.SetMusicVolume(50);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    audio.SetMusicVolume(250);
+    EXPECT_EQ(audio.MusicVolume(), 100);
+
+    audio.StopMusic();
+    EXPECT_FALSE(audio.IsMusicPlaying());
+    EXPECT_TRUE(audio.CurrentMusic().empty());
+}
+
+} // namespace
