@@ -101,7 +101,8 @@ void StageInfo::AddValueChangedMonsterInfo(const std::shared_ptr<MonsterInfo>& i
 }
 
 std::shared_ptr<const SkillStatInfo> StageInfo::GetStageGoldBonus() const {
-    return GetStageGoldBonus(TableManager::Instance());
+    const TableManager* tables = TableManager::Instance();
+    return tables ? GetStageGoldBonus(*tables) : nullptr;
 }
 
 std::shared_ptr<const SkillStatInfo> StageInfo::GetStageGoldBonus(const TableManager& tables) const {

@@ -1,5 +1,7 @@
 #include "data/StringConstants.h"
 
+#include <stdexcept>
+
 #include "data/TableManager.h"
 #include "engine/core/Prefs.h"
 
@@ -17,7 +19,11 @@ void StringConstants::StringTableInit(int systemLanguageCode) {
     }
 }
 
-std::string StringConstants::GetString(int id) { return GetString(id, TableManager::Instance()); }
+std::string StringConstants::GetString(int id) {
+    const TableManager* tables = TableManager::Instance();
+    if (!tables) throw std::runtime_error("Failed Get LocalizeDataInfo");
+    return GetString(id, *tables);
+}
 
 std::string StringConstants::GetString(int id, const TableManager& tables) {
     // Every loaded row has a text in every column (a missing key reads as ""), so the English

@@ -70,11 +70,6 @@ TableLoadError::TableLoadError(std::vector<std::string> problems)
                                                 " problem(s)); first: " + problems.front()),
       problems_(std::move(problems)) {}
 
-TableManager& TableManager::Instance() {
-    static TableManager instance;
-    return instance;
-}
-
 void TableManager::Init() {
     std::vector<std::string> errors;
     if (Load(ef::Paths::AssetsDir(), errors)) return;
@@ -214,8 +209,8 @@ void TableManager::LoadStage(std::vector<std::string>& errors) {
         try {
             json node = GetJsonNode(resource);
             ReadPlace at{label, JsonRead::RecordLabel(node, "StageID", 0), ""};
-            if (!node.is_object()) at.Fail("", "a stage file must hold one JSON object");
             if (at.record == "[0]") at.record = file.stem().string();
+            if (!node.is_object()) at.Fail("", "a stage file must hold one JSON object");
             auto stage = std::make_shared<StageInfo>(node, at);
             if (stageList.contains(stage->StageID)) {
                 at.Fail("StageID", "duplicate stage id \"" + stage->StageID + "\" (also in " + stageFiles_[stage->StageID] + ")");

@@ -3,6 +3,9 @@
 // records and answers lookups by id from then on. Shared records (skills, stat records, heroes,
 // monsters, stages) are handed out as the one object every holder sees; value records as read-only
 // references or copies. Main thread only.
+//
+// The game reaches the one instance through QXSingleton; the data checker and the tests make their
+// own and call Load, which needs no engine.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -15,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/QXSingleton.h"
 #include "data/AbilityInfo.h"
 #include "data/CharacterInfo.h"
 #include "data/DataEnums.h"
@@ -38,9 +42,9 @@ private:
     std::vector<std::string> problems_;
 };
 
-class TableManager {
+class TableManager : public QXSingleton<TableManager> {
 public:
-    static TableManager& Instance();
+    static constexpr const char* kClassName = "TableManager";
 
     static constexpr const char* filePath_Skill = "Data/Skill";
     static constexpr const char* filePath_SkillStats = "Data/SKill_Stats";
