@@ -2,7 +2,12 @@
 
 #include <iostream>
 
+#include "app/APP.h"
+#include "data/DataChecker.h"
 #include "engine/core/SceneManager.h"
+#include "hero/PlayerController.h"
+#include "stage/RunStateDump.h"
+#include "ui/UIManager.h"
 
 namespace {
 LaunchOptions launchOptions;
@@ -13,15 +18,18 @@ const LaunchOptions& GetLaunchOptions() { return launchOptions; }
 
 nlohmann::json BuildStateDump() {
     nlohmann::json j;
-    j["scene"] = nullptr;
-    j["page"] = nullptr;
-    j["popups"] = nlohmann::json::array();
-    j["player"] = nullptr;
+    const APP* app = APP::TryGetInstance();
+    j["scene"] = app ? nlohmann::json(std::string(SceneTypeName(app->CurrentScene))) : nlohmann::json();
+    const UIManager* ui = UIManager::TryGetInstance();
+    j["page"] = ui && ui->GetCurrentPageBase() ? nlohmann::json(ui->CurrentPageName()) : nlohmann::json();
+    j["popups"] = ui ? nlohmann::json(ui->PopupNames()) : nlohmann::json::array();
+    const PlayerController* player = PlayerController::TryGetInstance();
+    j["player"] = player ? player->DumpState() : nlohmann::json();
+    j["run"] = BuildRunStateDump();
     j["engineScene"] = ef::SceneManager::activeSceneName();
     return j;
 }
 
 int RunCheckData(const std::filesystem::path& assetsDir, bool strict) {
-    std::cerr << "emberfield: data checking is not available yet\n";
-    return 1;
+    return RunDataCheck(assetsDir, strict, std::cout);
 }

@@ -99,8 +99,9 @@ private:
     }
     bool Usable(const char* path) const { return !brokenFiles_.contains(File(path)); }
 
-    // A template is a file assets/<path>.json. A folder with no templates yet is a family still to
-    // be made: a warning unless strict.
+    // A template is a file assets/<path>.json. A family still to be made is a warning unless strict:
+    // a folder with no templates yet, or, for numbered templates ("Skill_Fireball01"), a folder with
+    // none of that number's family ("Skill_Fireball...").
     void Template(std::string_view file, std::string_view record, std::string_view key, const std::string& path) {
         if (path.empty()) {
             Error(file, record, key, "no template named");
@@ -112,9 +113,23 @@ private:
         fs::path family = (assetsDir_ / path).parent_path();
         if (!strict_ && !HasTemplates(family)) {
             Warning(file, record, key, message + "; its folder has no templates yet");
+        } else if (!strict_ && !HasNumberedFamily(assetsDir_ / path)) {
+            Warning(file, record, key, message + "; its family has no templates yet");
         } else {
             Error(file, record, key, message);
         }
+    }
+
+    // False when `templatePath` ends in digits and no template of its folder shares the name before them.
+    static bool HasNumberedFamily(const fs::path& templatePath) {
+        std::string stem = templatePath.filename().string();
+        const std::size_t end = stem.find_last_not_of("0123456789");
+        if (end == std::string::npos || end + 1 == stem.size()) return true;
+        stem.resize(end + 1);
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(templatePath.parent_path(), ec))
+            if (entry.path().extension() == ".json" && entry.path().stem().string().rfind(stem, 0) == 0) return true;
+        return false;
     }
 
     static bool HasTemplates(const fs::path& folder) {

@@ -285,6 +285,20 @@ BIOMES = {
 }
 
 
+# A tile template is scaled by its tile size s; at scale 1 a diamond is 1 x 0.5 world units (200 px per
+# unit), drawn a hair larger so that neighbouring diamonds overlap instead of leaving hairline seams.
+TILE_META = {"pixelsPerUnit": 196}
+
+
+def write_meta(name, meta):
+    import json
+    path = os.path.join(OUT, name + ".meta.json")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(meta, f)
+        f.write("\n")
+
+
 def diamond(fill, stroke):
     return poly([(100, 1), (199, 50), (100, 99), (1, 50)], fill, stroke=stroke, sw=2)
 
@@ -292,7 +306,7 @@ def diamond(fill, stroke):
 def tiles():
     for biome, (base, dark, light) in BIOMES.items():
         for n in range(1, 4):
-            r = random.Random(hash((biome, n)) & 0xffff)
+            r = random.Random(f"{biome}_{n:02d}")
             s = diamond(base, dark)
             for _ in range(6 + n * 2):
                 x, y = r.uniform(40, 160), r.uniform(28, 72)
@@ -305,12 +319,15 @@ def tiles():
             if biome == "Castle":
                 s += path("M50,50 L100,75 M100,25 L150,50", "none", stroke=dark, sw=2)
             write(f"Tile/{biome}_{n:02d}", 200, 100, s)
+            write_meta(f"Tile/{biome}_{n:02d}", TILE_META)
     for biome, spike in (("Castle", "#c8ccd2"), ("Lava", "#ffb347")):
         base, dark, light = BIOMES[biome]
         holes = "".join(circ(x, y, 5, shade(dark, -0.4), stroke="none", sw=0) for x, y in ((80, 40), (120, 40), (100, 52), (80, 62), (120, 62)))
         write(f"Tile/{biome}_Trap_0", 200, 100, diamond(shade(base, -0.1), dark) + holes)
         spikes = "".join(poly([(x - 6, y + 4), (x, y - 22), (x + 6, y + 4)], spike, sw=2) for x, y in ((80, 40), (120, 40), (100, 52), (80, 62), (120, 62)))
         write(f"Tile/{biome}_Trap_1", 200, 100, diamond(shade(base, -0.1), dark) + holes + spikes)
+        write_meta(f"Tile/{biome}_Trap_0", TILE_META)
+        write_meta(f"Tile/{biome}_Trap_1", TILE_META)
 
 
 # ---------------------------------------------------------------- decorations
@@ -409,6 +426,30 @@ def effects():
           + "".join(circ(32, 32, r, "none", stroke="#e8e8f0", sw=2) for r in (10, 20, 28)))
     write("Effect/Spark", 16, 16, circ(8, 8, 6, "#ffcf5a", stroke="none", sw=0))
     write("Effect/Warning", 128, 128, poly([(64, 8), (122, 116), (6, 116)], "#ffcc33", sw=6) + rect(58, 40, 12, 44, OUTLINE, r=4, sw=0) + circ(64, 98, 7, OUTLINE, sw=0))
+
+
+# ---------------------------------------------------------------- floating numbers
+DIGIT_PATHS = [
+    "M16,6 Q6,6 6,22 Q6,38 16,38 Q26,38 26,22 Q26,6 16,6 Z",
+    "M10,12 L17,6 L17,38 M10,38 L24,38",
+    "M8,12 Q12,5 17,5 Q25,5 25,13 Q25,20 8,38 L26,38",
+    "M8,7 L25,7 L15,19 Q26,19 26,28 Q26,38 16,38 Q10,38 7,34",
+    "M21,38 L21,6 L6,28 L27,28",
+    "M25,6 L10,6 L9,19 Q13,17 17,17 Q26,17 26,27 Q26,38 16,38 Q10,38 7,34",
+    "M23,7 Q18,5 15,6 Q6,9 6,24 Q6,38 16,38 Q26,38 26,28 Q26,19 17,19 Q9,19 7,26",
+    "M6,7 L26,7 L14,38",
+    "M16,20 Q9,20 9,13 Q9,6 16,6 Q23,6 23,13 Q23,20 16,20 Q7,20 7,29 Q7,38 16,38 Q25,38 25,29 Q25,20 16,20 Z",
+    "M9,37 Q13,38 17,37 Q26,34 26,19 Q26,6 16,6 Q6,6 6,15 Q6,24 15,24 Q23,24 25,17",
+]
+# normal hit, critical hit, heal, damage received
+DIGIT_STYLES = {"Normal": ("#ffffff", 5), "Critical": ("#ffcf3a", 6), "Heal": ("#6ee86a", 5), "Receive": ("#ff4d4d", 5)}
+
+
+def digits():
+    for style, (col, sw) in DIGIT_STYLES.items():
+        for d, p in enumerate(DIGIT_PATHS):
+            body = path(p, "none", stroke=OUTLINE, sw=sw + 4) + path(p, "none", stroke=col, sw=sw)
+            write(f"Effect/Digit/{style}_{d}", 32, 44, body)
 
 
 # ---------------------------------------------------------------- skill projectiles and areas
@@ -538,6 +579,7 @@ def main():
     deco()
     items()
     effects()
+    digits()
     skills()
     import json
     sk = json.load(open(os.path.join(OUT, "..", "Data", "Skill.json")))

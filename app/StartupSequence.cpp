@@ -1,0 +1,80 @@
+// APP's start-up, from the save store's report to the first scene. The order is fixed: later steps
+// rely on the earlier ones.
+#include <exception>
+#include <iostream>
+
+#include "app/APP.h"
+#include "app/CrashReporter.h"
+#include "app/EventManager.h"
+#include "app/ManagerHooks.h"
+#include "app/PrefKeys.h"
+#include "app/QXLog.h"
+#include "app/QXPrefs.h"
+#include "app/QXUtility.h"
+#include "app/ResManager.h"
+#include "app/SubUpdateManager.h"
+#include "app/SystemLanguage.h"
+#include "app/UpdateManager.h"
+#include "data/StringConstants.h"
+#include "data/TableManager.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Engine.h"
+#include "services/PushMessageHandlers.h"
+#include "ui/UIManager.h"
+
+void APP::StartServiceCheck() {
+    // Completes later; start-up does not wait for it.
+    ef::Handle<APP> self(this);
+    StartAnalyticsServiceCheck([self](ServiceApp* app) {
+        if (APP* root = self.get()) root->serviceApp = app;
+    });
+}
+
+void APP::OnDataStoreInit(bool) {
+    try {
+        StartServiceCheck();
+        ef::Time::set_targetFrameRate(60);
+
+        int language = QXPrefs::GetInt(PrefKeys::Language, PrefKeys::LANGUAGE_NOT_CHOSEN);
+        if (language == PrefKeys::LANGUAGE_NOT_CHOSEN) language = GetSystemLanguageCode();
+        StringConstants::StringTableInit(language);
+
+        CallHook(Hooks().mediationInit);
+        TableManager::Instance()->Init();
+        ResManager::Instance()->Init();
+        EventManager::Instance()->Init();
+        UpdateManager::Instance()->Init();
+        UIManager::Instance()->Init();
+        SubUpdateManager::Instance()->Init();
+
+        ScreenWidth = QXUtility::GetScreenWidth();
+        ScreenHeight = QXUtility::GetScreenHeight();
+        LoadSoundInfo();
+
+        EventManager* events = EventManager::Instance();
+        events->AddEvent(EventNames::CLICK_GO_INGAME, this, &APP::CLICK_GO_INGAME);
+        events->AddEvent(EventNames::CLICK_GO_LOBBY, this, &APP::CLICK_GO_LOBBY);
+        events->AddEvent(EventNames::CLICK_GO_STAGESELECT, this, &APP::CLICK_GO_STAGESELECT);
+
+        CallHook(Hooks().playerControllerInit);
+        started_ = true;
+
+        if (QXPrefs::GetInt(PrefKeys::Tutorial, 0) != 0) {
+            LoadScene(SceneType::Lobby);
+        } else if (SetCurrentStage(StageInfo::TUTORIAL_STAGE_ID)) {
+            LoadScene(SceneType::Tutorial);
+        } else {
+            QXLog::Error(std::string("APP: the stage '") + StageInfo::TUTORIAL_STAGE_ID +
+                         "' is not in the tables (Data/Stage); the tutorial cannot start");
+        }
+    } catch (const TableLoadError& e) {
+        // The game cannot run on broken data: each problem is in the log already.
+        std::cerr << "emberfield: the game data has " << e.Problems().size() << " problem(s):\n";
+        for (const std::string& p : e.Problems()) std::cerr << "  " << p << "\n";
+        ef::Engine::Get().Quit(2);
+    } catch (const std::exception& e) {
+        ReportCrash(std::string("APP start-up failed: ") + e.what());
+        std::cerr << "emberfield: start-up failed: " << e.what() << "\n";
+        ef::Engine::Get().Quit(1);
+    }
+}

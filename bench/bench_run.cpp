@@ -1,0 +1,415 @@
+// A real run, headless, with a fixed frame time: Stage01 with K living monsters around the hero
+// while the hero's four daggers fire. For each K it reports
+//   K=2000 step_ms=... frame_ms=... box2d_ms=... ratio=... allocs_per_frame=...
+// step_ms: one fixed step (behaviours' FixedUpdate, the physics-step lists, the physics step and the
+// contact callbacks); frame_ms: one whole frame of game logic (nothing is drawn headless);
+// box2d_ms: the same step of a bare Box2D world holding copies of the same bodies, stepped in turn
+// with the game and with the monsters chasing the hero as they do in the game; ratio =
+// step_ms / box2d_ms; allocs_per_frame: calls of the global operator new per frame once warm.
+// Times are medians. Arguments, if any, replace the list of K (bench_run 500 2000).
+// Run by hand on a Release or RelWithDebInfo build.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <box2d/box2d.h>
+
+#include "app/APP.h"
+#include "app/EventManager.h"
+#include "app/EventNames.h"
+#include "app/EventParam.h"
+#include "app/PrefKeys.h"
+#include "app/StateDump.h"
+#include "data/TableManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/platform/Engine.h"
+#include "engine/platform/Paths.h"
+#include "hero/Player.h"
+#include "skills/BaseSkill.h"
+#include "skills/SkillManager.h"
+#include "stage/Enemy.h"
+#include "stage/MonsterManager.h"
+#include "stage/StageController.h"
+
+// --- Allocation counter: every global operator new of the process ---
+
+namespace {
+std::atomic<unsigned long long> g_allocs{0};
+
+// EF_BENCH_ALLOC_TRACE=1: the call sites of the allocations made in measured frames are kept
+// (fixed buffers, nothing allocated while recording) and printed at the end.
+constexpr int kTraceDepth = 12;
+constexpr int kTraceMax = 8192;
+void* g_traces[kTraceMax][kTraceDepth];
+int g_traceDepth[kTraceMax];
+std::atomic<int> g_traceCount{0};
+bool g_tracing = false;
+thread_local bool t_inTrace = false;
+
+void Record() {
+    if (!g_tracing || t_inTrace) return;
+    const int i = g_traceCount.fetch_add(1, std::memory_order_relaxed);
+    if (i >= kTraceMax) return;
+    t_inTrace = true;
+    g_traceDepth[i] = backtrace(g_traces[i], kTraceDepth);
+    t_inTrace = false;
+}
+
+void* Allocate(std::size_t n) {
+    g_allocs.fetch_add(1, std::memory_order_relaxed);
+    Record();
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* AllocateAligned(std::size_t n, std::align_val_t a) {
+    g_allocs.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t al = static_cast<std::size_t>(a);
+    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t n) { return Allocate(n); }
+void* operator new[](std::size_t n) { return Allocate(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try { return Allocate(n); } catch (...) { return nullptr; }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    try { return Allocate(n); } catch (...) { return nullptr; }
+}
+void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kWarmFrames = 600;     // 10 s of play: crowds form, pools reach their size
+constexpr int kMeasuredFrames = 300; // 5 s
+constexpr const char* kStage = "Stage01";
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Fixed-step timing through the frame loop's hooks: a step runs from the end of the input phase
+// (or the end of the previous step) to the end of its contact callbacks.
+struct StepTimer {
+    bool on = false;
+    Clock::time_point mark;
+    std::vector<double> steps;
+    int stepsThisFrame = 0;
+
+    // Allocations made inside each hooked phase (trace mode), by phase index.
+    unsigned long long phaseAllocs[static_cast<int>(ef::Phase::Count)] = {};
+    unsigned long long phaseMark = 0;
+
+    void Install() {
+        ef::Engine& e = ef::Engine::Get();
+        for (int p = 0; p < static_cast<int>(ef::Phase::Count); ++p) {
+            const auto phase = static_cast<ef::Phase>(p);
+            e.AddHook(phase, -(1 << 30), [this] { phaseMark = g_allocs.load(std::memory_order_relaxed); });
+            e.AddHook(phase, (1 << 30) - 1, [this, p] {
+                if (on) phaseAllocs[p] += g_allocs.load(std::memory_order_relaxed) - phaseMark;
+            });
+        }
+        e.AddHook(ef::Phase::Input, 1 << 30, [this] { mark = Clock::now(); stepsThisFrame = 0; });
+        e.AddHook(ef::Phase::Contacts, 1 << 30, [this] {
+            const auto now = Clock::now();
+            if (on) steps.push_back(Ms(now - mark));
+            mark = now;
+            ++stepsThisFrame;
+        });
+    }
+};
+
+bool Frames(int n, const std::function<bool()>& until = {}) {
+    for (int i = 0; i < n; ++i) {
+        ef::Engine::Get().Frame(kFrame);
+        if (until && until()) return true;
+    }
+    return !until;
+}
+
+// A copy of the game's physics world in bare Box2D: same bodies, shapes, sensors and layer
+// matrix; no contact listener. Monsters get the chase velocity the game gives them every step.
+class BareWorld {
+public:
+    explicit BareWorld(b2World& source, ef::Vector2 hero) : world_(b2Vec2(0, 0)), hero_(hero.x, hero.y) {
+        world_.SetAllowSleeping(source.GetAllowSleeping());
+        world_.SetContactFilter(&filter_);
+        for (b2Body* b = source.GetBodyList(); b; b = b->GetNext()) {
+            b2BodyDef def;
+            def.type = b->GetType();
+            def.position = b->GetPosition();
+            def.angle = b->GetAngle();
+            def.linearVelocity = b->GetLinearVelocity();
+            def.angularVelocity = b->GetAngularVelocity();
+            def.fixedRotation = b->IsFixedRotation();
+            def.gravityScale = b->GetGravityScale();
+            def.linearDamping = b->GetLinearDamping();
+            def.angularDamping = b->GetAngularDamping();
+            def.bullet = b->IsBullet();
+            def.awake = b->IsAwake();
+            def.enabled = b->IsEnabled();
+            b2Body* copy = world_.CreateBody(&def);
+            float speed = -1;
+            for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+                auto* collider = reinterpret_cast<ef::Collider2D*>(f->GetUserData().pointer);
+                b2FixtureDef fd;
+                fd.shape = f->GetShape();
+                fd.density = f->GetDensity();
+                fd.friction = f->GetFriction();
+                fd.restitution = f->GetRestitution();
+                fd.isSensor = f->IsSensor();
+                int layer = 0;
+                if (collider && collider->gameObject()) {
+                    layer = collider->gameObject()->layer;
+                    if (Enemy* e = collider->gameObject()->GetComponentInParent<Enemy>(); e && !f->IsSensor())
+                        speed = e->applyMoveSpeed;
+                }
+                fd.userData.pointer = static_cast<std::uintptr_t>(layer) | (b->GetType() == b2_staticBody ? 0x100u : 0u);
+                copy->CreateFixture(&fd);
+            }
+            copy->SetMassData(&MassOf(b));
+            if (speed >= 0) chasers_.push_back({copy, speed});
+        }
+    }
+
+    void Step(float dt) {
+        for (const Chaser& c : chasers_) {
+            b2Vec2 d = hero_ - c.body->GetPosition();
+            const float len = d.Length();
+            c.body->SetLinearVelocity(len > 1e-5f ? (c.speed / len) * d : b2Vec2_zero);
+        }
+        world_.Step(dt, 8, 3);
+    }
+
+    std::size_t BodyCount() const { return static_cast<std::size_t>(world_.GetBodyCount()); }
+
+private:
+    struct Chaser {
+        b2Body* body;
+        float speed;
+    };
+    static const b2MassData& MassOf(b2Body* b) {
+        static b2MassData m;
+        b->GetMassData(&m);
+        return m;
+    }
+    // The game's layer matrix; two static colliders never meet.
+    class LayerFilter : public b2ContactFilter {
+    public:
+        bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+            const auto ua = a->GetUserData().pointer, ub = b->GetUserData().pointer;
+            if ((ua & 0x100u) && (ub & 0x100u)) return false;
+            const int la = static_cast<int>(ua & 0xFFu), lb = static_cast<int>(ub & 0xFFu);
+            return (ef::Physics2D::GetLayerCollisionMask(la) & (1 << lb)) != 0;
+        }
+    };
+
+    b2World world_;
+    LayerFilter filter_;
+    b2Vec2 hero_;
+    std::vector<Chaser> chasers_;
+};
+
+b2World* GameWorld(Player* hero) {
+    if (hero && hero->playerRigid && hero->playerRigid->body()) return hero->playerRigid->body()->GetWorld();
+    for (auto* rb : ef::World::Get().FindObjectsOfType<ef::Rigidbody2D>())
+        if (rb->body()) return rb->body()->GetWorld();
+    return nullptr;
+}
+
+// Keeps the run going: no death, no level-up screen (it would stop time), K monsters alive.
+void Sustain(Player* hero, std::size_t k) {
+    hero->isInvincibility = true;
+    hero->maxExp = 1e12f;
+    MonsterManager* monsters = MonsterManager::TryGetInstance();
+    if (monsters && monsters->LivingCount() < k)
+        monsters->CreateEnemy(static_cast<int>(k - monsters->LivingCount()));
+}
+
+void LearnDaggers(Player* hero) {
+    SkillManager* skills = SkillManager::Instance();
+    for (const char* id : {"SKILL_DAGGER01", "SKILL_DAGGER02", "SKILL_DAGGER03", "SKILL_DAGGER04"}) {
+        bool known = false;
+        for (const auto& s : hero->CurrentSkillList()) known = known || (s && s->SkillID == id);
+        if (known) continue;
+        auto info = TableManager::Instance()->GetSkillInfo(id);
+        if (!info) continue;
+        if (auto skill = skills->CreateSkill(*info, false, -1)) hero->AcquireSkill(skill);
+    }
+}
+
+// Groups the recorded allocations by their first frames outside the allocator and prints the
+// busiest call chains as addresses relative to the program (addr2line -f -C -e bench_run ...).
+void PrintTraces() {
+    const int n = std::min(g_traceCount.load(), kTraceMax);
+    if (n == 0) return;
+    Dl_info info{};
+    dladdr(reinterpret_cast<void*>(&PrintTraces), &info);
+    const auto base = reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+    std::vector<std::pair<std::string, int>> groups;
+    for (int i = 0; i < n; ++i) {
+        std::string key;
+        for (int d = 2; d < g_traceDepth[i] && d < 10; ++d) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "0x%zx ", static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(g_traces[i][d]) - base));
+            key += buf;
+        }
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == key; });
+        if (it == groups.end()) groups.emplace_back(key, 1);
+        else ++it->second;
+    }
+    std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::fprintf(stderr, "allocation call chains (%d recorded):\n", n);
+    for (std::size_t g = 0; g < groups.size() && g < 12; ++g)
+        std::fprintf(stderr, "%6d  %s\n", groups[g].second, groups[g].first.c_str());
+}
+
+int Fail(const char* what) {
+    std::fprintf(stderr, "bench_run: %s\n", what);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::size_t> ks = {500, 1000, 2000};
+    if (argc > 1) {
+        ks.clear();
+        for (int i = 1; i < argc; ++i) ks.push_back(static_cast<std::size_t>(std::atoll(argv[i])));
+    }
+
+    // A private data folder whose first-start tutorial is already done, so the start goes to the lobby.
+    char pattern[] = "/tmp/ef-bench-run-XXXXXX";
+    if (!mkdtemp(pattern)) return Fail("cannot make a temporary data folder");
+    const fs::path dataDir = pattern;
+    ef::Log::SetQuiet(true);
+    ef::Paths::SetAssetsDir(ef::Paths::FindDefaultAssetsDir(argv[0]));
+    ef::Paths::SetDataDir(dataDir);
+    ef::Prefs::Open(dataDir / "prefs.db");
+    ef::Prefs::SetInt(PrefKeys::Tutorial, 1);
+    ef::Prefs::Close();
+    ef::Random::InitState(12345);
+
+    ef::EngineConfig config;
+    config.headless = true;
+    config.fixedFrameTime = kFrame;
+    std::string error;
+    if (!ef::Engine::Get().Init(config, &error)) return Fail(error.c_str());
+    LaunchOptions options;
+    options.headless = true;
+    options.fixedDt = kFrame;
+    SetLaunchOptions(options);
+    StepTimer timer;
+    timer.Install();
+    if (!ef::SceneManager::LoadScene("Start")) return Fail("cannot load the start scene");
+
+    if (!Frames(600, [] { return APP::HasInstance() && APP::Instance()->IsStarted() &&
+                                 APP::Instance()->CurrentScene == SceneType::Lobby; }))
+        return Fail("the game did not reach the lobby");
+    const EventParam param{{EventNames::KEY_stageID, std::string(kStage)}};
+    EventManager::Instance()->InvokeEvent(EventNames::CLICK_GO_INGAME, &param);
+    Player* hero = nullptr;
+    if (!Frames(600, [&] {
+            StageController* stage = StageController::TryGetInstance();
+            hero = stage ? stage->player : nullptr;
+            return hero && APP::Instance()->CurrentScene == SceneType::Ingame;
+        }))
+        return Fail("the run did not start");
+    LearnDaggers(hero);
+
+    for (std::size_t k : ks) {
+        for (int i = 0; i < kWarmFrames; ++i) {
+            Sustain(hero, k);
+            ef::Engine::Get().Frame(kFrame);
+        }
+        b2World* gameWorld = GameWorld(hero);
+        if (!gameWorld) return Fail("the run has no physics world");
+        BareWorld bare(*gameWorld, hero->transform()->position());
+
+        g_tracing = std::getenv("EF_BENCH_ALLOC_TRACE") != nullptr;
+        std::vector<double> frameMs, bareMs;
+        frameMs.reserve(kMeasuredFrames);
+        bareMs.reserve(kMeasuredFrames * 2);
+        timer.steps.reserve(kMeasuredFrames * 2);
+        timer.steps.clear();
+        unsigned long long allocs = 0;
+        std::size_t living = 0;
+        for (int i = 0; i < kMeasuredFrames; ++i) {
+            Sustain(hero, k);
+            timer.on = true;
+            const unsigned long long a0 = g_allocs.load(std::memory_order_relaxed);
+            const auto t0 = Clock::now();
+            ef::Engine::Get().Frame(kFrame);
+            const auto t1 = Clock::now();
+            allocs += g_allocs.load(std::memory_order_relaxed) - a0;
+            timer.on = false;
+            frameMs.push_back(Ms(t1 - t0));
+            // The bare world takes as many steps as the game took, in turn with it.
+            for (int s = 0; s < timer.stepsThisFrame; ++s) {
+                const auto b0 = Clock::now();
+                bare.Step(ef::Time::fixedDeltaTime());
+                bareMs.push_back(Ms(Clock::now() - b0));
+            }
+            living += MonsterManager::TryGetInstance() ? MonsterManager::Instance()->LivingCount() : 0;
+        }
+        g_tracing = false;
+        if (std::getenv("EF_BENCH_ALLOC_TRACE")) {
+            PrintTraces();
+            static const char* names[] = {"Input", "FixedUpdate", "Physics", "Contacts", "Update", "Animation", "Tweens",
+                                          "LateUpdate", "Render", "RenderOverlay", "EndOfFrame", "Shutdown"};
+            for (int p = 0; p < static_cast<int>(ef::Phase::Count); ++p)
+                if (timer.phaseAllocs[p]) std::fprintf(stderr, "  phase %s: %.2f allocs/frame\n", names[p], double(timer.phaseAllocs[p]) / kMeasuredFrames);
+        }
+        for (auto& a : timer.phaseAllocs) a = 0;
+        g_traceCount = 0;
+        const double step = Median(timer.steps), frame = Median(frameMs), b2 = Median(bareMs);
+        std::printf("K=%zu step_ms=%.3f frame_ms=%.3f box2d_ms=%.3f ratio=%.2f allocs_per_frame=%.2f"
+                    " (living=%.0f bodies=%zu effectors=%llu)\n",
+                    k, step, frame, b2, b2 > 0 ? step / b2 : 0.0, double(allocs) / kMeasuredFrames,
+                    double(living) / kMeasuredFrames, bare.BodyCount(),
+                    static_cast<unsigned long long>(SkillManager::Instance()->SkillCount));
+        std::fflush(stdout);
+    }
+    ef::Engine::Get().Shutdown();
+    std::error_code ec;
+    fs::remove_all(dataDir, ec);
+    return 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Swaps a SpriteRenderer's sprite through a list of frames at a steady rate: the walk cycles of
+// actors, shared by every monster so one animator controller can serve all of them. When it follows
+// an Animator, that animator's speed scales the rate (a frozen animator freezes the walk).
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace ef {
+
+struct Sprite;
+class SpriteRenderer;
+class Animator;
+
+class SpriteFlipbook : public Behaviour {
+public:
+    std::vector<const Sprite*> frames;
+    float framesPerSecond = 6;
+    SpriteRenderer* target = nullptr;  // default: the renderer on this object
+    Animator* follow = nullptr;        // optional: its speed scales the rate
+    bool unscaledTime = false;
+
+    void Update() override;
+    void OnEnable() override;
+
+private:
+    float time_ = 0;
+};
+
+} // namespace ef

@@ -1,0 +1,117 @@
+#pragma once
+// A 2D rigid body over a Box2D body. The body's fixtures are the colliders on its object and on
+// children that have no body of their own. The body is built at the next physics step (or query)
+// after the component becomes active; values set before that are kept and applied then.
+//
+// Transforms and bodies stay in sync: a transform moved by code is pushed into the body before the
+// next step (a teleport); after the step the body's position and rotation are written back.
+// Gravity scale defaults to 0 (the field is top-down); bodies that should fall (thrown axes) set it.
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/physics/ReceiverCache.h"
+
+class b2Body;
+
+namespace ef {
+
+namespace physics_detail { class PhysicsWorld; class ContactTracker; }
+
+enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
+enum class ForceMode2D { Force = 0, Impulse = 1 };
+
+// Template form: "Dynamic", "Kinematic", "Static" (or 0, 1, 2); anything else throws.
+void from_json(const nlohmann::json& j, RigidbodyType2D& type);
+
+class Rigidbody2D : public Component {
+public:
+    Rigidbody2D() = default;
+    ~Rigidbody2D() override;
+
+    RigidbodyType2D bodyType() const { return type_; }
+    void set_bodyType(RigidbodyType2D type);
+    bool isKinematic() const { return type_ == RigidbodyType2D::Kinematic; }
+    void set_isKinematic(bool k) { set_bodyType(k ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic); }
+
+    // Off: the body leaves the simulation (its contacts end) but keeps its settings.
+    bool simulated() const { return simulated_; }
+    void set_simulated(bool value);
+
+    Vector2 velocity() const;
+    void set_velocity(Vector2 v);
+    float angularVelocity() const;           // degrees per second
+    void set_angularVelocity(float degPerSecond);
+
+    // World position and rotation (degrees) of the body; setting them teleports body and transform.
+    Vector2 position() const;
+    void set_position(Vector2 p);
+    float rotation() const;
+    void set_rotation(float degrees);
+
+    // The body reaches `p` in the next step, moved through the contacts (dynamic and kinematic bodies);
+    // the last call before a step wins. Its velocity is the one it had before once the step is done.
+    void MovePosition(Vector2 p);
+    void MoveRotation(float degrees);
+
+    // Dynamic bodies only: Force acts over one step, Impulse changes the velocity at once.
+    void AddForce(Vector2 force, ForceMode2D mode = ForceMode2D::Force);
+    void AddTorque(float torque, ForceMode2D mode = ForceMode2D::Force);
+
+    float mass() const { return mass_; }
+    void set_mass(float m);
+    float gravityScale() const { return gravityScale_; }
+    void set_gravityScale(float s);
+    bool fixedRotation() const { return fixedRotation_; }
+    void set_fixedRotation(bool f);
+    bool freezeRotation() const { return fixedRotation_; }
+    void set_freezeRotation(bool f) { set_fixedRotation(f); }
+    float drag() const { return linearDrag_; }
+    void set_drag(float d);
+    float angularDrag() const { return angularDrag_; }
+    void set_angularDrag(float d);
+
+    // The Box2D body while it is in the simulation (null otherwise); for engine code only.
+    b2Body* body() const { return body_; }
+
+protected:
+    void OnActiveChanged(bool activeInHierarchy) override;
+    void OnBeforeDestroy() override;
+
+private:
+    bool WantsBody() const { return active_ && simulated_ && !destroying_ && IsAlive(); }
+
+    RigidbodyType2D type_ = RigidbodyType2D::Dynamic;
+    float mass_ = 1;
+    float gravityScale_ = 0;
+    float linearDrag_ = 0;
+    float angularDrag_ = 0.05f;
+    bool fixedRotation_ = false;
+    bool simulated_ = true;
+
+    // Values kept while there is no Box2D body.
+    Vector2 velocity_{};
+    float angularVelocity_ = 0;  // radians per second
+
+    bool hasMove_ = false, hasMoveRotation_ = false, moveApplied_ = false;
+    Vector2 moveTarget_{};
+    float moveRotationTarget_ = 0;  // radians
+    Vector2 savedVelocity_{};
+    float savedAngularVelocity_ = 0;
+
+    b2Body* body_ = nullptr;
+    bool backed_ = false;     // simulated as a dynamic body nothing pushes (a kinematic/static body of triggers only)
+    bool active_ = false;
+    bool destroying_ = false;
+    bool touched_ = false;    // fixtures changed; kind and mass are updated at the end of the flush
+    int listIndex_ = -1;      // slot in the world's list of bodies
+    int pendingIndex_ = -1;   // slot in the world's list of bodies to build
+    Vector2 lastPosition_{};
+    float lastAngle_ = 0;
+    physics_detail::ReceiverCache receivers_;
+
+    friend class physics_detail::PhysicsWorld;
+    friend class physics_detail::ContactTracker;
+};
+
+} // namespace ef

@@ -1,0 +1,197 @@
+#include "hero/DataStoreDevice.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/PrefKeys.h"
+#include "app/QXLog.h"
+#include "app/QXPrefs.h"
+#include "data/TableManager.h"
+#include "engine/core/DelayedCall.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Engine.h"
+#include "hero/PlayerController.h"
+#include "hero/SaveDocuments.h"
+
+namespace {
+// Every live store, polled once a frame by the engine hook below.
+std::vector<DataStoreDevice*>& LiveStores() {
+    // Never destroyed: a store may be closed by another static's destructor at exit.
+    static auto* stores = new std::vector<DataStoreDevice*>();
+    return *stores;
+}
+
+ef::EngineModule saveStorePoll("SaveStorePoll", [](ef::Engine& engine) {
+    engine.AddHook(ef::Phase::Update, -1000, [] {
+        // By index: a poll may run start-up code that makes or drops a store.
+        for (std::size_t i = 0; i < LiveStores().size(); ++i) LiveStores()[i]->Poll();
+    });
+});
+
+std::string FreshAbilityDocument() {
+    TableManager* tables = TableManager::TryGetInstance();
+    static const std::vector<std::string> none;
+    return SaveDocuments::NewAbilityDocument(tables ? tables->GetAbilityIDList() : none);
+}
+
+const char* const kDocumentKeys[] = {SaveDocuments::INFO_KEY, SaveDocuments::CHARA_KEY, SaveDocuments::ABILITY_KEY};
+} // namespace
+
+DataStoreDevice::DataStoreDevice() : DataStoreDevice(ef::CloudKeyValueStore::Settings{}) {}
+
+DataStoreDevice::DataStoreDevice(ef::CloudKeyValueStore::Settings settings)
+    : cloud_(std::make_unique<ef::CloudKeyValueStore>(std::move(settings))) {
+    LiveStores().push_back(this);
+}
+
+DataStoreDevice::~DataStoreDevice() {
+    *alive_ = false;
+    OnDisable();
+    std::erase(LiveStores(), this);
+    // The player data must not write to a closed store (objects destroyed at exit may still try).
+    if (PlayerController* player = PlayerController::TryGetInstance(); player && player->dataStore == this)
+        player->dataStore = nullptr;
+    if (pushScheduled_) {
+        // Writes that are on the device but not yet pushed go up now (events are unsubscribed).
+        cloud_->Synchronize();
+        cloud_->Poll();
+    }
+}
+
+void DataStoreDevice::Write(const char* key, const std::string& text) {
+    cloud_->SetString(key, text);
+    PushSoon();
+}
+
+void DataStoreDevice::PushSoon() {
+    if (pushScheduled_) return;
+    pushScheduled_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    ef::DelayedCall::After(PUSH_DELAY_SECONDS, [this, alive] {
+        if (auto a = alive.lock(); !a || !*a) return;
+        pushScheduled_ = false;
+        RequestSync();
+    }, true);
+}
+
+void DataStoreDevice::SchedulePoll() {
+    std::weak_ptr<bool> alive = alive_;
+    ef::DelayedCall::After(0.f, [this, alive] {
+        if (auto a = alive.lock(); a && *a) Poll();
+    }, true);
+}
+
+void DataStoreDevice::Poll() { cloud_->Poll(); }
+
+void DataStoreDevice::RequestSync() {
+    cloud_->Synchronize();
+    SchedulePoll();
+}
+
+void DataStoreDevice::Init(std::function<void(bool)> callback) {
+    cloud_->Synchronize([this, callback = std::move(callback)](bool success) {
+        // A returning player has done the tutorial already.
+        if (IsExistAccount()) QXPrefs::SetInt(PrefKeys::Tutorial, 1);
+        if (callback) callback(success);
+    });
+    SchedulePoll();
+}
+
+bool DataStoreDevice::IsExistAccount() {
+    return std::all_of(std::begin(kDocumentKeys), std::end(kDocumentKeys), [this](const char* key) { return cloud_->GetBool(key); });
+}
+
+bool DataStoreDevice::CreateAccount() {
+    // Reading makes each missing document (and repairs a damaged one); existing ones stay as they are.
+    ReadDocument(SaveDocuments::INFO_KEY, SaveDocuments::NewInfoDocument, true);
+    ReadDocument(SaveDocuments::CHARA_KEY, SaveDocuments::NewHeroDocument, true);
+    ReadDocument(SaveDocuments::ABILITY_KEY, FreshAbilityDocument, true);
+    cloud_->SetInt(SaveDocuments::ENCRYPT_KEY, 1);
+    PushSoon();
+    return true;
+}
+
+std::string DataStoreDevice::ReadDocument(const char* key, std::string (*fresh)(), bool creating) {
+    std::string text = cloud_->GetString(key);
+    if (!text.empty()) {
+        auto problem = SaveDocuments::FindProblem(key, text);
+        if (!problem) return text;
+        const std::string backup = SaveDocuments::DamagedBackupKey(key);
+        Write(backup.c_str(), text);
+        ef::Log::Error("save data: the document under \"" + std::string(key) + "\" in " + cloud_->DevicePath().string() +
+                       " is damaged: " + *problem + "; the damaged text is kept under \"" + backup +
+                       "\" and the document is made anew with its starting values");
+    } else if (cloud_->HasKey(key)) {
+        // Empty text, or a number where a document belongs.
+        const std::int64_t number = cloud_->GetInt(key, 0);
+        std::string held = cloud_->GetString(key, "\x01") == "\x01" ? std::to_string(number) : std::string();
+        if (!held.empty()) {
+            const std::string backup = SaveDocuments::DamagedBackupKey(key);
+            Write(backup.c_str(), held);
+            ef::Log::Error("save data: the key \"" + std::string(key) + "\" holds the number " + held +
+                           " instead of a document; kept under \"" + backup + "\", the document is made anew");
+        } else if (!creating) {
+            ef::Log::Warning("save data: the document under \"" + std::string(key) + "\" is empty; made anew with its starting values");
+        }
+    } else if (!creating) {
+        ef::Log::Warning("save data: the document under \"" + std::string(key) + "\" is missing; made anew with its starting values");
+    }
+    text = fresh();
+    Write(key, text);
+    return text;
+}
+
+void DataStoreDevice::OnEnable() {
+    if (syncToken_) return;
+    syncToken_ = cloud_->OnSyncComplete.Add([this](bool success) { OnSyncComplete(success); });
+    // Only the completion matters: a changed value is read again on the reload it triggers.
+    changedToken_ = cloud_->OnSavedDataChanged.Add([](const std::vector<std::string>&) {});
+    userToken_ = cloud_->OnUserChanged.Add([] {});
+}
+
+void DataStoreDevice::OnDisable() {
+    if (!syncToken_) return;
+    cloud_->OnSyncComplete.Remove(syncToken_);
+    cloud_->OnSavedDataChanged.Remove(changedToken_);
+    cloud_->OnUserChanged.Remove(userToken_);
+    syncToken_ = changedToken_ = userToken_ = 0;
+}
+
+void DataStoreDevice::OnSyncComplete(bool success) {
+    if (!success) return;
+    if (PlayerController* player = PlayerController::TryGetInstance()) player->SyncLoadData();
+    QXLog::DevLog("Success Sync");
+}
+
+std::string DataStoreDevice::GetInfoData(bool) { return ReadDocument(SaveDocuments::INFO_KEY, SaveDocuments::NewInfoDocument); }
+std::string DataStoreDevice::GetHeroData(bool) { return ReadDocument(SaveDocuments::CHARA_KEY, SaveDocuments::NewHeroDocument); }
+std::string DataStoreDevice::GetAbilityData(bool) { return ReadDocument(SaveDocuments::ABILITY_KEY, FreshAbilityDocument); }
+
+void DataStoreDevice::SetInfoData() {
+    PlayerController* player = PlayerController::TryGetInstance();
+    if (!player) {
+        ef::Log::Warning("save data: no player data to save under \"INFO_KEY\"");
+        return;
+    }
+    const UserOwnData& data = player->CurrentUserOwnData;
+    if (!OnChangedOwnGold.Empty()) OnChangedOwnGold.Invoke(data.Cash);
+    Write(SaveDocuments::INFO_KEY, SaveDocuments::InfoDocument(data));
+}
+
+void DataStoreDevice::SetHeroData() {
+    PlayerController* player = PlayerController::TryGetInstance();
+    if (!player) {
+        ef::Log::Warning("save data: no player data to save under \"CHARA_KEY\"");
+        return;
+    }
+    Write(SaveDocuments::CHARA_KEY, SaveDocuments::HeroDocument(player->userCharacterDataList));
+}
+
+void DataStoreDevice::SetAbilityData() {
+    PlayerController* player = PlayerController::TryGetInstance();
+    if (!player) {
+        ef::Log::Warning("save data: no player data to save under \"ABILITY_KEY\"");
+        return;
+    }
+    Write(SaveDocuments::ABILITY_KEY, SaveDocuments::AbilityDocument(player->AbilityRecords()));
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The save store: the player's progress as three JSON documents in the cloud key-value store
+// (see SaveDocuments.h). PlayerController supplies everything that is saved and is the only reader;
+// APP creates the store and drives its start-up.
+#include <functional>
+#include <string>
+
+#include "app/Notifications.h"
+
+class DataStoreImpl {
+public:
+    virtual ~DataStoreImpl() = default;
+
+    // Synchronises with the cloud, then calls callback(success) from a later frame.
+    virtual void Init(std::function<void(bool success)> callback) = 0;
+    // True when all three documents exist.
+    virtual bool IsExistAccount() = 0;
+    // Writes the starting value of every document that is missing; true when done.
+    virtual bool CreateAccount() = 0;
+    // Forwarded from APP's own enable and disable.
+    virtual void OnEnable() = 0;
+    virtual void OnDisable() = 0;
+    // The stored documents (the flag has no effect: nothing is enciphered).
+    virtual std::string GetInfoData(bool IsEncrypt = false) = 0;
+    virtual void SetInfoData() = 0;
+    virtual std::string GetHeroData(bool IsEncrypt = false) = 0;
+    virtual void SetHeroData() = 0;
+    virtual std::string GetAbilityData(bool IsEncrypt = false) = 0;
+    virtual void SetAbilityData() = 0;
+
+    // The new gold balance, raised by SetInfoData before the write (the lobby's gold label).
+    static inline OnChangedOwnGoldEvent OnChangedOwnGold;
+};

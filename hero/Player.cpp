@@ -1,0 +1,663 @@
+#include "hero/Player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/APP.h"
+#include "app/EventManager.h"
+#include "app/MyStopWatch.h"
+#include "app/MyTimer.h"
+#include "app/QXLog.h"
+#include "app/UpdateInterfaces.h"
+#include "app/VibrationManager.h"
+#include "data/TableManager.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Template.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/UISlider.h"
+#include "engine/ui/UISprite.h"
+#include "hero/PlayerController.h"
+#include "skills/BaseSkill.h"
+#include "skills/PassiveSkill.h"
+#include "skills/SkillManager.h"
+#include "stage/Enemy.h"
+#include "stage/Exp.h"
+#include "stage/FloatingText.h"
+#include "stage/Gold.h"
+#include "stage/JoyStick_Orvix.h"
+#include "stage/LevelUpEffector.h"
+#include "stage/Prop.h"
+#include "stage/PropManager.h"
+#include "stage/StageController.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+ef::Register<Player> reg("Player", [](auto& r) {
+    r.template Base<Character>();
+    r.Field("enemySearchRadius", &Player::enemySearchRadius);
+    r.Field("hitInterval", &Player::hitInterval);
+    r.Field("expCollider", &Player::expCollider);
+    r.Field("ghostRenders", &Player::ghostRenders);
+});
+
+// Hit flash strength while the short hit protection runs (the ghost effect itself is 0.5).
+constexpr float HIT_FLASH_BLEND = 0.85f;
+
+} // namespace
+
+Player::Player() = default;
+Player::~Player() = default;
+
+// --- Set-up ---
+
+void Player::Init(std::shared_ptr<const CharacterInfo> _info, bool _isTutorial) {
+    isTutorial_ = _isTutorial;
+    enemySearchRadius = 4;
+    skillList.clear();
+    passiveSkillList.clear();
+    buyTraitsList.clear();
+    applyStatList.clear();
+    playerRigid = GetComponent<ef::Rigidbody2D>();
+    joystick = ef::World::Get().FindObjectOfType<JoyStick_Orvix>();
+    if (joystick) joystick->Init();
+    else QXLog::DevLog("Player: the scene has no JoyStick_Orvix; the hero cannot be steered");
+
+    currentLevel = 0;
+    maxExp = TableManager::Instance()->GetLevelInfoExp(0);
+
+    animator = GetComponentInChildren<ef::Animator>();
+    if (!expCollider) {
+        std::vector<ef::CircleCollider2D*> circles;
+        GetComponentsInChildren<ef::CircleCollider2D>(circles, true);
+        for (ef::CircleCollider2D* c : circles)
+            if (c->isTrigger()) { expCollider = c; break; }
+    }
+    if (ghostRenders.empty()) SettingSpriteRenderer();
+
+    selectedCharInfo_ = std::move(_info);
+    hitInterval = 0.1f;
+    ghostShader = ef::MaterialPropertyBlock{};
+
+    ApplyStageBonus();
+    LevelUpEffectSetting();
+    AbilityStatApply();
+
+    // Starting skills.
+    SkillManager* skills = SkillManager::Instance();
+    if (_isTutorial) {
+        if (const auto& ids = skills->GetTutorialSkillIDList())
+            for (const std::string& id : *ids) AcquireSkill(skills->GetSkill(id));
+    } else if (selectedCharInfo_) {
+        for (const std::string& id : selectedCharInfo_->Char_BaseSkill)
+            if (!id.empty()) AcquireSkill(skills->GetSkill(id));
+    }
+
+    // The hero's personal bonus: on its own weapon, or on the hero.
+    if (selectedCharInfo_ && selectedCharInfo_->PRIVATESKILLID) {
+        const std::string& skillId = *selectedCharInfo_->PRIVATESKILLID;
+        auto skillInfo = TableManager::Instance()->GetSkillInfo(skillId);
+        auto stat = TableManager::Instance()->GetSkillStatInfo(selectedCharInfo_->PRIVATESKILLABILITY);
+        if (!skillInfo || !stat) {
+            QXLog::Error("Player: hero '" + selectedCharInfo_->Char_ID + "' names the personal bonus '" + skillId + "' / '" +
+                         selectedCharInfo_->PRIVATESKILLABILITY.value_or("") + "', which is not in the tables");
+        } else if (skillInfo->IsActive()) {
+            for (const auto& s : skillList)
+                if (s && s->SkillID == skillId) s->ApplyStat(*stat);
+        } else {
+            ApplyStat(*stat);
+        }
+    }
+
+    maxHP = CalculateMaxHp();
+    if (expCollider) expCollider->set_radius(CalculateSearchRange());
+    moveSpeed = CalculateMoveSpeed();
+    TryHpRecoveryTimerStart();
+}
+
+void Player::SettingSpriteRenderer() {
+    ghostRenders.clear();
+    std::vector<ef::SpriteRenderer*> renderers;
+    GetComponentsInChildren<ef::SpriteRenderer>(renderers, true);
+    for (ef::SpriteRenderer* r : renderers)
+        if (r->sprite) ghostRenders.push_back(r);
+}
+
+void Player::ApplyStageBonus() {
+    const APP* app = APP::TryGetInstance();
+    if (!app || !app->CurrentStageInfo) return;
+    if (auto bonus = app->CurrentStageInfo->GetStageGoldBonus()) ApplyStat(*bonus);
+}
+
+void Player::AbilityStatApply() {
+    if (!PlayerController::HasInstance()) return;
+    for (const std::string& id : PlayerController::Instance()->GetApplyAbilityList()) {
+        auto stat = TableManager::Instance()->GetSkillStatInfo(id);
+        if (!stat) throw std::runtime_error("Player AbilityStatApply : no stat record '" + id + "' in Data/SKill_Stats");
+        buyTraitsList.push_back(stat);
+        ApplyStat(*stat);
+    }
+}
+
+void Player::LevelUpEffectSetting() {
+    if (isCompleteLevelEffectorSet || ef::IsValid(levelupAnimation)) return;
+    auto tmpl = ef::Resources::Load<ef::Template>(LEVELUP_EFFECT_PATH);
+    if (!tmpl) return;
+    ef::GameObject* go = tmpl->Instantiate();
+    go->transform()->set_position(transform()->position());
+    go->SetActive(false);
+    levelupAnimation = go->GetComponent<LevelUpEffector>();
+    if (!levelupAnimation) {
+        QXLog::Error(std::string("Player: '") + LEVELUP_EFFECT_PATH + "' has no LevelUpEffector");
+        return;
+    }
+    ef::Handle<ef::GameObject> effect(go);
+    levelupAnimation->Init([effect] { if (effect) effect->SetActive(false); }, transform());
+    isCompleteLevelEffectorSet = true;
+}
+
+void Player::TryHpRecoveryTimerStart() {
+    if (hpRecovery_Ability <= 0) return;
+    hpRecoveryTimer = std::make_unique<MyTimer>(1.0f);
+    hpRecoveryTimer->Elapsed.Add(CallbackKey::Tagged(this, 1), [this] { CurrentHp(CurrentHp() + CalculateRecoveryHp()); }, this);
+    hpRecoveryTimer->Enable(true);
+}
+
+// --- Enable / disable ---
+
+void Player::OnEnable() {
+    Character::OnEnable();
+    if (!subscribed_) {
+        EventManager::Instance()->AddEvent(EventNames::ENTER_INGAME_AFTER, this, &Player::EnterIngameAfterEvent);
+        subscribed_ = true;
+    }
+}
+
+void Player::OnDisable() {
+    Character::OnDisable();
+    if (subscribed_ && EventManager::HasInstance())
+        EventManager::Instance()->RemoveEvent(EventNames::ENTER_INGAME_AFTER, this, &Player::EnterIngameAfterEvent);
+    subscribed_ = false;
+}
+
+void Player::OnDestroy() {
+    // The level-up glow is a separate scene object; it goes with the hero.
+    if (ef::IsValid(levelupAnimation)) ef::Destroy(levelupAnimation->gameObject());
+    levelupAnimation = nullptr;
+}
+
+void Player::EnterIngameAfterEvent(const EventParam*) {
+    CurrentExp(0);
+    StartLevelSetting();
+    CurrentHp(maxHP);
+}
+
+// --- Formulas ---
+
+float Player::CalculateMaxHp() const {
+    const float hp = selectedCharInfo_ ? selectedCharInfo_->Char_HP : maxHP;
+    return hp + hp * Hp_Ability;
+}
+float Player::CalculateMoveSpeed() const {
+    const float speed = selectedCharInfo_ ? selectedCharInfo_->Char_Speed : moveSpeed;
+    return speed + speed * moveSpeed_Ability;
+}
+float Player::CalculateSearchRange() const { return searchRange_Ability + 1; }
+float Player::CalculateRecoveryHp() const { return maxHP * hpRecovery_Ability; }
+float Player::CalculateGold(float _gold) const { return _gold + _gold * gold_Ability; }
+float Player::CalculateDamageReceived(float _damage) const { return _damage + _damage * damageReceived_Ability; }
+int32_t Player::CalculateGetExp(float _exp) const {
+    const float value = experience_Ability == 0 ? _exp : _exp + _exp * experience_Ability;
+    return static_cast<int32_t>(std::trunc(value));
+}
+
+// --- Experience ---
+
+void Player::StartLevelSetting() {
+    if (const APP* app = APP::TryGetInstance(); app && app->IsSawStartLevelAD) Lv_Ability += 5;
+    for (int i = 0; i < Lv_Ability; ++i)
+        startGetExp += static_cast<int32_t>(std::trunc(TableManager::Instance()->GetLevelInfoExp(i)));
+    if (startGetExp > 0) {
+        GetExp(static_cast<float>(startGetExp));
+        startGetExp = 0;
+    }
+}
+
+void Player::GetExp(float _exp) {
+    const int32_t gained = CalculateGetExp(_exp);
+    if (isLevelUp) levelupAfterRemainExp += static_cast<float>(gained);
+    else CurrentExp(currExp + static_cast<float>(gained));
+}
+
+void Player::CurrentExp(float value) {
+    currExp = value;
+    if (value >= maxExp) {
+        remainExp = std::max(value - maxExp, 0.f);
+        currentLevel += 1;
+        LevelUpEffectSetting();
+        if (ef::IsValid(levelupAnimation)) levelupAnimation->gameObject()->SetActive(true);
+        const float next = TableManager::Instance()->GetLevelInfoExp(currentLevel);
+        if (next != -1) maxExp = next;
+        StageController* stage = StageController::Instance();
+        stage->evolutionList.clear();
+        stage->ShowTraits();
+        currExp = 0;
+        UpdateExpBar(0);
+    } else if (value < 0) {
+        currExp = 0;
+        UpdateExpBar(0);
+    } else {
+        UpdateExpBar(maxExp > 0 ? value / maxExp : 0);
+    }
+}
+
+void Player::CheckExp() {
+    float pending = 0;
+    if (levelupAfterRemainExp > 0) {
+        pending = levelupAfterRemainExp;
+        levelupAfterRemainExp = 0;
+    }
+    if (!isLevelUp) CurrentExp(pending + remainExp + currExp);
+    else levelupAfterRemainExp = pending + remainExp;
+}
+
+// --- Per step ---
+
+void Player::OnFixedUpdate() {
+    const float dt = ef::Time::fixedDeltaTime();
+    MoveStep(dt);
+    CheckSkill(dt);
+}
+
+void Player::MainUpdate(float deltaTime) {
+    MoveStep(deltaTime);
+    CheckSkill(deltaTime);
+}
+
+void Player::MoveStep(float dt) {
+    const ef::Vector3 dir = joystick ? joystick->GetDirection() : ef::Vector3{};
+    ef::Transform* tr = transform();
+    // Facing: the art looks left at rest; a half turn about the vertical axis faces right.
+    // (Only on a change: a rotated transform counts as moved by code and would teleport the body.)
+    const float facing = dir.x > 0 ? 180.f : dir.x < 0 ? 0.f : tr->localEulerAngles().y;
+    if (tr->localEulerAngles().y != facing) tr->set_localEulerAngles({0, facing, 0});
+
+    if (playerRigid) playerRigid->set_velocity({0, 0});
+    const bool moving = !(dir == ef::Vector3{});
+    if (moving) {
+        const float step = CalculateMoveSpeed() * dt;
+        const ef::Vector3 pos = tr->position();
+        const ef::Vector2 next{pos.x + dir.x * step, pos.y + dir.y * step};
+        // Through the body, so that solid obstacles (the boss ring) stop the hero.
+        if (playerRigid && playerRigid->simulated()) playerRigid->MovePosition(next);
+        else tr->set_position({next.x, next.y, pos.z});
+    }
+    if (animator) animator->SetBool(ISRUN_ID, moving);
+}
+
+void Player::CheckSkill(float _deltaTime) {
+    for (std::size_t i = 0; i < skillList.size(); ++i) {
+        BaseSkill* skill = skillList[i].get();
+        if (!skill) continue;
+        if (!skill->isShieldEquip) skill->runTime -= _deltaTime;
+        if (skill->runTime < 0) {
+            skill->runTime = 0;
+            skill->OnAction();
+            skill->runTime = skill->basicInfo.CoolTime + skill->basicInfo.CoolTime * skill->CoolTime;
+        }
+    }
+}
+
+// --- Targets ---
+
+Enemy* Player::GetCloseEnemy() {
+    const ef::Vector2 me = transform()->position();
+    ef::Physics2D::OverlapCircleAll(me, enemySearchRadius, ENEMY_LAYER_MASK, queryScratch_);
+    Enemy* best = nullptr;
+    float bestDist = 0;
+    for (ef::Collider2D* c : queryScratch_) {
+        const float d = ef::Vector2::Distance(me, c->transform()->position());
+        if (!best || d < bestDist) {
+            if (Enemy* e = c->gameObject()->GetComponentInParent<Enemy>()) {
+                best = e;
+                bestDist = d;
+            }
+        }
+    }
+    return best;
+}
+
+Enemy* Player::GetRandomEnemy() {
+    const ef::Vector2 me = transform()->position();
+    const int n = ef::Physics2D::OverlapCircleAll(me, enemySearchRadius, ENEMY_LAYER_MASK, queryScratch_);
+    if (n <= 0) return nullptr;
+    return queryScratch_[static_cast<std::size_t>(ef::Random::Range(0, n))]->gameObject()->GetComponentInParent<Enemy>();
+}
+
+// --- Pickups and contacts ---
+
+void Player::OnTriggerEnter2D(ef::Collider2D* other) {
+    if (!other) return;
+    ef::GameObject* go = other->gameObject();
+    if (go->CompareTag(EXP_TAG)) {
+        if (Exp* gem = go->GetComponent<Exp>()) gem->GetExp(this);
+    } else if (go->CompareTag(GOLD_TAG)) {
+        if (Gold* gold = go->GetComponent<Gold>()) gold->GetGold(this);
+    } else if (go->CompareTag(EATOBJECT_TAG)) {
+        if (Prop* prop = go->GetComponent<Prop>()) prop->FollowPlayer(this);
+    } else if (go->CompareTag(BOX_TAG) && !other->isTrigger()) {
+        for (const auto& c : go->components())
+            if (auto* box = dynamic_cast<ITriggerEnter*>(c.get()); box && c->IsAlive()) {
+                box->TriggerEvent();
+                break;
+            }
+    }
+}
+
+void Player::ContactEnemy(ef::Collider2D* other) {
+    if (!other || !other->gameObject()->CompareTag(ENEMY_TAG)) return;
+    if (Enemy* enemy = other->gameObject()->GetComponent<Enemy>()) OnMonsterHit(enemy, 0);
+}
+
+void Player::OnCollisionEnter2D(const ef::Collision2D&) {}
+
+void Player::OnCollisionStay2D(const ef::Collision2D& collision) { ContactEnemy(collision.collider); }
+
+// --- Damage and health ---
+
+bool Player::OnMonsterHit(Character* _char, float) {
+    if (isInvincibility || isInvincibilityTimerOn) return false;
+    InvincibilityTimer(hitInterval);
+    if (VibrationManager* v = VibrationManager::Instance()) v->TryVibration(VibrationMode::Burst);
+    auto* enemy = dynamic_cast<Enemy*>(_char);
+    if (!enemy) return false;
+    float d = 0;
+    if (enemy->IsDebuffed()) {
+        // A held or slowed monster is harmless; a weakened one hits softer.
+        if (enemy->CurrentDebuffType() != DebuffType::Week_Atk) return false;
+        d = enemy->damage - enemy->damage * enemy->WeekFigure_Atk;
+        d = d + d * damageReceived_Ability;
+    } else {
+        d = enemy->damage + enemy->damage * damageReceived_Ability;
+    }
+    CurrentHp(CurrentHp() - d);
+    ShowFloatingText(d, false);
+    UpdateHpBar();
+    return false;
+}
+
+bool Player::OnMonsterHit(float _damage) {
+    if (isInvincibility || isInvincibilityTimerOn) return false;
+    InvincibilityTimer(hitInterval);
+    if (VibrationManager* v = VibrationManager::Instance()) v->TryVibration(VibrationMode::Burst);
+    CurrentHp(CurrentHp() - _damage);
+    ShowFloatingText(_damage, false);
+    UpdateHpBar();
+    return true;
+}
+
+void Player::InvincibilityTimer(float _duration) {
+    isInvincibilityTimerOn = true;
+    if (!hitInvisibleTimer) {
+        hitInvisibleTimer = std::make_unique<MyStopWatch>(_duration, [this] {
+            isInvincibilityTimerOn = false;
+            GhostEffect(isInvincibility);
+        });
+    }
+    hitInvisibleTimer->TimerStart();
+    // The hit flash: a brighter overlay while the hit protection runs.
+    for (ef::SpriteRenderer* r : ghostRenders) {
+        if (!ef::IsValid(r)) continue;
+        r->GetPropertyBlock(ghostShader);
+        ghostShader.SetFloat("_GhostBlend", HIT_FLASH_BLEND);
+        r->SetPropertyBlock(ghostShader);
+    }
+}
+
+float Player::CurrentHp() const { return CurrHP; }
+
+void Player::CurrentHp(float value) {
+    CurrHP = value;
+    if (value <= 0) {
+        CurrHP = 0;
+        StageController::Instance()->PlayerDie();
+    } else if (value > maxHP) {
+        CurrHP = maxHP;
+    }
+    UpdateHpBar();
+}
+
+void Player::Healing(float _heal) {
+    CurrentHp(CurrentHp() + _heal);
+    ShowFloatingText(_heal, true);
+}
+
+void Player::Resurrect() {
+    CurrentHp(maxHP);
+    SetInvincibility(RESURRECT_INVINCIBILITY);
+}
+
+void Player::SetInvincibility(float _duration) {
+    isInvincibility = true;
+    GhostEffect(true);
+    if (!invisibleTimer) {
+        invisibleTimer = std::make_unique<MyStopWatch>(_duration, [this] {
+            GhostEffect(false);
+            isInvincibility = false;
+        });
+    }
+    if (invisibleTimer->EndTime() != _duration) invisibleTimer->ChangeTime(_duration);
+    invisibleTimer->TimerStart();
+}
+
+void Player::GhostEffect(bool _on) {
+    for (ef::SpriteRenderer* r : ghostRenders) {
+        if (!ef::IsValid(r)) continue;
+        r->GetPropertyBlock(ghostShader);
+        ghostShader.SetFloat("_GhostBlend", _on ? GHOST_BLEND_ON : 0.f);
+        ghostShader.SetTexture("_MainTex", r->sprite ? r->sprite->Texture() : nullptr);
+        r->SetPropertyBlock(ghostShader);
+    }
+}
+
+void Player::ShowFloatingText(float amount, bool isHeal) {
+    if (!PropManager::HasInstance()) return;
+    FloatingText* text = PropManager::Instance()->GetParts<FloatingText>("FloatingText");
+    if (!text) return;
+    text->Init(amount, false, isHeal, true);
+    const ef::Vector3 p = transform()->position();
+    text->transform()->set_position({p.x, p.y + 1, 0});
+}
+
+// --- Bars ---
+
+void Player::SetPlayerStatusUi(ef::UISlider* _hpSlider, ef::UISprite* _expSlider) {
+    hpSlider = _hpSlider;
+    expSlider = _expSlider;
+    UpdateHpBar();
+    UpdateExpBar(maxExp > 0 ? currExp / maxExp : 0);
+}
+
+void Player::UpdateHpBar() {
+    if (ef::IsValid(hpSlider)) hpSlider->set_value(maxHP > 0 ? CurrHP / maxHP : 0);
+}
+
+void Player::UpdateExpBar(float fill) {
+    if (ef::IsValid(expSlider)) expSlider->fillAmount = ef::Mathf::Clamp01(fill);
+}
+
+// --- Stats ---
+
+void Player::ApplyStat(const SkillStatInfo& r) {
+    moveSpeed_Ability += r.MoveSpeed;
+    experience_Ability += r.Experience;
+    Hp_Ability += r.Hp;
+    searchRange_Ability += r.SearchRange;
+    damageReceived_Ability += r.DamageReceived;
+    hpRecovery_Ability += r.HpRecovery;
+    Lv_Ability += r.LV;
+    gold_Ability += r.Gold;
+    EHP_Ability += r.EHP;
+    maxHP = CalculateMaxHp();
+}
+
+void Player::ApplyStat(const std::shared_ptr<const SkillStatInfo>& _info) {
+    if (!_info) throw std::runtime_error("Player ApplyStat : the stat record is missing");
+    ApplyStat(*_info);
+}
+
+void Player::ApplyStat(const PassiveSkill& p) {
+    moveSpeed_Ability += p.MoveSpeed;
+    experience_Ability += p.Experience;
+    Hp_Ability += p.Hp;
+    searchRange_Ability += p.SearchRange;
+    damageReceived_Ability += p.DamageReceived;
+    hpRecovery_Ability += p.HpRecovery;
+    Lv_Ability += p.LV;
+    gold_Ability += p.Gold;
+    EHP_Ability += p.EHP;
+    if (expCollider) expCollider->set_radius(CalculateSearchRange());
+}
+
+void Player::AddApplyStatName(const std::string& _id) {
+    if (std::find(applyStatList.begin(), applyStatList.end(), _id) != applyStatList.end()) return;
+    auto stat = TableManager::Instance()->GetSkillStatInfo(_id);
+    for (const auto& s : skillList)
+        if (s) s->ApplyStat(stat);
+    applyStatList.push_back(_id);
+}
+
+void Player::RemoveApplyStatName(const std::string& _id) {
+    auto it = std::find(applyStatList.begin(), applyStatList.end(), _id);
+    if (it == applyStatList.end()) return;
+    auto stat = TableManager::Instance()->GetSkillStatInfo(_id);
+    for (const auto& s : skillList)
+        if (s) s->UnApplyStat(stat);
+    applyStatList.erase(it);
+}
+
+// --- Skills ---
+
+std::vector<std::shared_ptr<BaseSkill>> Player::GetActiveSkill() const {
+    std::vector<std::shared_ptr<BaseSkill>> out;
+    for (const auto& s : skillList) {
+        if (!s) continue;
+        auto info = s->CurrnetSkillInfo();
+        if (info && info->Skill_Type == SkillInfo::ACTIVE) out.push_back(s);
+    }
+    return out;
+}
+
+std::optional<std::vector<std::shared_ptr<PassiveSkill>>> Player::GetPassiveSkill() const {
+    if (passiveSkillList.empty()) return std::nullopt;
+    return passiveSkillList;
+}
+
+bool Player::AcquireSkill(const std::shared_ptr<BaseSkill>& _skill) {
+    if (!_skill) {
+        QXLog::Error("Player AcquireSkill: no skill object (the skill manager could not supply it)");
+        return false;
+    }
+    if (std::find(skillList.begin(), skillList.end(), _skill) != skillList.end()) return false;
+    auto info = _skill->CurrnetSkillInfo();
+    if (info && info->Skill_Type == SkillInfo::PASSIVE) PassiveSkillEquip(_skill);
+    else ActiveSkillEquip(_skill);
+    EventManager::Instance()->InvokeEvent(EventNames::After_SkillLevelUp_Event);
+    return true;
+}
+
+void Player::PassiveSkillEquip(const std::shared_ptr<BaseSkill>& _skill) {
+    auto passive = std::dynamic_pointer_cast<PassiveSkill>(_skill);
+    if (!passive) {
+        QXLog::Error("Player PassiveSkillEquip: '" + _skill->SkillID + "' is not a passive skill object");
+        return;
+    }
+    if (std::find(passiveSkillList.begin(), passiveSkillList.end(), passive) != passiveSkillList.end()) return;
+    auto info = passive->CurrnetSkillInfo();
+    if (info) passive->Init(*info);
+    for (const auto& s : skillList)
+        if (s) s->ApplyStat(*passive);
+    ApplyStat(*passive);
+    passiveSkillList.push_back(passive);
+}
+
+void Player::ActiveSkillEquip(const std::shared_ptr<BaseSkill>& _skill) {
+    if (_skill->SkillID.empty()) QXLog::DevLog("Is Empty SKillID In Player AcquireSkill");
+    for (const auto& trait : buyTraitsList)
+        if (trait) _skill->ApplyStat(*trait);
+    for (const auto& passive : passiveSkillList)
+        if (passive) _skill->ApplyStat(*passive);
+    for (const std::string& id : applyStatList) _skill->ApplyStat(TableManager::Instance()->GetSkillStatInfo(id));
+    auto info = _skill->CurrnetSkillInfo();
+    if (info && info->Trait_Change_Level > 0) SkillManager::Instance()->AddSkill(_skill);
+    if (info) _skill->Init(*info);
+    skillList.push_back(_skill);
+    _skill->OnAction();
+}
+
+void Player::UpdateSkill(const std::shared_ptr<BaseSkill>& _skill) {
+    levelUpTargetBaseSkill_ = _skill;
+    if (!_skill) return;
+    std::shared_ptr<BaseSkill> found;
+    bool passive = false;
+    for (const auto& s : skillList)
+        if (s && s->SkillID == _skill->SkillID) { found = s; break; }
+    for (const auto& p : passiveSkillList)
+        if (p && p->SkillID == _skill->SkillID) { found = p; passive = true; break; }
+    if (!found) {
+        AcquireSkill(_skill);
+        return;
+    }
+    auto info = found->CurrnetSkillInfo();
+    if (!info || info->Trait_Change_Level <= 0) return;
+    if (passive) UpdatePassiveSkill(std::static_pointer_cast<PassiveSkill>(found));
+    else UpdateActiveSkill(found);
+}
+
+void Player::UpdatePassiveSkill(const std::shared_ptr<PassiveSkill>& _skill) {
+    auto info = _skill->CurrnetSkillInfo();
+    if (info && _skill->level < info->Trait_Change_Level) _skill->UpdateSkill();
+}
+
+void Player::UpdateActiveSkill(const std::shared_ptr<BaseSkill>& _skill) {
+    auto info = _skill->CurrnetSkillInfo();
+    if (!info) return;
+    const int T = info->Trait_Change_Level;
+    if (_skill->level + 1 < T - 1) {
+        _skill->UpdateSkill();
+        return;
+    }
+    // Evolution: the skill makes way for its evolved forms, offered on the choice screen.
+    if (_skill->isNonCoolTime) _skill->NonCoolTimeSkillEvolusionEvent();
+    const std::shared_ptr<BaseSkill> keep = _skill; // the caller's reference may be one of the lists
+    skillList.erase(std::remove(skillList.begin(), skillList.end(), keep), skillList.end());
+    SkillManager* manager = SkillManager::Instance();
+    manager->RemoveSkill(keep);
+    StageController* stage = StageController::Instance();
+    stage->evolutionList.clear();
+    if (info->Trait_List) {
+        for (const std::string& id : *info->Trait_List) {
+            auto evolved = TableManager::Instance()->GetSkillInfo(id);
+            if (!evolved) {
+                QXLog::Error("Player: skill '" + info->Skill_ID + "' evolves into '" + id + "', which is not in Data/Skill");
+                continue;
+            }
+            if (auto created = manager->CreateSkill(*evolved, false, -1)) stage->evolutionList.push_back(created);
+        }
+    }
+    UIManager* ui = UIManager::Instance();
+    if (ui->IsExistPopup("SkillPopup")) ui->UIReflush("SkillPopup");
+    else ui->Show("SkillPopup", nullptr, true, true);
+    ef::Time::set_timeScale(0);
+}

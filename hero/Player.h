@@ -1,0 +1,196 @@
+#pragma once
+// The hero inside a run. It turns the chosen hero's record and every bonus the player has earned into
+// running totals, moves with the virtual joystick, owns the equipped skills and fires each active
+// skill when its cool time runs out, collects experience and levels up (handing each level-up to the
+// skill choice), takes damage from monsters and traps, and reports its death to the stage controller.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/EventParam.h"
+#include "data/CharacterInfo.h"
+#include "data/SkillStatInfo.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/render/MaterialPropertyBlock.h"
+#include "stage/Character.h"
+
+namespace ef {
+class Animator;
+class CircleCollider2D;
+class Collider2D;
+class Rigidbody2D;
+class SpriteRenderer;
+class Transform;
+class UISlider;
+class UISprite;
+struct Collision2D;
+}
+class BaseSkill;
+class PassiveSkill;
+class Enemy;
+class JoyStick_Orvix;
+class LevelUpEffector;
+class MyTimer;
+class MyStopWatch;
+
+class Player : public Character {
+public:
+    static constexpr const char* EXP_TAG = "Exp";
+    static constexpr const char* GOLD_TAG = "Gold";
+    static constexpr const char* EATOBJECT_TAG = "EatObject";
+    static constexpr const char* BOX_TAG = "Box";
+    static constexpr const char* ENEMY_TAG = "Enemy";
+    static constexpr int ISRUN_ID = ef::AnimatorHash("IsRun");
+    // Monsters are on physics layer 6.
+    static constexpr int ENEMY_LAYER_MASK = 1 << 6;
+    static constexpr const char* LEVELUP_EFFECT_PATH = "Prefab/Effect/LevelUpEffect";
+    static constexpr float GHOST_BLEND_ON = 0.5f;
+    static constexpr float RESURRECT_INVINCIBILITY = 3.0f;
+
+    Player();
+    ~Player() override;
+
+    // --- Set up by Init ---
+    JoyStick_Orvix* joystick = nullptr;
+    float enemySearchRadius = 4;
+    std::vector<std::shared_ptr<BaseSkill>> skillList;
+    // A set in meaning (no repeats), kept in the order the skills were learned.
+    std::vector<std::shared_ptr<PassiveSkill>> passiveSkillList;
+    std::vector<std::shared_ptr<const SkillStatInfo>> buyTraitsList;
+    std::vector<std::string> applyStatList;
+    // The hero's sprite renderers that show the ghost effect (filled from the template's children).
+    std::vector<ef::SpriteRenderer*> ghostRenders;
+    ef::MaterialPropertyBlock ghostShader;
+    ef::UISlider* hpSlider = nullptr;
+    ef::UISprite* expSlider = nullptr;
+    ef::Animator* animator = nullptr;
+
+    // --- Experience ---
+    int32_t currentLevel = 0;
+    float maxExp = 100;
+    float currExp = 0;
+    float remainExp = 0;
+    float levelupAfterRemainExp = 0;
+    // True while the skill choice screen is open (set and cleared by that screen).
+    bool isLevelUp = false;
+
+    // --- Protection ---
+    bool isInvincibility = false;
+    bool isInvincibilityTimerOn = false;
+    float hitInterval = 0.1f;
+
+    // --- Bonus totals (fractions unless said otherwise) ---
+    float experience_Ability = 0;
+    float Hp_Ability = 0;
+    float hpRecovery_Ability = 0;
+    float moveSpeed_Ability = 0;
+    float searchRange_Ability = 0;
+    float damageReceived_Ability = 0;
+    int32_t Lv_Ability = 0;
+    float gold_Ability = 0;
+    float EHP_Ability = 0;
+    int32_t startGetExp = 0;
+
+    ef::CircleCollider2D* expCollider = nullptr;
+    ef::Rigidbody2D* playerRigid = nullptr;
+    LevelUpEffector* levelupAnimation = nullptr;
+    bool isCompleteLevelEffectorSet = false;
+
+    // --- Properties ---
+    int32_t CurrentLevel() const { return currentLevel + 1; }
+    float CurrentExp() const { return currExp; }
+    void CurrentExp(float value);
+    float CurrentHp() const override;
+    void CurrentHp(float value) override;
+    const std::vector<std::shared_ptr<BaseSkill>>& CurrentSkillList() const { return skillList; }
+    const std::vector<std::shared_ptr<PassiveSkill>>& CurrentPassiveSkillList() const { return passiveSkillList; }
+    const std::shared_ptr<const CharacterInfo>& SelectedCharInfo() const { return selectedCharInfo_; }
+    const std::shared_ptr<BaseSkill>& LevelUpTargetBaseSkill() const { return levelUpTargetBaseSkill_; }
+
+    // --- Character ---
+    void Init(std::shared_ptr<const CharacterInfo> _info, bool _isTutorial) override;
+    bool OnMonsterHit(Character* _char, float _damage) override;
+    bool OnMonsterHit(float _damage) override;
+    void MainUpdate(float deltaTime) override;
+    void OnFixedUpdate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // --- Formulas ---
+    float CalculateMaxHp() const;
+    float CalculateMoveSpeed() const;
+    float CalculateSearchRange() const;
+    float CalculateRecoveryHp() const;
+    float CalculateGold(float _gold) const;
+    float CalculateDamageReceived(float _damage) const;
+    int32_t CalculateGetExp(float _exp) const;
+
+    // --- Experience and levels ---
+    void GetExp(float _exp);
+    void CheckExp();
+    void StartLevelSetting();
+    void LevelUpEffectSetting();
+
+    // --- Skills ---
+    void UpdateSkill(const std::shared_ptr<BaseSkill>& _skill);
+    bool AcquireSkill(const std::shared_ptr<BaseSkill>& _skill);
+    void PassiveSkillEquip(const std::shared_ptr<BaseSkill>& _skill);
+    void ActiveSkillEquip(const std::shared_ptr<BaseSkill>& _skill);
+    void UpdatePassiveSkill(const std::shared_ptr<PassiveSkill>& _skill);
+    void UpdateActiveSkill(const std::shared_ptr<BaseSkill>& _skill);
+    void CheckSkill(float _deltaTime);
+    std::vector<std::shared_ptr<BaseSkill>> GetActiveSkill() const;
+    // None when no passive skill is equipped.
+    std::optional<std::vector<std::shared_ptr<PassiveSkill>>> GetPassiveSkill() const;
+
+    // --- Stats ---
+    void ApplyStat(const SkillStatInfo& _info);
+    void ApplyStat(const std::shared_ptr<const SkillStatInfo>& _info);
+    void ApplyStat(const PassiveSkill& _passive);
+    void AddApplyStatName(const std::string& _id);
+    void RemoveApplyStatName(const std::string& _id);
+    void ApplyStageBonus();
+    void AbilityStatApply();
+    void TryHpRecoveryTimerStart();
+
+    // --- Health and protection ---
+    void Healing(float _heal);
+    void Resurrect();
+    void SetInvincibility(float _duration);
+    void InvincibilityTimer(float _duration);
+    void GhostEffect(bool _on);
+    void SettingSpriteRenderer();
+
+    // --- Targets (monsters on layer 6 within enemySearchRadius) ---
+    Enemy* GetCloseEnemy();
+    Enemy* GetRandomEnemy();
+
+    void SetPlayerStatusUi(ef::UISlider* _hpSlider, ef::UISprite* _expSlider);
+
+    // Bus: "ENTER_INGAME_AFTER" - start levels and full health.
+    void EnterIngameAfterEvent(const EventParam* _param);
+
+    // --- Physics callbacks ---
+    void OnTriggerEnter2D(ef::Collider2D* other) override;
+    void OnCollisionEnter2D(const ef::Collision2D& collision) override;
+    void OnCollisionStay2D(const ef::Collision2D& collision) override;
+
+private:
+    void MoveStep(float dt);
+    void UpdateHpBar();
+    void UpdateExpBar(float fill);
+    void ShowFloatingText(float amount, bool isHeal);
+    void ContactEnemy(ef::Collider2D* other);
+
+    std::shared_ptr<const CharacterInfo> selectedCharInfo_;
+    std::shared_ptr<BaseSkill> levelUpTargetBaseSkill_;
+    std::unique_ptr<MyTimer> hpRecoveryTimer;
+    std::unique_ptr<MyStopWatch> hitInvisibleTimer;
+    std::unique_ptr<MyStopWatch> invisibleTimer;
+    bool isTutorial_ = false;
+    bool subscribed_ = false;
+    std::vector<ef::Collider2D*> queryScratch_;
+};

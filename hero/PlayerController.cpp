@@ -1,0 +1,261 @@
+#include "hero/PlayerController.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "app/APP.h"
+#include "app/EventManager.h"
+#include "app/ManagerHooks.h"
+#include "app/QXLog.h"
+#include "data/TableManager.h"
+#include "engine/core/Log.h"
+#include "services/AnalyticsEvents.h"
+
+namespace {
+const bool hooked = [] {
+    ManagerHooks& h = Hooks();
+    h.playerControllerInit = [] { PlayerController::Instance()->Init(); };
+    h.playerUserId = [] {
+        PlayerController* player = PlayerController::TryGetInstance();
+        return player ? player->CurrentUserOwnData.QXID : std::string();
+    };
+    return true;
+}();
+
+void Raise(const char* eventName, const EventParam* param = nullptr) {
+    if (EventManager* bus = EventManager::TryGetInstance()) bus->InvokeEvent(eventName, param);
+}
+
+// A stored document, parsed; an unreadable one (which the store does not hand out) reads as null.
+nlohmann::json ParseDocument(const std::string& text, const char* key) {
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        ef::Log::Error(std::string("save data: the document under \"") + key + "\" is not valid JSON; not loaded");
+        return nullptr;
+    }
+    return doc;
+}
+
+std::string TextMember(const nlohmann::json& object, const char* member) {
+    auto it = object.find(member);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+TableManager* Tables() { return TableManager::TryGetInstance(); }
+} // namespace
+
+void PlayerController::SubclassAwake() {
+    QXLog::DevLog("PlayerController created");
+    CurrentUserOwnData = UserOwnData{};
+    userAbilityDataList.clear();
+    userCharacterDataList.clear();
+}
+
+void PlayerController::Init() {
+    APP* app = APP::TryGetInstance();
+    Init(app ? app->dataStore.get() : nullptr);
+}
+
+void PlayerController::Init(DataStoreImpl* store) {
+    dataStore = store;
+    if (!dataStore) {
+        ef::Log::Error("PlayerController.Init: there is no save store; the player's data is not loaded");
+        return;
+    }
+    if (dataStore->IsExistAccount() || dataStore->CreateAccount()) {
+        LoadInfoData();
+        LoadHeroData();
+        LoadAbility();
+    }
+}
+
+void PlayerController::SyncLoadData() {
+    LoadInfoData();
+    LoadHeroData();
+    LoadAbility();
+}
+
+void PlayerController::LoadInfoData() {
+    if (!dataStore) return;
+    const nlohmann::json doc = ParseDocument(dataStore->GetInfoData(false), "INFO_KEY");
+    if (!doc.is_object()) return;
+    CurrentUserOwnData.QXID = TextMember(doc, "QXID");
+    auto cash = doc.find("Cash");
+    CurrentUserOwnData.Cash = cash != doc.end() && cash->is_number_integer() ? cash->get<std::int32_t>() : 0;
+    CurrentUserOwnData.NickName = TextMember(doc, "nickname");
+    CurrentUserOwnData.SelectedCharacter = TextMember(doc, "SelectedCharacter");
+}
+
+void PlayerController::LoadHeroData() {
+    if (!dataStore) return;
+    const nlohmann::json doc = ParseDocument(dataStore->GetHeroData(false), "CHARA_KEY");
+    if (!doc.is_array()) return;
+    for (const auto& element : doc) {
+        if (!element.is_object()) continue;
+        std::string id = TextMember(element, "CharacterID");
+        if (!IsOwnCharacter(id)) userCharacterDataList.push_back(std::move(id));
+    }
+}
+
+void PlayerController::LoadAbility() {
+    if (!dataStore) return;
+    userAbilityDataList.clear();
+    TotalAbilityLevel = 0;
+    const nlohmann::json doc = ParseDocument(dataStore->GetAbilityData(false), "ABILITY_KEY");
+    if (doc.is_array()) {
+        for (const auto& element : doc) {
+            UserAbilityData data(element);
+            const std::int32_t level = data.Level;
+            const std::string id = data.AbilityID;
+            if (!userAbilityDataList.Add(id, std::move(data))) {
+                ef::Log::Warning("save data: \"ABILITY_KEY\" lists the ability \"" + id + "\" twice; the first entry counts");
+                continue;
+            }
+            TotalAbilityLevel += level;
+        }
+    }
+    // An ability added to the table after the account was made starts at level 0, so that every
+    // ability of the table has a record for the traits screen.
+    bool added = false;
+    if (TableManager* tables = Tables()) {
+        for (const std::string& id : tables->GetAbilityIDList()) {
+            if (userAbilityDataList.Contains(id)) continue;
+            userAbilityDataList.Add(id, UserAbilityData(id, 0));
+            added = true;
+        }
+    }
+    if (added) dataStore->SetAbilityData();
+}
+
+bool PlayerController::IsOwnCharacter(const std::string& heroId) const {
+    return std::find(userCharacterDataList.begin(), userCharacterDataList.end(), heroId) != userCharacterDataList.end();
+}
+
+void PlayerController::AddGold(std::int64_t amount) {
+    // Saturates rather than wrapping round on absurd amounts.
+    const std::int64_t cash = std::clamp<std::int64_t>(std::int64_t{CurrentUserOwnData.Cash} + amount,
+                                                       std::numeric_limits<std::int32_t>::min(),
+                                                       std::numeric_limits<std::int32_t>::max());
+    CurrentUserOwnData.Cash = static_cast<std::int32_t>(cash);
+}
+
+void PlayerController::MakeGold(std::int32_t gold) {
+    AddGold(gold);
+    if (dataStore) dataStore->SetInfoData();
+}
+
+void PlayerController::CharacterSelect(const std::string& heroId) {
+    if (!IsOwnCharacter(heroId)) return;
+    CurrentUserOwnData.SelectedCharacter = heroId;
+    if (dataStore) dataStore->SetInfoData();
+    Raise(EventNames::CHANGE_CHARACTER_EVENT);
+    ReportAnalyticsJson("CharacterUsed", {{"QXID", CurrentUserOwnData.QXID}, {"SelectCharacter", heroId}});
+}
+
+void PlayerController::CharacterBuy(const std::string& heroId) {
+    TableManager* tables = Tables();
+    std::shared_ptr<const CharacterInfo> info = tables ? tables->GetCharacterInfo(heroId) : nullptr;
+    if (!info) {
+        ef::Log::Error("PlayerController.CharacterBuy: no hero \"" + heroId + "\" in Data/CharList; nothing bought");
+        return;
+    }
+    if (IsOwnCharacter(heroId)) {
+        // Paying twice for one hero would only lose gold.
+        ef::Log::Warning("PlayerController.CharacterBuy: the hero \"" + heroId + "\" is owned already; nothing bought");
+        return;
+    }
+    AddGold(-std::int64_t{info->Unlock});
+    if (dataStore) dataStore->SetInfoData();
+    userCharacterDataList.push_back(heroId);
+    if (dataStore) dataStore->SetHeroData();
+    EventParam param{{EventNames::KEY_CharID, heroId}};
+    Raise(EventNames::BUY_CHARACTER_EVENT, &param);
+}
+
+void PlayerController::AbilityUp(const std::string& abilityId, std::int32_t price) {
+    UserAbilityData* record = GetUserAbilityData(abilityId);
+    if (!record) {
+        ef::Log::Error("PlayerController.AbilityUp: the player has no record of the ability \"" + abilityId + "\"; nothing bought");
+        return;
+    }
+    AddGold(-std::int64_t{price});
+    if (dataStore) dataStore->SetInfoData();
+    record->IncLevel();
+    ReportAnalyticsJson("AbilityUp", {{"QXID", CurrentUserOwnData.QXID}, {"AbilityID", abilityId}, {"Level", record->Level}, {"BuyGold", price}});
+    if (dataStore) dataStore->SetAbilityData();
+    LoadAbility();
+    Raise(EventNames::CHANGE_ABILITY_UP_EVENT);
+}
+
+void PlayerController::AbilityDown(const std::string& abilityId) {
+    TableManager* tables = Tables();
+    const std::optional<AbilityInfo> info = tables ? tables->GetAbilityInfo(abilityId) : std::nullopt;
+    UserAbilityData* record = GetUserAbilityData(abilityId);
+    if (!info || !record || record->Level < 1) {
+        ef::Log::Warning("PlayerController.AbilityDown: the ability \"" + abilityId + "\" has no level to lower");
+        return;
+    }
+    // The price paid for the current level (nothing when the table no longer has that level).
+    const std::int32_t refund = std::max(0, info->GetNextPrice(record->Level - 1));
+    AddGold(refund);
+    if (dataStore) dataStore->SetInfoData();
+    record->DecLevel();
+    ReportAnalyticsJson("AbilityDown", {{"QXID", CurrentUserOwnData.QXID}, {"AbilityID", abilityId}, {"Level", record->Level}, {"AddGold", refund}});
+    if (dataStore) dataStore->SetAbilityData();
+    LoadAbility();
+    Raise(EventNames::CHANGE_ABILITY_DOWN_EVENT);
+}
+
+void PlayerController::RequestAbilityReset() {
+    TableManager* tables = Tables();
+    std::int64_t sum = 0;
+    for (auto& [id, record] : userAbilityDataList) {
+        const std::optional<AbilityInfo> info = tables ? tables->GetAbilityInfo(id) : std::nullopt;
+        if (!info) continue;
+        const int paid = std::min<int>(record.Level, info->GetMaxLevel());
+        for (int i = 0; i < paid; ++i) sum += std::max(0, info->GetNextPrice(i));
+        record.LevelZero();
+    }
+    if (dataStore) dataStore->SetAbilityData();
+    AddGold(sum);
+    const std::int32_t refunded = static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
+    ReportAnalyticsJson("AbilityReset", {{"QXID", CurrentUserOwnData.QXID}, {"AddGold", refunded}});
+    if (dataStore) dataStore->SetInfoData();
+    LoadAbility();
+    Raise(EventNames::CHANGE_ABILITY_RESET_EVENT);
+}
+
+UserAbilityData* PlayerController::GetUserAbilityData(const std::string& abilityId) {
+    return userAbilityDataList.Find(abilityId);
+}
+
+std::vector<std::string> PlayerController::GetApplyAbilityList() const {
+    std::vector<std::string> ids;
+    TableManager* tables = Tables();
+    if (!tables) return ids;
+    for (const auto& [id, record] : userAbilityDataList) {
+        if (record.Level <= 0) continue;
+        const std::optional<AbilityInfo> info = tables->GetAbilityInfo(id);
+        if (!info || info->ability_List.empty()) continue;
+        // A level beyond the table (a shortened list) keeps the top level's record.
+        const std::size_t index = std::min<std::size_t>(static_cast<std::size_t>(record.Level - 1), info->ability_List.size() - 1);
+        ids.push_back(info->ability_List[index]->ID);
+    }
+    return ids;
+}
+
+std::vector<const UserAbilityData*> PlayerController::AbilityRecords() const {
+    std::vector<const UserAbilityData*> records;
+    records.reserve(userAbilityDataList.size());
+    for (const auto& entry : userAbilityDataList) records.push_back(&entry.second);
+    return records;
+}
+
+nlohmann::json PlayerController::DumpState() const {
+    nlohmann::json abilities = nlohmann::json::object();
+    for (const auto& [id, record] : userAbilityDataList) abilities[id] = record.Level;
+    return {{"gold", CurrentUserOwnData.Cash},
+            {"heroes", userCharacterDataList},
+            {"selected", CurrentUserOwnData.SelectedCharacter.empty() ? nlohmann::json() : nlohmann::json(CurrentUserOwnData.SelectedCharacter)},
+            {"abilities", abilities}};
+}

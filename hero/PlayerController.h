@@ -1,0 +1,68 @@
+#pragma once
+// The player's progress in memory between runs - gold, owned heroes, the selected hero and the
+// level of every ability - and its only writer: every operation updates memory, saves the affected
+// documents at once through the save store, raises an event for the screens and, for the lobby
+// purchases, reports to analytics. Lives as long as the application.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/QXSingleton.h"
+#include "data/OrderedMap.h"
+#include "hero/DataStoreImpl.h"
+#include "hero/UserAbilityData.h"
+#include "hero/UserOwnData.h"
+
+class PlayerController : public QXSingleton<PlayerController> {
+public:
+    static constexpr const char* kClassName = "PlayerController";
+
+    UserOwnData CurrentUserOwnData;
+    // Ids of the owned heroes, in the order they were added (a set: no repeats).
+    std::vector<std::string> userCharacterDataList;
+    // Level of each ability by id, in the order of the ability document.
+    OrderedMap<std::string, UserAbilityData> userAbilityDataList;
+    // Sum of all ability levels, recomputed on every load.
+    std::int32_t TotalAbilityLevel = 0;
+    // The save store APP created; absent until Init.
+    DataStoreImpl* dataStore = nullptr;
+
+    std::int32_t OwnGold() const { return CurrentUserOwnData.Cash; }
+    const std::string& SelectedCharacterID() const { return CurrentUserOwnData.SelectedCharacter; }
+
+    // Takes APP's store; creates the account if there is none, then loads the three documents.
+    void Init();
+    // The same on a given store (tests, tools).
+    void Init(DataStoreImpl* store);
+    // Reloads everything after a successful cloud synchronisation.
+    void SyncLoadData();
+
+    bool IsOwnCharacter(const std::string& heroId) const;
+    void MakeGold(std::int32_t gold);
+    void CharacterSelect(const std::string& heroId);
+    void CharacterBuy(const std::string& heroId);
+    void AbilityUp(const std::string& abilityId, std::int32_t price);
+    void AbilityDown(const std::string& abilityId);
+    void RequestAbilityReset();
+    UserAbilityData* GetUserAbilityData(const std::string& abilityId);
+    // The stat record ids in force: for every ability above level 0, the record of its level.
+    std::vector<std::string> GetApplyAbilityList() const;
+
+    void LoadInfoData();
+    void LoadHeroData();
+    void LoadAbility();
+
+    // The ability records in dictionary order (what the ability document holds).
+    std::vector<const UserAbilityData*> AbilityRecords() const;
+
+    // The "player" part of the state dump: gold, heroes, selected, abilities (id to level).
+    nlohmann::json DumpState() const;
+
+protected:
+    void SubclassAwake() override;
+
+private:
+    void AddGold(std::int64_t amount);
+};

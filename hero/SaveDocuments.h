@@ -1,0 +1,53 @@
+#pragma once
+// The three save documents of the cloud key-value store: their keys, their shape checks, their
+// creation values and how they are written from the player's data.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hero/UserAbilityData.h"
+#include "hero/UserOwnData.h"
+
+namespace SaveDocuments {
+
+inline constexpr const char* INFO_KEY = "INFO_KEY";        // the info document (object)
+inline constexpr const char* CHARA_KEY = "CHARA_KEY";      // the hero document (array)
+inline constexpr const char* ABILITY_KEY = "ABILITY_KEY";  // the ability document (array)
+inline constexpr const char* ENCRYPT_KEY = "Encrypt";      // 1 once an account was created; nothing reads it
+
+inline constexpr int QXID_LENGTH = 10;
+inline constexpr int NICKNAME_LENGTH = 8;
+inline constexpr int START_CASH = 500;
+inline constexpr const char* START_CHARACTER = "1001";
+
+// What is wrong with a stored text, or nothing when it is a document of the key's shape.
+// info: {"QXID": text, "nickname": text, "Cash": 32-bit integer, "SelectedCharacter": text}
+// hero: [{"CharacterID": text}, ...]
+// ability: [{"AbilityID": text, "Level": 32-bit integer >= 0}, ...]
+std::optional<std::string> FindInfoProblem(std::string_view text);
+std::optional<std::string> FindHeroProblem(std::string_view text);
+std::optional<std::string> FindAbilityProblem(std::string_view text);
+// The check of the document stored under key (one of the three keys above).
+std::optional<std::string> FindProblem(std::string_view key, std::string_view text);
+
+// Creation values: a new id and name, 500 gold and hero "1001"; the one starting hero; every
+// ability of the list at level 0.
+std::string NewInfoDocument();
+std::string NewHeroDocument();
+std::string NewAbilityDocument(const std::vector<std::string>& abilityIds);
+
+// Compact JSON of the player's data, keys and elements in the documented order.
+std::string InfoDocument(const UserOwnData& data);
+std::string HeroDocument(const std::vector<std::string>& heroIds);
+std::string AbilityDocument(const std::vector<const UserAbilityData*>& abilities);
+
+// A text of `length` characters drawn uniformly from "A-Z0-9" by the id generator (made on first
+// use, seeded from the current UTC time; kept apart from the game's seeded generator so that
+// making an account does not change how a seeded run plays).
+std::string GenerateText(int length);
+
+// "<key>_damaged_<UTC time>": where a damaged document is kept for inspection.
+std::string DamagedBackupKey(std::string_view key);
+
+} // namespace SaveDocuments

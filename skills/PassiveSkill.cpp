@@ -1,0 +1,66 @@
+#include "skills/PassiveSkill.h"
+
+#include "app/QXLog.h"
+#include "data/TableManager.h"
+#include "hero/Player.h"
+#include "skills/SkillManager.h"
+#include "stage/StageController.h"
+
+void PassiveSkill::Init(const SkillInfo& InSkillInfo) {
+    level = 0;
+    isCanUpgrade = false;
+    IsEquipSkill = true;
+    const BasicInfo& b = InSkillInfo.basicInfo;
+    Count = b.Count;
+    SkillID = InSkillInfo.Skill_ID;
+    CoolTime = b.CoolTime;
+    Damage = b.Damage;
+    HoldingTime = b.Holding;
+    RotationSpeed = b.Rotaion;
+    MoveSpeed = b.Speed;
+    SkillRange = b.Scale;
+    PrefabName = b.PrefabName;
+    basicInfo = b;
+    affectList = InSkillInfo.AffectList.value_or(std::vector<std::string>{});
+    EMoveSpeed = b.EMoveSpeed;
+    SearchRange = b.SearchRange;
+    BulletSpeed = b.BulletSpeed;
+    DamageReceived = b.DamageReceived;
+    MaxHp = b.MaxHp;
+    Experience = b.Experience;
+    CriticalChance = b.Critical;
+}
+
+void PassiveSkill::UpdateSkill() {
+    if (isCanUpgrade) return;
+    auto info = CurrnetSkillInfo();
+    if (!info) {
+        QXLog::Error("PassiveSkill.UpdateSkill : no skill record for '" + SkillID + "' in Data/Skill");
+        return;
+    }
+    const int T = info->Trait_Change_Level;
+    if (level < T) {
+        if (level >= 0 && level < static_cast<int>(affectList.size())) {
+            const std::string& id = affectList[static_cast<std::size_t>(level)];
+            if (auto stat = TableManager::Instance()->GetSkillStatInfo(id)) {
+                StageController* stage = StageController::TryGetInstance();
+                if (Player* hero = stage ? stage->player : nullptr) {
+                    hero->ApplyStat(*stat);
+                    for (const auto& s : hero->CurrentSkillList()) if (s) s->ApplyStat(*stat);
+                }
+                ApplyStat(*stat);
+            } else {
+                QXLog::Error("PassiveSkill.UpdateSkill : stat record '" + id + "' of '" + SkillID +
+                             "' is missing in Data/SKill_Stats");
+            }
+        } else {
+            QXLog::Error("PassiveSkill.UpdateSkill : AFFECTlIST of '" + SkillID + "' has no entry " +
+                         std::to_string(level) + " (Data/Skill)");
+        }
+    }
+    level += 1;
+    if (level >= T - 1) {
+        if (SkillManager* manager = SkillManager::TryGetInstance()) manager->RemoveSkill(this);
+        isCanUpgrade = true;
+    }
+}

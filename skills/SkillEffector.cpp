@@ -1,0 +1,140 @@
+#include "skills/SkillEffector.h"
+
+#include <cmath>
+
+#include "app/APP.h"
+#include "app/ObjectPool.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "hero/Player.h"
+#include "skills/SkillManager.h"
+#include "stage/StageController.h"
+#include "stage/Enemy.h"
+
+namespace {
+ef::Register<SkillEffector> reg("SkillEffector", [](auto& r) {
+    r.template Base<ef::Behaviour>();
+    r.Method("AttackAnimOnEvent", &SkillEffector::AttackAnimOnEvent);
+    r.Method("AttackAnimOffEvent", &SkillEffector::AttackAnimOffEvent);
+});
+} // namespace
+
+SkillEffector::SkillEffector() { hitList.reserve(16); }
+
+void SkillEffector::Awake() {
+    anim = GetComponent<ef::Animator>();
+    rigid = GetComponent<ef::Rigidbody2D>();
+    myTrans = transform();
+    // Only `this` is captured, so the callbacks allocate nothing; they dispatch to the most derived class.
+    enemyHitAction = [this](Enemy* e) { EnemyHitAction(e); };
+    animEndCallBack = [this] { OnAnimEndedCallBack(); };
+}
+
+void SkillEffector::BaseInit(const std::shared_ptr<BaseSkill>& skill, std::uint64_t InSUID) {
+    if (!myTrans) Awake(); // taken before its first activation ran
+    baseSkill = skill;
+    SUID = InSUID;
+    hitList.clear();
+}
+
+void SkillEffector::Action(const nlohmann::json*) {}
+void SkillEffector::EnemyHitAction(Enemy*) {}
+void SkillEffector::OnAnimEndedCallBack() {}
+void SkillEffector::AttackAnimOnEvent() {}
+void SkillEffector::AttackAnimOffEvent() {}
+
+void SkillEffector::ReturnObject() {
+    SkillManager* manager = SkillManager::TryGetInstance();
+    if (!manager) {
+        gameObject()->SetActive(false);
+        return;
+    }
+    if (baseSkill) manager->ReturnSkillObject(gameObject(), baseSkill->PrefabName);
+    else manager->ReturnSkillObject(gameObject(), GetRemoveCloneString(name()));
+}
+
+void SkillEffector::Register() {
+    if (baseSkill) baseSkill->RegisterEffector(this);
+}
+
+void SkillEffector::UnRegister() {
+    if (baseSkill) baseSkill->UnRegisterEffector(this);
+}
+
+Enemy* SkillEffector::EnemyOf(ef::Collider2D* other) {
+    if (!other || !other->CompareTag(ENEMY_TAG)) return nullptr;
+    ef::GameObject* go = other->gameObject();
+    if (Enemy* e = go->GetComponent<Enemy>()) return e;
+    return go->GetComponentInParent<Enemy>();
+}
+
+bool SkillEffector::IsInHitList(const Enemy* _enemy) const {
+    for (const Enemy* e : hitList) if (e == _enemy) return true;
+    return false;
+}
+
+void SkillEffector::BaseContactRule(ef::Collider2D* other) {
+    Enemy* enemy = EnemyOf(other);
+    if (!enemy || IsInHitList(enemy)) return;
+    if (enemyHitAction) enemyHitAction(enemy);
+    hitList.push_back(enemy);
+}
+
+void SkillEffector::OnTriggerEnter2D(ef::Collider2D* other) { BaseContactRule(other); }
+
+bool SkillEffector::StandardHit(Enemy* _enemy) {
+    if (!_enemy || !baseSkill) return false;
+    const float damage = baseSkill->CalculateAttackFigure();
+    return _enemy->OnPlayerHit(damage, baseSkill->bCritical);
+}
+
+void SkillEffector::AnimationEndEvent(std::string_view _animName) {
+    if (!anim) return;
+    const ef::AnimatorStateInfo info = anim->GetCurrentAnimatorStateInfo(0);
+    if (info.IsName(_animName) && info.normalizedTime >= 1.0f && animEndCallBack) animEndCallBack();
+}
+
+void SkillEffector::ApplySkillRange() { ApplySkillRange(myTrans ? myTrans : transform()); }
+
+void SkillEffector::ApplySkillRange(ef::Transform* _targetTrans) {
+    if (!_targetTrans || !baseSkill) return;
+    const float r = baseSkill->CalculateSkillRangeFigure();
+    _targetTrans->set_localScale(ef::Vector3{r, r, 0});
+}
+
+void SkillEffector::ApplyRotationSpeed(ef::Animator* _anim) {
+    if (!_anim || !baseSkill) return;
+    _anim->speed = baseSkill->basicInfo.Rotaion + baseSkill->basicInfo.Rotaion * baseSkill->RotationSpeed;
+}
+
+Player* SkillEffector::CurrentPlayer() {
+    StageController* stage = StageController::TryGetInstance();
+    return stage ? stage->player : nullptr;
+}
+
+void SkillEffector::TurnTowards(ef::Transform* t, ef::Vector3 d) {
+    if (!t) return;
+    if (d.x == 0 && d.y == 0) return;
+    const float deg = std::atan2(-d.x, d.y) * 57.29578f;
+    t->set_eulerAngles(ef::Vector3{0, 0, deg});
+}
+
+ef::Vector3 SkillEffector::Normalize3(ef::Vector3 v) {
+    const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (len <= 1e-5f) return ef::Vector3{0, 0, 0};
+    return ef::Vector3{v.x / len, v.y / len, v.z / len};
+}
+
+ef::Vector2 SkillEffector::Normalize2(ef::Vector2 v) {
+    const float len = std::sqrt(v.x * v.x + v.y * v.y);
+    if (len <= 1e-5f) return ef::Vector2{0, 0};
+    return ef::Vector2{v.x / len, v.y / len};
+}
+
+void SkillEffector::PlaySkillSound(Sounds _sound) {
+    if (APP* app = APP::TryGetInstance()) app->PlaySound(_sound);
+}

@@ -1,0 +1,29 @@
+#include "skills/SpiritSkill2.h"
+
+#include "engine/core/Registry.h"
+#include "engine/core/Transform.h"
+#include "hero/Player.h"
+
+namespace {
+ef::Register<SpiritSkill2> reg("SpiritSkill2", [](auto& r) {
+    r.template Base<SpirtSkill1>();
+    r.Field("aimTransforms", &SpiritSkill2::aimTransforms);
+    r.Field("createPositions", &SpiritSkill2::createPositions);
+});
+} // namespace
+
+void SpiritSkill2::Action(const nlohmann::json*) {
+    Player* hero = CurrentPlayer();
+    if (!hero || !baseSkill) {
+        ReturnObject();
+        return;
+    }
+    // The clock was reset when the object was last deactivated.
+    playerTf = hero->transform();
+    RegisterUpdate();
+}
+
+void SpiritSkill2::Fire() {
+    for (std::size_t i = 0; i < createPositions.size(); ++i)
+        FireBullet(createPositions[i], i < aimTransforms.size() ? aimTransforms[i] : nullptr);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The autoplay bot (--autoplay): plays as a person would, through the real input path. During a run it
+// steers the joystick with synthetic touches - away from monsters, towards gems, pickups and boxes -
+// and it presses through popups by clicking their main buttons. On the level-up choice it prefers
+// evolving skills it has, then raising skills it has, then new ones.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace ef {
+class Collider2D;
+class GameObject;
+}
+class BaseSkill;
+class Player;
+
+class AutoPlay : public ef::Behaviour {
+public:
+    // Switches the bot on for the rest of the program (idempotent). Needs the engine's frame loop.
+    static void Enable();
+    static bool IsEnabled();
+    // The bot's object, or null while it is off.
+    static AutoPlay* Get();
+
+    // The finger the bot steers with (kept apart from real fingers).
+    static constexpr int STEER_FINGER = 9001;
+    // Seconds between two popup button presses, so screens get to open and animate first.
+    static constexpr float PRESS_INTERVAL = 0.6f;
+    // How far ahead the bot looks, world units.
+    static constexpr float SENSE_RADIUS = 7.0f;
+    // Monsters closer than this push the hero away.
+    static constexpr float DANGER_RADIUS = 2.6f;
+    // With nothing close, the hero closes in on the nearest monster until it is this near.
+    static constexpr float HUNT_RADIUS = 3.8f;
+
+    // Ranks a level-up offer: the card the bot picks (index), or -1 for an empty offer.
+    // Evolving skills the hero has come first, then raising skills it has, then new ones.
+    static int ChooseCard(const std::vector<std::shared_ptr<BaseSkill>>& offer, const Player* hero);
+
+    // The steering direction the bot wants now (unit vector or zero), from the field around the hero.
+    ef::Vector2 WantedDirection(const Player& hero);
+
+    // One step of the bot; runs in the input phase, after the frame's events and before anything
+    // reads them.
+    void InputStep();
+
+    void OnDestroy() override;
+
+private:
+    void Steer(ef::Vector2 dir);
+    void ReleaseSteer();
+    bool PressPopups();
+    // The button of the skill card the bot wants on a screen (null when no card shows a skill).
+    ef::GameObject* ChooseCardButton(ef::GameObject& screen);
+    // The button that gets on with the game on any other popup (null when there is none).
+    ef::GameObject* MainButton(ef::GameObject& screen);
+    // Presses the widget of a button object at its centre (released on the next step).
+    bool TapObject(ef::GameObject* go);
+
+    bool steering_ = false;
+    ef::Vector2 anchor_;        // screen point where the steering touch went down
+    float nextPressTime_ = 0;   // unscaled time of the next allowed press
+    ef::Vector2 wander_{1, 0};  // drift when nothing is around
+    float wanderTimer_ = 0;
+    float strafeSign_ = 1;
+    float strafeTimer_ = 4;
+    ef::Handle<ef::GameObject> seenPopup_; // the popup on top when the bot last looked
+    int attempts_ = 0;
+    bool tapPending_ = false;
+    ef::Vector2 tapPoint_;
+    std::vector<ef::Collider2D*> scratch_;
+};

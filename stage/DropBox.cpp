@@ -1,0 +1,57 @@
+#include "stage/DropBox.h"
+
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "hero/Player.h"
+#include "stage/PropManager.h"
+#include "ui/UIData.h"
+#include "ui/UIManager.h"
+
+namespace {
+ef::Register<DropBox> reg("DropBox", [](auto& r) {
+    r.template Base<ef::Behaviour>();
+    r.Setter("boxTier", [](DropBox& box, const ef::Json& j, ef::FieldContext& ctx) {
+        if (j.is_string()) {
+            if (auto tier = ParseEnum<BoxTier>(j.get<std::string>())) { box.boxTier = *tier; return; }
+            ctx.Error("boxTier '" + j.get<std::string>() + "' is not Bronze, Silver, Gold or None");
+        } else if (j.is_number_integer()) {
+            box.boxTier = static_cast<BoxTier>(j.get<int>());
+        } else {
+            ctx.Error("boxTier must be a tier name");
+        }
+    });
+});
+
+// The hero behind a solid collider: on the collider's object or on its body's.
+Player* HeroBehind(ef::Collider2D* c) {
+    if (!c || c->isTrigger()) return nullptr;
+    if (Player* p = c->gameObject()->GetComponentInParent<Player>()) return p;
+    if (ef::Rigidbody2D* body = c->attachedRigidbody()) return body->gameObject()->GetComponent<Player>();
+    return nullptr;
+}
+} // namespace
+
+void DropBox::TriggerEvent() {
+    if (isOpen) return;
+    UIManager* ui = UIManager::Instance();
+    if (ui->IsExistPopup(GET_BOX_POPUP)) return;
+    isOpen = true;
+    auto data = std::make_shared<InGameGetBoxData>(boxTier);
+    if (PropManager* props = PropManager::TryGetInstance()) props->ReturnProp(gameObject(), ObjectID);
+    ui->ShowPopup(GET_BOX_POPUP, data, true, true);
+}
+
+void DropBox::TouchedBy(ef::Collider2D* other) {
+    if (HeroBehind(other)) TriggerEvent();
+}
+
+void DropBox::OnTriggerEnter2D(ef::Collider2D* other) { TouchedBy(other); }
+
+void DropBox::OnCollisionEnter2D(const ef::Collision2D& collision) { TouchedBy(collision.collider); }
+
+void DropBox::OnDisable() { isOpen = false; }

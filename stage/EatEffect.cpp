@@ -1,0 +1,111 @@
+#include "stage/EatEffect.h"
+
+#include "app/UpdateManager.h"
+#include "engine/anim/Tween.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Registry.h"
+#include "engine/core/World.h"
+#include "hero/Player.h"
+#include "stage/FlightPath.h"
+#include "stage/PropManager.h"
+
+namespace {
+ef::Register<EatEffect> reg("EatEffect", [](auto& r) {
+    r.template Base<ef::Behaviour>();
+    r.Field("duration", &EatEffect::duration);
+    r.Field("distance", &EatEffect::distance);
+    r.Field("isRotate", &EatEffect::isRotate);
+    r.Field("circleOffset", &EatEffect::circleOffset);
+});
+constexpr float kSpinDegreesPerSecond = 1000.f;
+} // namespace
+
+void EatEffect::Init(float _duration, float _distance, float _radius, bool _isRotate) {
+    duration = _duration;
+    distance = _distance;
+    circleOffset = _radius;
+    isRotate = _isRotate;
+}
+
+void EatEffect::MoveStart(Player* _player, GetItemEvent _itemEvent) {
+    if (isMoving) return;
+    isMoving = true;
+    target = _player;
+    itemEvent_ = std::move(_itemEvent);
+    // One registration carries the spin and, after the hop, the homing flight.
+    if (!registered_)
+        if (UpdateManager* updates = UpdateManager::TryGetInstance()) {
+            updates->AddUpdate(this);
+            registered_ = true;
+        }
+    const ef::Vector3 me = transform()->position();
+    ef::Vector2 away = _player ? ef::Vector2(me) - ef::Vector2(_player->transform()->position()) : ef::Vector2{};
+    away = away.magnitude() > 1e-5f ? away.normalized() : ef::Vector2{};
+    const ef::Vector3 hopTo{me.x + away.x * distance, me.y + away.y * distance, 0};
+    ef::DOMove(transform(), hopTo, duration).OnComplete([this] { StartHoming(); });
+}
+
+void EatEffect::StartHoming() {
+    homing_ = true;
+    t_ = 0;
+    start_ = transform()->position();
+    const ef::Vector2 bend = ef::Random::insideUnitCircle() * circleOffset;
+    middle_ = {start_.x + bend.x, start_.y + bend.y, 0};
+    if (!registered_) Arrive();  // no scheduler to fly with: arrive at once
+}
+
+void EatEffect::MainUpdate(float deltaTime) {
+    if (!isMoving) return;
+    if (isRotate) {
+        addTime += deltaTime * kSpinDegreesPerSecond;
+        transform()->set_localEulerAngles({0, 0, addTime});
+    }
+    if (!homing_) return;
+    if (t_ < duration) {
+        const float u = ef::Mathf::Clamp01(duration > 0 ? t_ / duration : 1);
+        const ef::Vector3 end = ef::IsValid(target) ? target->transform()->position() : start_;
+        transform()->set_position(FlightPoint(start_, middle_, end, u));
+        t_ += deltaTime;
+        return;
+    }
+    Arrive();
+}
+
+void EatEffect::Arrive() {
+    homing_ = false;
+    if (registered_) {
+        if (UpdateManager* updates = UpdateManager::TryGetInstance()) updates->RemoveUpdate(this);
+        registered_ = false;
+    }
+    transform()->set_localEulerAngles({0, 0, 0});
+    addTime = 0;
+    // Moved out first: the item event may put this very object away.
+    GetItemEvent event = std::move(itemEvent_);
+    itemEvent_ = nullptr;
+    if (event) event();
+    ReturnObject();
+    isMoving = false;
+}
+
+void EatEffect::ReturnObject() {
+    ef::GameObject* go = gameObject();
+    // The magnet puts itself back in its pool inside its item event; a copy already queued stays queued.
+    if (!go->activeSelf()) return;
+    if (PropManager* props = PropManager::TryGetInstance(); props && props->propsPool) {
+        props->ReturnProp(go);
+        if (go->activeSelf()) ef::Destroy(go);  // no pool of that name: off the field for good
+    } else {
+        ef::Destroy(go);
+    }
+}
+
+void EatEffect::OnDisable() {
+    ef::DOKill(transform());
+    if (registered_)
+        if (UpdateManager* updates = UpdateManager::TryGetInstance()) updates->RemoveUpdate(this);
+    registered_ = false;
+    homing_ = false;
+    isMoving = false;
+    itemEvent_ = nullptr;
+}

@@ -1,0 +1,94 @@
+#pragma once
+// A monster: takes its stats from its monster record, chases the hero every physics step, takes
+// hits with a short stiffness, can be slowed, held, weakened, knocked back and globally frozen,
+// plays its death, drops a gem (and a box for elites and bosses) and returns to its pool.
+#include <memory>
+#include <string>
+
+#include "app/Notifications.h"
+#include "data/DataEnums.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Math.h"
+#include "stage/Character.h"
+
+namespace ef {
+class Animator;
+class Collider2D;
+class Rigidbody2D;
+class Transform;
+}
+struct MonsterListInfo;
+class MyStopWatch;
+class ObjectAnimation;
+class Player;
+
+class Enemy : public Character {
+public:
+    static constexpr const char* FLOATINGTEXT_ID = "FloatingText";
+    static constexpr const char* HITEFFECT_ID = "HitEffect";
+    static inline const int ENEMY_RUN_ID = ef::AnimatorHash("Run");
+    static inline const int ENEMY_ONHIT_ID = ef::AnimatorHash("OnHit");
+    static inline const int ENEMY_DIE_ID = ef::AnimatorHash("Die");
+    static inline const int ISFREEZE_ID = ef::AnimatorHash("isFreeze");
+
+    // Shared by every monster.
+    static inline ef::Transform* target = nullptr;  // the hero
+    static inline bool IsFreeze = false;            // global freeze: every monster stands still
+    static inline OnDeadEnemyEvent OnDeadEnemy;     // raised on every monster death
+
+    Enemy();
+    ~Enemy() override;
+
+    std::string MonsterRank;
+    ef::Transform* tr = nullptr;
+    bool isDie = false;
+    bool isHpZero = false;
+    bool isDebuffed = false;
+    DebuffType debuffType = DebuffType::None;
+    ef::Rigidbody2D* rigid = nullptr;
+    ef::Animator* anim = nullptr;
+    ef::Animator* actionAnim = nullptr;
+    float WeekFigure_Atk = 0;
+    float applyMoveSpeed = 0;
+    bool isKnockBack = false;
+    float addTime = 0;
+    float eMoveSpeed = 0;
+    ef::Collider2D* hitCollider = nullptr;
+    std::unique_ptr<MyStopWatch> hitStiffStopWatch;
+    bool isStiffed = false;
+    ObjectAnimation* slowDownEffect = nullptr;
+    Player* targetPlayer = nullptr;
+    // Set by the straight dagger that aims at this monster; nothing reads it.
+    bool targeting = false;
+
+    // Read by the hero's contact damage.
+    float BaseAttack() const { return damage; }
+    DebuffType CurrentDebuffType() const { return debuffType; }
+    bool IsDebuffed() const { return isDebuffed; }
+
+    // Character
+    void CurrentHp(float value) override;
+    float CurrentHp() const override { return CurrHP; }
+    bool OnPlayerHit(float _damage, bool _isCritical) override;
+    void Init() override;
+    void MainUpdate(float deltaTime) override;
+    void OnFixedUpdate() override;
+
+    void ApplyStat(const MonsterListInfo& _info);
+    void KillEnemy();
+    void KnockBack(ef::Vector2 _dir, float _power);
+    void StartSlowDown(float _figure);
+    void StartSlowDown(DebuffType _debuffType, float _figure, float _debuffFigure);
+    void StartSlowDown();
+    void EndSlowDown();
+    void EnemyDie();
+
+protected:
+    // The creation callback.
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void MoveStep(float stepTime);
+    // The debuff mark goes back to the pickup pool.
+    void ReturnSlowDownEffect();
+};

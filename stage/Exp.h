@@ -1,0 +1,45 @@
+#pragma once
+// An experience gem. Touched by the hero's pickup trigger (or pulled by a magnet) it hops away from the
+// hero, curves into it, gives its experience and goes back to its pool.
+#include "app/UpdateInterfaces.h"
+#include "engine/core/Math.h"
+#include "stage/Prop.h"
+
+namespace ef {
+class Rigidbody2D;
+class Transform;
+}
+
+class Exp : public Prop, public IObjectable, public IUpdateable {
+public:
+    // How far the homing curve bends off the straight line (world units).
+    static inline float circleOffset = 0.367f;
+
+    float exp = 0;
+    ef::Rigidbody2D* rigid = nullptr;
+    Player* target = nullptr;
+    float duration = 0.3f;  // seconds of the hop and of the homing flight each
+    float distance = 1.0f;  // length of the hop away from the hero
+    bool isMoving = false;
+
+    // Starts the flight; the gem's experience, or 0 when it is already flying.
+    float GetExp(Player* _player);
+    // Back to the pool and out of the field's gem set.
+    void ReturnObject();
+
+    // The homing flight (registered with the scheduler only while flying home).
+    void MainUpdate(float deltaTime) override;
+    bool IsHoming() const { return homing_; }
+
+protected:
+    void Awake() override;
+    void OnDisable() override;
+
+private:
+    void StartHoming();
+    void Arrive();
+
+    bool homing_ = false;
+    float t_ = 0;
+    ef::Vector3 start_{}, middle_{};
+};

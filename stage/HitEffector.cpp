@@ -1,0 +1,45 @@
+#include "stage/HitEffector.h"
+
+#include "app/UpdateManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "stage/PropManager.h"
+
+namespace {
+ef::Register<HitEffector> reg("HitEffector", [](auto& r) {
+    r.template Base<ef::Behaviour>();
+    r.Method("ReturnPool", &HitEffector::ReturnPool);
+});
+} // namespace
+
+void HitEffector::Init(ef::Transform* _createPos) {
+    targetTf = _createPos;
+    targetLife_ = _createPos;
+    if (_createPos) transform()->set_position(_createPos->position());
+}
+
+void HitEffector::Init(ef::Vector2 _position) { transform()->set_position({_position.x, _position.y, 0}); }
+
+void HitEffector::OnEnable() { UpdateManager::OnFixedUpdate.Add(this, &HitEffector::OnFixedStep); }
+
+void HitEffector::OnDisable() {
+    UpdateManager::OnFixedUpdate.Remove(this, &HitEffector::OnFixedStep);
+    targetTf = nullptr;
+    targetLife_ = nullptr;
+}
+
+void HitEffector::OnFixedStep() {
+    if (!targetTf) return;
+    if (!targetLife_) {  // the monster is gone
+        targetTf = nullptr;
+        return;
+    }
+    transform()->set_position(targetTf->position());
+}
+
+void HitEffector::ReturnPool() {
+    if (PropManager* props = PropManager::TryGetInstance(); props && props->propsPool)
+        props->ReturnProp(gameObject(), ObjectID);
+    else
+        gameObject()->SetActive(false);
+}

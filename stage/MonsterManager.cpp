@@ -1,0 +1,174 @@
+#include "stage/MonsterManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/APP.h"
+#include "app/ManagerHooks.h"
+#include "app/MyStopWatch.h"
+#include "app/ObjectPoolManager.h"
+#include "app/QXLog.h"
+#include "app/ResManager.h"
+#include "app/UpdateManager.h"
+#include "data/MonsterInfo.h"
+#include "data/StageInfo.h"
+#include "data/TableManager.h"
+#include "engine/core/Random.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Template.h"
+#include "hero/Player.h"
+#include "stage/Enemy.h"
+#include "stage/FollowCamera.h"
+#include "stage/PropManager.h"
+#include "stage/StageController.h"
+#include "ui/run/InGamePopup.h"
+
+namespace {
+constexpr const char* POOL_TEMPLATE = "Prefab/Manager/ObjectPool_Temp";
+}
+
+MonsterManager::MonsterManager() = default;
+MonsterManager::~MonsterManager() = default;
+
+void MonsterManager::Init() {
+    StageController* stage = StageController::Instance();
+    player = stage ? stage->player : nullptr;
+    playerTf = player ? player->transform() : nullptr;
+    currentStageInfo = APP::Instance()->CurrentStageInfo;
+    spawnEnemyList.reserve(1024);
+    CreateMonsterPool();
+}
+
+void MonsterManager::CreateMonsterPool() {
+    auto holder = ef::Resources::Load<ef::Template>(POOL_TEMPLATE);
+    if (!holder) {
+        QXLog::Error(std::string("MonsterManager: the pool holder template is missing: ") + POOL_TEMPLATE);
+        return;
+    }
+    ef::GameObject* go = holder->Instantiate(nullptr);
+    go->name = "MonsterPool";
+    monsterPool = go->GetComponent<ObjectPoolManager>();
+    if (!monsterPool || !currentStageInfo) return;
+    for (const auto& [id, entry] : currentStageInfo->monsterInfoList) {
+        auto record = TableManager::Instance()->GetMonsterInfo(entry->MonsterID);
+        if (!record) {
+            QXLog::Error("MonsterManager: no monster record '" + entry->MonsterID + "' for stage " + currentStageInfo->StageID);
+            continue;
+        }
+        auto tmpl = ResManager::Instance()->GetRawObjectWithType<ef::Template>(record->Prefab);
+        if (!tmpl) continue;
+        monsterPool->AddPool(tmpl, POOL_COPIES, record->ID);
+    }
+}
+
+void MonsterManager::OnEnable() {
+    QXSingleton<MonsterManager>::OnEnable();
+    InGamePopup::OnChangedTime.Add(this, &MonsterManager::ElapsedTimeEvent);
+}
+
+void MonsterManager::OnDisable() {
+    InGamePopup::OnChangedTime.Remove(this, &MonsterManager::ElapsedTimeEvent);
+    QXSingleton<MonsterManager>::OnDisable();
+}
+
+void MonsterManager::ElapsedTimeEvent(int32_t) { SpawnEnemy(); }
+
+void MonsterManager::SpawnEnemy() {
+    StageController* stage = StageController::TryGetInstance();
+    if (!stage) return;
+    const auto& scenario = stage->CurrentApplyScenario;
+    CreateEnemy(ef::Random::Range(scenario.SpawnMin, scenario.SpawnMax));
+}
+
+void MonsterManager::CreateEnemy(int _createCount) {
+    for (int i = 0; i < _createCount; ++i) {
+        Enemy* monster = PickRandomEnemy();
+        if (!monster) return;
+        if (std::find(spawnEnemyList.begin(), spawnEnemyList.end(), monster) == spawnEnemyList.end())
+            spawnEnemyList.push_back(monster);
+        monster->transform()->set_position(EnemyRandomPosition());
+        if (monster->MonsterRank == "BOSS") {
+            if (StageController* stage = StageController::TryGetInstance(); stage && stage->playerCamera)
+                stage->playerCamera->ChangeCameraType(CameraFollowType::BossFollow);
+            BlockingPlayer(monster);
+        }
+    }
+}
+
+Enemy* MonsterManager::PickRandomEnemy() {
+    if (!currentStageInfo || !monsterPool) return nullptr;
+    float sum = 0;
+    for (const auto& [id, entry] : currentStageInfo->monsterInfoList) sum += entry->Percent;
+    if (sum <= 0) return nullptr;
+    float r = ef::Random::value() * sum;
+    std::shared_ptr<MonsterListInfo> chosen;
+    for (const auto& [id, entry] : currentStageInfo->monsterInfoList) {
+        if (r <= entry->Percent) { chosen = entry; break; }
+        r -= entry->Percent;
+    }
+    if (!chosen) return nullptr;
+    Enemy* monster = monsterPool->GetParts<Enemy>(chosen->MonsterID);
+    if (!monster) return nullptr;
+    monster->ApplyStat(*chosen);
+    monster->Init();
+    if (monster->MonsterRank == "BOSS") {
+        chosen->UpdatePercnet(0);
+        BossMonster = monster;
+    }
+    return monster;
+}
+
+ef::Vector3 MonsterManager::EnemyRandomPosition() const {
+    const ef::Vector3 p = playerTf ? playerTf->position() : ef::Vector3{};
+    const float x = ef::Random::Range(p.x - SPAWN_RADIUS, p.x + SPAWN_RADIUS);
+    const float s = ef::Random::Range(0, 2) == 0 ? -1.f : 1.f;
+    const float dx = x - p.x;
+    const float y = p.y + s * std::sqrt(std::max(0.f, SPAWN_RADIUS * SPAWN_RADIUS - dx * dx));
+    return {x, y, 0};
+}
+
+ef::GameObject* MonsterManager::TakeBlocker() {
+    // The boss ring's blockers live in the pickup pool.
+    PropManager* props = PropManager::TryGetInstance();
+    return props ? props->GetGameObject(BLOCK_ENEMY_ID) : nullptr;
+}
+
+void MonsterManager::BlockingPlayer(Enemy* _boss) {
+    if (!_boss || !playerTf) return;
+    const ef::Vector3 a = playerTf->position(), b = _boss->transform()->position();
+    const ef::Vector3 m{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, 0};
+    for (int deg = 0; deg < 360; deg += 4) {
+        const float t = static_cast<float>(deg) * ef::Mathf::Deg2Rad;
+        ef::GameObject* blocker = TakeBlocker();
+        if (!blocker) return;
+        blocker->transform()->set_position({m.x + BLOCK_RADIUS * std::sin(t), m.y + BLOCK_RADIUS * std::cos(t), 0});
+    }
+}
+
+void MonsterManager::RemoveEnemy(Enemy* _enemy) {
+    auto it = std::find(spawnEnemyList.begin(), spawnEnemyList.end(), _enemy);
+    if (it != spawnEnemyList.end()) spawnEnemyList.erase(it);
+}
+
+void MonsterManager::AllMonsterKill() {
+    // Copy: killing does not change the set now, but deaths later in the frame do.
+    for (Enemy* e : std::vector<Enemy*>(spawnEnemyList))
+        if (ef::IsValid(e) && e->MonsterRank == "NORMAL") e->KillEnemy();
+}
+
+void MonsterManager::AllMonsterFreeze(float _endTime) {
+    Enemy::IsFreeze = true;
+    if (!freezeStopWatch) {
+        freezeStopWatch = std::make_unique<MyStopWatch>(_endTime, [] { Enemy::IsFreeze = false; });
+    }
+    freezeStopWatch->TimerStart();
+}
+
+static ef::Register<MonsterManager> regMonsterManager("MonsterManager", [](auto& r) { r.template Base<ef::Behaviour>(); });
+
+static const bool hooked = [] {
+    Hooks().monsterManagerInit = [] { MonsterManager::Instance()->Init(); };
+    Hooks().enemyClearFreeze = [] { Enemy::IsFreeze = false; };
+    return true;
+}();

@@ -1,0 +1,63 @@
+#pragma once
+// Fills the field with monsters: once per run second a random number of them, chosen by the
+// current scenario's weights, on a circle of radius 7 around the hero. Owns the monster pools and the
+// set of living monsters, handles the boss's arrival, and offers the freeze-all and kill-all effects.
+#include <memory>
+#include <vector>
+
+#include "app/QXSingleton.h"
+#include "engine/core/Math.h"
+
+namespace ef {
+class GameObject;
+class Transform;
+}
+class Enemy;
+class MyStopWatch;
+class ObjectPoolManager;
+class Player;
+struct StageInfo;
+
+class MonsterManager : public QXSingleton<MonsterManager> {
+public:
+    static constexpr const char* kClassName = "MonsterManager";
+    static constexpr int POOL_COPIES = 100;
+    static constexpr float SPAWN_RADIUS = 7.f;
+    static constexpr float BLOCK_RADIUS = 8.f;
+    static constexpr const char* BLOCK_ENEMY_ID = "BlockEnemy";
+
+    MonsterManager();
+    ~MonsterManager() override;
+
+    Player* player = nullptr;
+    ef::Transform* playerTf = nullptr;
+    std::shared_ptr<StageInfo> currentStageInfo;
+    ObjectPoolManager* monsterPool = nullptr;
+    // Spawned and not yet dead, in spawn order (a set in meaning: no repeats).
+    std::vector<Enemy*> spawnEnemyList;
+    std::unique_ptr<MyStopWatch> freezeStopWatch;
+    Enemy* BossMonster = nullptr;
+
+    void Init();
+    void CreateMonsterPool();
+    // The run clock's count.
+    void ElapsedTimeEvent(int32_t _hash);
+    void SpawnEnemy();
+    void CreateEnemy(int _createCount);
+    Enemy* PickRandomEnemy();
+    ef::Vector3 EnemyRandomPosition() const;
+    void BlockingPlayer(Enemy* _boss);
+    void RemoveEnemy(Enemy* _enemy);
+    void AllMonsterKill();
+    void AllMonsterFreeze(float _endTime);
+
+    std::size_t LivingCount() const { return spawnEnemyList.size(); }
+
+protected:
+    bool IsDontDestroyOnLoad() override { return false; }
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    ef::GameObject* TakeBlocker();
+};

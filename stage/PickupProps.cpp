@@ -1,0 +1,83 @@
+// What each eaten pickup gives when it reaches the hero.
+#include "app/APP.h"
+#include "app/Sounds.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "hero/Player.h"
+#include "stage/EatEffect.h"
+#include "stage/FlashProp.h"
+#include "stage/FreezeProp.h"
+#include "stage/GimmickProp.h"
+#include "stage/Gold.h"
+#include "stage/MagnetProp.h"
+#include "stage/MonsterManager.h"
+#include "stage/ObjectAnimation.h"
+#include "stage/PosionProp.h"
+#include "stage/PropManager.h"
+#include "stage/StageController.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+ef::Register<Gold> regGold("Gold", [](auto& r) {
+    r.template Base<Prop>();
+    r.Field("getGold", &Gold::getGold);
+});
+ef::Register<PosionProp> regPosion("PosionProp", [](auto& r) {
+    r.template Base<Prop>();
+    r.Field("healFigure", &PosionProp::healFigure);
+});
+ef::Register<FreezeProp> regFreeze("FreezeProp", [](auto& r) {
+    r.template Base<Prop>();
+    r.Field("freezeTime", &FreezeProp::freezeTime);
+});
+ef::Register<MagnetProp> regMagnet("MagnetProp", [](auto& r) { r.template Base<Prop>(); });
+ef::Register<FlashProp> regFlash("FlashProp", [](auto& r) { r.template Base<Prop>(); });
+ef::Register<GimmickProp> regGimmick("GimmickProp", [](auto& r) { r.template Base<Prop>(); });
+
+// The hero the pickup flew to (the run's hero when it was never taken by one).
+Player* HeroOf(const Prop& prop) {
+    if (prop.effectTarget && ef::IsValid(prop.effectTarget->target)) return prop.effectTarget->target;
+    StageController* stage = StageController::TryGetInstance();
+    return stage ? stage->player : nullptr;
+}
+
+} // namespace
+
+void Gold::GetGold(Player* _player) { FollowPlayer(_player); }
+
+void Gold::GetItemEvent() {
+    if (APP* app = APP::TryGetInstance()) app->PlaySound(Sounds::GetCoinSound);
+    Player* hero = HeroOf(*this);
+    StageController* stage = StageController::TryGetInstance();
+    if (hero && stage) stage->IncreaseGetGold(static_cast<int32_t>(hero->CalculateGold(getGold)));
+}
+
+void PosionProp::GetItemEvent() {
+    if (Player* hero = HeroOf(*this)) hero->Healing(healFigure);
+}
+
+void FreezeProp::GetItemEvent() {
+    UIManager::Instance()->ShowPopup(TIME_STOP_POPUP, nullptr, true, true);
+    MonsterManager::Instance()->AllMonsterFreeze(freezeTime);
+}
+
+void MagnetProp::GetItemEvent() {
+    PropManager* props = PropManager::TryGetInstance();
+    if (!props) return;
+    props->MagnetItemEvent();
+    props->ReturnProp(gameObject(), ObjectID);
+}
+
+void FlashProp::GetItemEvent() {
+    PropManager* props = PropManager::TryGetInstance();
+    if (!props) return;
+    const std::string key = ObjectID + EFFECT_SUFFIX;
+    ObjectAnimation* blast = props->GetParts<ObjectAnimation>(key);
+    if (!blast) return;
+    blast->Init(key, true);
+    if (Player* hero = HeroOf(*this)) {
+        const ef::Vector3 p = hero->transform()->position();
+        blast->transform()->set_position({p.x, p.y, 0});
+    }
+}

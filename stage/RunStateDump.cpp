@@ -1,0 +1,55 @@
+#include "stage/RunStateDump.h"
+
+#include "app/APP.h"
+#include "hero/Player.h"
+#include "skills/BaseSkill.h"
+#include "skills/PassiveSkill.h"
+#include "stage/Enemy.h"
+#include "stage/StageController.h"
+#include "ui/UIManager.h"
+#include "ui/run/InGamePopup.h"
+#include "stage/MonsterManager.h"
+
+namespace {
+
+template <class List>
+nlohmann::json SkillsOf(const List& list) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const auto& s : list)
+        if (s) out.push_back({{"id", s->SkillID}, {"level", s->CurrentLevel()}});
+    return out;
+}
+
+} // namespace
+
+nlohmann::json BuildRunStateDump() {
+    const APP* app = APP::TryGetInstance();
+    const StageController* stage = StageController::TryGetInstance();
+    if (!app || !stage || (app->CurrentScene != SceneType::Ingame && app->CurrentScene != SceneType::Tutorial))
+        return nullptr;
+
+    nlohmann::json run;
+    run["stage"] = app->CurrentStageID;
+    run["seconds"] = nullptr;
+    if (const UIManager* ui = UIManager::TryGetInstance())
+        if (const auto* hud = dynamic_cast<const InGamePopup*>(ui->GetCurrentPageBase())) run["seconds"] = hud->Time_Second();
+    run["kills"] = stage->EnemyDeadCount;
+    run["gold"] = stage->GetGold;
+
+    const Player* hero = ef::IsValid(stage->player) ? stage->player : nullptr;
+    run["level"] = hero ? nlohmann::json(hero->CurrentLevel()) : nlohmann::json();
+    run["hp"] = hero ? nlohmann::json(hero->CurrentHp()) : nlohmann::json();
+    run["maxHp"] = hero ? nlohmann::json(hero->maxHP) : nlohmann::json();
+    run["exp"] = hero ? nlohmann::json(hero->CurrentExp()) : nlohmann::json();
+    run["skills"] = hero ? SkillsOf(hero->skillList) : nlohmann::json();
+    run["passives"] = hero ? SkillsOf(hero->passiveSkillList) : nlohmann::json();
+
+    run["monsters"] = nullptr;
+    run["boss"] = {{"spawned", nullptr}, {"dead", nullptr}};
+    if (const MonsterManager* monsters = MonsterManager::TryGetInstance()) {
+        run["monsters"] = monsters->LivingCount();
+        const Enemy* boss = ef::IsValid(monsters->BossMonster) ? monsters->BossMonster : nullptr;
+        run["boss"] = {{"spawned", boss != nullptr}, {"dead", boss ? nlohmann::json(boss->isDie) : nlohmann::json(false)}};
+    }
+    return run;
+}

@@ -1,0 +1,203 @@
+#include "stage/StageController.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "app/APP.h"
+#include "app/EventManager.h"
+#include "app/ManagerHooks.h"
+#include "app/PrefKeys.h"
+#include "app/QXLog.h"
+#include "app/QXPrefs.h"
+#include "app/ResManager.h"
+#include "data/TableManager.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Template.h"
+#include "hero/Player.h"
+#include "hero/PlayerController.h"
+#include "stage/Enemy.h"
+#include "stage/MonsterManager.h"
+#include "ui/UIData.h"
+#include "ui/UIManager.h"
+#include "ui/run/InGamePopup.h"
+
+namespace {
+
+ef::Register<StageController> reg("StageController", [](auto& r) {
+    r.template Base<ef::Behaviour>();
+    r.Method("FlashProEffect", &StageController::FlashProEffect);
+});
+
+// APP starts the run managers through its hook table.
+const bool hooked = [] {
+    Hooks().stageControllerInit = [](bool isTutorial) { StageController::Instance()->Init(isTutorial); };
+    return true;
+}();
+
+} // namespace
+
+void StageController::Init(bool _isTutorial) {
+    spawnRateChangedMonsterInfoList.clear();
+    targetGimmickPropList.clear();
+    evolutionList.clear();
+    currentStageInfo = APP::Instance()->CurrentStageInfo;
+    GetGold = 0;
+    currentKillBonusCount = KILLBONUS_COUNT;
+    gameObject()->name = "GameManager";
+    isFirstDie = true;
+    if (_isTutorial) CreateTutorialPlayer();
+    else CreatePlayer();
+}
+
+void StageController::CreatePlayer() {
+    const std::string heroId = PlayerController::Instance()->CurrentUserOwnData.SelectedCharacter;
+    SpawnPlayer(heroId, false);
+}
+
+void StageController::CreateTutorialPlayer() { SpawnPlayer(TUTORIAL_HERO_ID, true); }
+
+void StageController::SpawnPlayer(const std::string& heroId, bool isTutorial) {
+    std::shared_ptr<const CharacterInfo> info = TableManager::Instance()->GetCharacterInfo(heroId);
+    if (!info) {
+        QXLog::Error("StageController: the hero '" + heroId + "' is not in Data/CharList; the run has no hero");
+        return;
+    }
+    const std::string path = std::string(CharacterInfo::PREFAB_PATH) + info->Char_PrefabName;
+    std::shared_ptr<ef::Template> tmpl = ResManager::Instance()->GetRawObjectWithType<ef::Template>(path);
+    if (!tmpl) {
+        QXLog::Error("StageController: no hero template at '" + path + "' (Char_PrefabName of hero '" + heroId + "')");
+        return;
+    }
+    ef::GameObject* copy = tmpl->Instantiate();
+    player = copy ? copy->GetComponent<Player>() : nullptr;
+    if (!player) {
+        QXLog::Error("StageController: the hero template '" + path + "' has no Player part");
+        return;
+    }
+    player->Init(info, isTutorial);
+    UIManager::Instance()->ShowPage("InGamePopup", std::make_shared<InGamePopupData>(player));
+}
+
+void StageController::OnEnable() {
+    InGamePopup::OnChangedTime.Add(this, &StageController::ElapsedTimeEvent);
+    Enemy::OnDeadEnemy.Add(this, &StageController::OnEnemyDied);
+}
+
+void StageController::OnDisable() {
+    InGamePopup::OnChangedTime.Remove(this, &StageController::ElapsedTimeEvent);
+    Enemy::OnDeadEnemy.Remove(this, &StageController::OnEnemyDied);
+}
+
+void StageController::ElapsedTimeEvent(int32_t _hash) { CheckTimeStageScenario(_hash); }
+
+void StageController::OnEnemyDied() {
+    EnemyDeadCount += 1;
+    if (EnemyDeadCount >= currentKillBonusCount) {
+        currentKillBonusCount += KILLBONUS_COUNT;
+        IncreaseGetGold(1);
+    }
+}
+
+void StageController::IncreaseGetGold(int32_t _gold) {
+    GetGold += _gold;
+    EventManager::Instance()->InvokeEvent(EventNames::INGAME_GETGOLD_EVENT);
+}
+
+void StageController::PlayerDie() {
+    APP* app = APP::Instance();
+    app->SendEvent("Player Die", {{"StageID", app->CurrentStageID}, {"PlayTime", std::to_string(ElapsedTime)}});
+    if (app->CurrentScene == SceneType::Tutorial) {
+        auto data = std::make_shared<TutorialPopupData>(TableManager::Instance()->GetTutorialInfo("TutorialDead"), true);
+        UIManager::Instance()->Show("TutorialPopup", data, true, true);
+        QXPrefs::SetInt(PrefKeys::Tutorial, 1);
+        return;
+    }
+    UIManager::Instance()->Show("InGameResult_Fail", std::make_shared<InGameResultData>(isFirstDie), true, true);
+    isFirstDie = false;
+}
+
+void StageController::ShowTraits() { UIManager::Instance()->Show("SkillPopup", nullptr, true, true); }
+
+void StageController::FlashProEffect() {
+    MonsterManager::Instance()->AllMonsterKill();
+}
+
+void StageController::Clear() {
+    EnemyDeadCount = 0;
+    ElapsedTime = 0;
+}
+
+// --- Scenarios ---
+
+void StageController::CheckTimeStageScenario(int32_t _currentTime) {
+    if (!currentStageInfo) return;
+    if (currentTargetTime >= _currentTime || currentStageInfo->IsScenarioEnded) return;
+    NextScenario();
+    if (const ScenarioInfo* next = currentStageInfo->CurrentScenario()) currentTargetTime = next->Params;
+}
+
+void StageController::NextScenario() {
+    const ScenarioInfo* current = currentStageInfo ? currentStageInfo->CurrentScenario() : nullptr;
+    if (!current) throw std::runtime_error("MonsterManager NextScenario : CurrentScenario is Null");
+    // A copy: applying may not keep a reference into the stage's list.
+    const ScenarioInfo scenario = *current;
+    ApplyScenario(scenario);
+    currentStageInfo->NextScenario();
+}
+
+void StageController::SpawnRateClear() {
+    for (const auto& entry : spawnRateChangedMonsterInfoList)
+        if (entry) entry->UpdatePercnet(0);
+    spawnRateChangedMonsterInfoList.clear();
+}
+
+void StageController::ApplyScenario(const ScenarioInfo& _info) {
+    CurrentApplyScenario = _info;
+    SpawnRateClear();
+    targetGimmickPropList.clear();
+
+    auto spawnUp = [this, &_info](const ScenarioAffactInfo& affect) {
+        if (!currentStageInfo) return;
+        std::shared_ptr<MonsterListInfo>* entry = currentStageInfo->monsterInfoList.Find(affect.MonsterID);
+        if (!entry || !*entry) {
+            QXLog::Error("StageController: scenario '" + _info.ID + "' names the monster '" + affect.MonsterID +
+                         "', which is not in the MonsterList of stage '" + currentStageInfo->StageID + "'");
+            return;
+        }
+        (*entry)->UpdatePercnet(affect.Percent);
+        spawnRateChangedMonsterInfoList.push_back(*entry);
+    };
+    auto monsterRecord = [&_info](const ScenarioAffactInfo& affect) {
+        std::shared_ptr<MonsterInfo> record = TableManager::Instance()->GetMonsterInfo(affect.MonsterID);
+        if (!record)
+            QXLog::Error("StageController: scenario '" + _info.ID + "' changes the monster '" + affect.MonsterID +
+                         "', which is not in Data/MonsterList");
+        return record;
+    };
+
+    for (const ScenarioAffactInfo& affect : _info.Affact) {
+        if (affect.Type == "SpawnUP") {
+            spawnUp(affect);
+        } else if (affect.Type == "HP") {
+            if (auto record = monsterRecord(affect)) record->UpdateHP(affect.Percent);
+        } else if (affect.Type == "SPEED") {
+            if (auto record = monsterRecord(affect)) record->UpdateSpeed(affect.Percent);
+        } else if (affect.Type == "DAMAGE") {
+            if (auto record = monsterRecord(affect)) record->UpdateDamage(affect.Percent);
+        } else if (affect.Type == "Gimmick") {
+            targetGimmickPropList.emplace_back(affect.GimmickID, affect.Percent);
+        } else if (affect.Type == "BossSpawn") {
+            spawnUp(affect);
+            UIManager::Instance()->Show("InGameBossPopup", nullptr, true, true);
+        } else {
+            throw std::runtime_error("StageController ApplyScenario : unknown effect type '" + affect.Type +
+                                     "' in scenario '" + _info.ID + "' of stage '" +
+                                     (currentStageInfo ? currentStageInfo->StageID : std::string()) + "'");
+        }
+    }
+
+    if (!targetGimmickPropList.empty()) {
+        const EventParam param{{EventNames::KEY_Gimmick, targetGimmickPropList}};
+        EventManager::Instance()->InvokeEvent(EventNames::GIMMICK_SPAWN_EVENT, &param);
+    }
+}

@@ -1,0 +1,81 @@
+#pragma once
+// Runs one stage from the moment the run scene has loaded until the player leaves it: creates the
+// hero and opens the HUD, applies the stage's timed scenarios on the run clock, counts kills and pays
+// the kill bonus, holds the run's gold and answers the hero's death with the failure screen (or, in
+// the tutorial, with the tutorial's death sequence). Lives with the run scene.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/QXSingleton.h"
+#include "data/RandomCreateObject.h"
+#include "data/StageInfo.h"
+
+namespace ef {
+class Camera;
+}
+class Player;
+class FollowCamera;
+class BaseSkill;
+struct CharacterInfo;
+
+class StageController : public QXSingleton<StageController> {
+public:
+    static constexpr const char* kClassName = "StageController";
+    static constexpr int32_t KILLBONUS_COUNT = 10;
+    // The hero the tutorial run always plays.
+    static constexpr const char* TUTORIAL_HERO_ID = "1008";
+
+    // The stage being played: the table manager's record, so scenario changes reach the spawner.
+    std::shared_ptr<StageInfo> currentStageInfo;
+    // The scenario applied last; the monster manager reads its spawn counts every second.
+    ScenarioInfo CurrentApplyScenario;
+    // The run second after which the next scenario is applied.
+    int32_t currentTargetTime = 0;
+    // Stage monster entries whose spawn weight the current scenario set.
+    std::vector<std::shared_ptr<MonsterListInfo>> spawnRateChangedMonsterInfoList;
+    // The current scenario's gimmicks (id, weight), in scenario order.
+    std::vector<RandomCreateObject<std::string>> targetGimmickPropList;
+    int32_t EnemyDeadCount = 0;
+    int32_t currentKillBonusCount = KILLBONUS_COUNT;
+    int32_t GetGold = 0;
+    // Reported as "PlayTime"; nothing in a run writes it (the HUD clock is the real play time).
+    int32_t ElapsedTime = 0;
+    bool isFirstDie = true;
+
+    Player* player = nullptr;
+    ef::Camera* gameCamera = nullptr;
+    FollowCamera* playerCamera = nullptr;
+    // Skills ready to evolve, kept for the level-up skill choice.
+    std::vector<std::shared_ptr<BaseSkill>> evolutionList;
+
+    void Init(bool _isTutorial);
+    void CreatePlayer();
+    void CreateTutorialPlayer();
+
+    // The run clock's count (InGamePopup::OnChangedTime).
+    void ElapsedTimeEvent(int32_t _hash);
+    // Enemy::OnDeadEnemy.
+    void OnEnemyDied();
+    void IncreaseGetGold(int32_t _gold);
+    void PlayerDie();
+    void ShowTraits();
+    void FlashProEffect();
+    void Clear();
+
+    void CheckTimeStageScenario(int32_t _currentTime);
+    void NextScenario();
+    void ApplyScenario(const ScenarioInfo& _info);
+    void SpawnRateClear();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    bool IsDontDestroyOnLoad() override { return false; }
+
+private:
+    // Creates the hero from its record and opens the HUD; nothing when the record is missing.
+    void SpawnPlayer(const std::string& heroId, bool isTutorial);
+};

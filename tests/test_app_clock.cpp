@@ -1,0 +1,91 @@
+// The run clock in the HUD page: whole-second counts with the fraction dropped, the minute roll-over
+// of the display, announcements on every write, and a standstill while the time scale is 0.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/UpdateManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/platform/Engine.h"
+#include "ui/run/InGamePopup.h"
+
+namespace {
+
+struct SecondsListener {
+    std::vector<int> seconds;
+    void OnChangedTime(int s) { seconds.push_back(s); }
+};
+
+class ClockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ef::Log::SetQuiet(true);
+        ef::World::Get().Clear();
+        ef::Time::Reset();
+        InGamePopup::OnChangedTime.Clear();
+        listener.seconds.clear();
+        UpdateManager::Instance()->Init();
+        hud = ef::World::Get().CreateGameObject("InGamePopup")->AddComponent<InGamePopup>();
+        InGamePopup::OnChangedTime.Add(&listener, &SecondsListener::OnChangedTime);
+    }
+    void TearDown() override {
+        InGamePopup::OnChangedTime.Clear();
+        ef::World::Get().Clear();
+    }
+    InGamePopup* hud = nullptr;
+    SecondsListener listener;
+};
+
+} // namespace
+
+TEST_F(ClockTest, CountsWholeSecondsAndDropsTheFraction) {
+    struct Case {
+        std::vector<float> frames;
+        int seconds;
+        float addTime;
+    } cases[] = {
+        {{0.6f, 0.6f, 0.6f}, 1, 0.6f},  // counts at 1.2 s, restarts from 0
+        {{1.7f}, 1, 0.0f},              // a long frame counts once; the surplus is lost
+        {{0.5f, 0.49f}, 0, 0.99f},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        for (float dt : c.frames) hud->MainUpdate(dt);
+        EXPECT_EQ(hud->Time_Second(), c.seconds);
+        EXPECT_NEAR(hud->AddTime(), c.addTime, 1e-5f);
+        EXPECT_EQ(static_cast<int>(listener.seconds.size()), c.seconds);
+        TearDown();
+    }
+}
+
+TEST_F(ClockTest, TheDisplayRollsOverToTheNextMinute) {
+    hud->MainUpdate(59.98f);
+    EXPECT_EQ(hud->GetElapsedTime(), "00:59");
+    hud->MainUpdate(0.05f);
+    EXPECT_EQ(hud->GetElapsedTime(), "01:00");
+    EXPECT_EQ(hud->Min(), 1);
+    for (int i = 0; i < 7; ++i) hud->MainUpdate(1.0f);
+    EXPECT_EQ(hud->GetElapsedTime(), "01:07");
+}
+
+TEST_F(ClockTest, EveryWriteAnnouncesTheCountEvenWhenUnchanged) {
+    hud->Time_Second(5);
+    hud->Time_Second(5);
+    EXPECT_EQ(listener.seconds, (std::vector<int>{5, 5}));
+}
+
+TEST_F(ClockTest, TheClockStandsStillWhileTheTimeScaleIsZero) {
+    UpdateManager::Instance()->AddUpdate(hud);
+    for (int i = 0; i < 6; ++i) ef::Engine::Get().Frame(0.25f);
+    const int counted = hud->Time_Second();
+    const std::string shown = hud->GetElapsedTime();
+    EXPECT_EQ(counted, 1);
+    ef::Time::set_timeScale(0);
+    for (int i = 0; i < 20; ++i) ef::Engine::Get().Frame(0.25f);
+    EXPECT_EQ(hud->Time_Second(), counted);
+    EXPECT_EQ(hud->GetElapsedTime(), shown);
+    EXPECT_EQ(listener.seconds.size(), 1u);
+    ef::Time::set_timeScale(1);
+}

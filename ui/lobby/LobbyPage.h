@@ -1,0 +1,40 @@
+#pragma once
+// "LobbyPage": the page shown on entering the lobby. Start opens the stage selection; further
+// buttons open the heroes, traits and settings popups. The tutorial points at its buttons.
+#include <memory>
+
+#include "engine/core/Math.h"
+#include "ui/UIBase.h"
+
+namespace ef {
+class Transform;
+class UILabel;
+}
+
+class LobbyPage : public UIBase {
+public:
+    static constexpr const char* UI_NAME = "LobbyPage";
+
+    ef::Transform* startBtnTf = nullptr;
+    ef::Transform* traitBtnTf = nullptr;
+    ef::Transform* characterBtnTf = nullptr;
+    // The player's gold ("{0}G"); optional.
+    ef::UILabel* gold_label = nullptr;
+
+    ef::Vector2 StartBtnPosition() const;
+    ef::Vector2 TraitBtnPosition() const;
+    ef::Vector2 CharBtnPosition() const;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnOpen(std::shared_ptr<UIData> InUIData) override;
+
+    void OnClickStart();
+    void OnClickHeroes();
+    void OnClickTraits();
+    void OnClickHome();
+    void OnClickSetting();
+
+    void UpdateGoldLabel(int32_t _ownGold);
+};

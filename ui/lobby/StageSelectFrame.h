@@ -1,0 +1,46 @@
+#pragma once
+// The sliding stage carousel of "LobbyPage_V2": one panel per stage, STAGE_MOVE_DISTANCE_X apart;
+// the arrows slide the row and show the stage in the middle. Every stage can be started from it.
+#include <string>
+#include <vector>
+
+#include "engine/anim/TweenEase.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace ef {
+class UILabel;
+}
+
+class StageSelectFrame : public ef::Behaviour {
+public:
+    static constexpr const char* GOLD_TAMPLATE = "Gold +{0}%";
+    static constexpr float STAGE_MOVE_DISTANCE_X = 740;
+    static inline const ef::Vector3 DEFAULT_ROOT_POSITION{0, 0, 0};
+
+    ef::UILabel* stageName_label = nullptr;
+    ef::UILabel* stageDesc_label = nullptr;
+    ef::UILabel* goldPercent_label = nullptr;
+    // The slide: seconds and curve.
+    float duration = 0.3f;
+    ef::Ease moveEase = ef::Ease::OutSine;
+
+    std::vector<std::string> stageIDList;
+    int maxCount = 0;
+    std::string SelectedStageInfoID;
+
+    int CurrentIndex() const { return currentIndex; }
+    // Clamped to 0..maxCount.
+    void CurrentIndex(int value);
+
+    void Init();
+    void OnClickRightArrow();
+    void OnClickLeftArrow();
+    int GetCurrentStageNumber() const { return currentIndex + 1; }
+    void SettingSelectedStage(const std::string& _id);
+    void SettingSelectedStage();
+
+private:
+    void Slide();
+    int currentIndex = 0;
+};

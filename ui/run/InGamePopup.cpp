@@ -1,0 +1,292 @@
+#include "ui/run/InGamePopup.h"
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+
+#include "app/APP.h"
+#include "app/EventManager.h"
+#include "app/QXLog.h"
+#include "app/UpdateManager.h"
+#include "engine/audio/AudioManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Template.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/UIGrid.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UISlider.h"
+#include "engine/ui/UISprite.h"
+#include "hero/Player.h"
+#include "skills/BaseSkill.h"
+#include "skills/PassiveSkill.h"
+#include "stage/Enemy.h"
+#include "stage/StageController.h"
+#include "ui/UIManager.h"
+#include "ui/UIToolkit.h"
+#include "ui/run/InGamePopupSkillFrame.h"
+
+namespace {
+ef::Register<InGamePopup> reg("InGamePopup", [](auto& r) {
+    r.template Base<UIBase>();
+    r.Field("playerHpUi", &InGamePopup::playerHpUi);
+    r.Field("expFrame", &InGamePopup::expFrame);
+    r.Field("hpSlider", &InGamePopup::hpSlider);
+    r.Field("expSlider", &InGamePopup::expSlider);
+    r.Field("txt_Time", &InGamePopup::txt_Time);
+    r.Field("level_label", &InGamePopup::level_label);
+    r.Field("enemyKillCount_label", &InGamePopup::enemyKillCount_label);
+    r.Field("getGold_label", &InGamePopup::getGold_label);
+    r.Field("activeSkillListParent", &InGamePopup::activeSkillListParent);
+    r.Field("passiveSkillListParent", &InGamePopup::passiveSkillListParent);
+    r.Field("skillGrid", &InGamePopup::skillGrid);
+    r.Field("skillSlotTemplate", &InGamePopup::skillSlotTemplate);
+    r.Field("passiveSkillSlotTemplate", &InGamePopup::passiveSkillSlotTemplate);
+    r.Method("OnClickPause", &InGamePopup::OnClickPause);
+});
+
+void CollectSlots(ef::GameObject* parent, std::vector<InGamePopupSkillFrame*>& out) {
+    out.clear();
+    if (!parent) return;
+    // Direct children only, in order: the row's slots.
+    for (ef::Transform* child : parent->transform()->children())
+        if (auto* slot = child->gameObject()->GetComponent<InGamePopupSkillFrame>()) out.push_back(slot);
+}
+} // namespace
+
+InGamePopup::~InGamePopup() { UnsubscribeInitEvents(); }
+
+void InGamePopup::Awake() { UIName = "InGamePopup"; }
+
+// --- Screen lifecycle ---
+
+void InGamePopup::Init() {
+    CollectSlots(activeSkillListParent, activeSkillList);
+    CollectSlots(passiveSkillListParent, passiveSkillList);
+    if (initSubscribed_) return;
+    EventManager* bus = EventManager::Instance();
+    if (!bus) return;
+    bus->AddEvent(EventNames::CLICK_GO_INGAME, this, &InGamePopup::OnGoIngame);
+    bus->AddEvent(EventNames::After_SkillLevelUp_Event, this, &InGamePopup::OnSkillLevelUp);
+    bus->AddEvent(EventNames::INGAME_GETGOLD_EVENT, this, &InGamePopup::OnGetGold);
+    initSubscribed_ = true;
+}
+
+void InGamePopup::UnsubscribeInitEvents() {
+    if (!initSubscribed_) return;
+    initSubscribed_ = false;
+    EventManager* bus = EventManager::TryGetInstance();
+    if (!bus) return;
+    bus->RemoveEvent(EventNames::CLICK_GO_INGAME, this, &InGamePopup::OnGoIngame);
+    bus->RemoveEvent(EventNames::After_SkillLevelUp_Event, this, &InGamePopup::OnSkillLevelUp);
+    bus->RemoveEvent(EventNames::INGAME_GETGOLD_EVENT, this, &InGamePopup::OnGetGold);
+}
+
+void InGamePopup::OnEnable() {
+    if (enableSubscribed_) return;
+    if (EventManager* bus = EventManager::Instance()) {
+        bus->AddEvent(EventNames::BOSS_ARRIVAL_EVENT, this, &InGamePopup::OnBossArrival);
+        bus->AddEvent(EventNames::CHANGE_PLAYER_CAMERAMODE, this, &InGamePopup::OnPlayerCameraMode);
+        bus->AddEvent(EventNames::ENTER_INGAME_AFTER, this, &InGamePopup::OnEnterIngameAfter);
+    }
+    Enemy::OnDeadEnemy.Add(this, &InGamePopup::OnDeadEnemy);
+    enableSubscribed_ = true;
+}
+
+void InGamePopup::OnDisable() {
+    if (!enableSubscribed_) return;
+    enableSubscribed_ = false;
+    if (EventManager* bus = EventManager::TryGetInstance()) {
+        bus->RemoveEvent(EventNames::BOSS_ARRIVAL_EVENT, this, &InGamePopup::OnBossArrival);
+        bus->RemoveEvent(EventNames::CHANGE_PLAYER_CAMERAMODE, this, &InGamePopup::OnPlayerCameraMode);
+        bus->RemoveEvent(EventNames::ENTER_INGAME_AFTER, this, &InGamePopup::OnEnterIngameAfter);
+    }
+    Enemy::OnDeadEnemy.Remove(this, &InGamePopup::OnDeadEnemy);
+}
+
+void InGamePopup::OnDestroy() { UnsubscribeInitEvents(); }
+
+void InGamePopup::OnOpen(std::shared_ptr<UIData> InUIData) {
+    ResetPage();
+    if (APP* app = APP::TryGetInstance(); app && app->CurrentStageInfo) {
+        app->PlayMusic(app->CurrentStageInfo->StageBGM);
+        ef::AudioManager::Get().SetMusicIgnoresListenerPause(true);
+    }
+    DrawKills();
+    DrawGold();
+    IsNeedReflush = true;
+    if (auto data = std::dynamic_pointer_cast<InGamePopupData>(InUIData)) currentPlayer = data->createdPlayer;
+    try {
+        UpdateManager::Instance()->AddUpdate(this);
+        if (!ef::IsValid(currentPlayer)) throw std::runtime_error("no hero in the page's argument record");
+        currentPlayer->SetPlayerStatusUi(hpSlider, expSlider);
+        DrawLevel();
+    } catch (const std::exception& e) {
+        QXLog::DevLog(std::string("InGamePopup/Update Add Failed Error : ") + e.what());
+    }
+    DrawClock();
+    VisualizeSkillList();
+    CheckEmptySkillList();
+}
+
+void InGamePopup::OnClose() {
+    if (UpdateManager* updates = UpdateManager::TryGetInstance()) updates->RemoveUpdate(this);
+    // The slots' cooldown overlays stop with the page.
+    for (InGamePopupSkillFrame* slot : activeSkillList)
+        if (ef::IsValid(slot)) slot->ResetSkillFrame();
+    for (InGamePopupSkillFrame* slot : passiveSkillList)
+        if (ef::IsValid(slot)) slot->ResetSkillFrame();
+}
+
+void InGamePopup::OnReflush() { DrawLevel(); }
+
+// --- Clock ---
+
+void InGamePopup::MainUpdate(float deltaTime) {
+    frameDelta_ = deltaTime;
+    TimeCount();
+    DrawClock();
+}
+
+void InGamePopup::TimeCount() {
+    const float dt = frameDelta_;
+    sec += dt;
+    addTime += dt;
+    const bool wholeSecond = std::floor(addTime) >= 1.0f;
+    // The fraction beyond the whole second is dropped. The clock's own state is settled before the
+    // count is announced, so a failing listener cannot make it count again next frame.
+    if (wholeSecond) addTime = 0;
+    if (std::floor(sec) >= 60.0f) {
+        sec = 0;
+        ++min;
+    }
+    if (wholeSecond) Time_Second(time_second + 1);
+}
+
+void InGamePopup::Time_Second(int32_t value) {
+    time_second = value;
+    if (!OnChangedTime.Empty()) OnChangedTime.Invoke(value);
+}
+
+void InGamePopup::DrawClock() {
+    char text[16];
+    std::snprintf(text, sizeof(text), "%02d:%02d", static_cast<int>(min), static_cast<int>(sec));
+    elapsedText_.assign(text); // capacity kept: no allocation per frame
+    SetLabelText(txt_Time, elapsedText_);
+}
+
+// --- Labels ---
+
+void InGamePopup::DrawKills() {
+    const StageController* stage = StageController::TryGetInstance();
+    SetLabelText(enemyKillCount_label, std::to_string(stage ? stage->EnemyDeadCount : 0));
+}
+
+void InGamePopup::DrawGold() {
+    const StageController* stage = StageController::TryGetInstance();
+    SetLabelText(getGold_label, std::to_string(stage ? stage->GetGold : 0));
+}
+
+void InGamePopup::DrawLevel() {
+    if (ef::IsValid(currentPlayer)) SetLabelText(level_label, std::to_string(currentPlayer->CurrentLevel()));
+}
+
+ef::Vector3 InGamePopup::ExpPosotion() const { return expFrame ? expFrame->transform()->position() : ef::Vector3{}; }
+
+// --- Bus ---
+
+void InGamePopup::OnGoIngame(const EventParam*) { DrawKills(); }
+
+void InGamePopup::OnSkillLevelUp(const EventParam*) {
+    VisualizeSkillList();
+    CheckEmptySkillList();
+}
+
+void InGamePopup::OnGetGold(const EventParam*) { DrawGold(); }
+
+void InGamePopup::OnBossArrival(const EventParam*) {
+    if (playerHpUi) playerHpUi->SetActive(false);
+}
+
+void InGamePopup::OnPlayerCameraMode(const EventParam*) {
+    if (playerHpUi) playerHpUi->SetActive(true);
+}
+
+void InGamePopup::OnEnterIngameAfter(const EventParam*) {
+    VisualizeSkillList();
+    CheckEmptySkillList();
+}
+
+void InGamePopup::OnDeadEnemy() { DrawKills(); }
+
+// --- Pause ---
+
+void InGamePopup::OnClickPause() {
+    APP* app = APP::TryGetInstance();
+    if (app && app->CurrentScene == SceneType::Tutorial) return;
+    UIManager::Instance()->Show("InGameSettingPopup", nullptr, true, true);
+    if (app) app->SendEvent("ZTRQV_Ingame_Config_Btn_Click");
+}
+
+// --- Skill rows ---
+
+InGamePopupSkillFrame* InGamePopup::CreateSlot(ef::GameObject* parent, SkillType type) {
+    const bool passive = type == SkillType::Passive;
+    const std::string& given = passive ? passiveSkillSlotTemplate : skillSlotTemplate;
+    const std::string path = !given.empty() ? given : passive ? PASSIVE_SKILL_SLOT_PATH : SKILL_SLOT_PATH;
+    auto tmpl = ef::Resources::Load<ef::Template>(path);
+    if (!tmpl) {
+        QXLog::Error("InGamePopup: the skill slot template '" + path + "' is missing");
+        return nullptr;
+    }
+    ef::GameObject* go = tmpl->Instantiate(parent->transform());
+    auto* slot = go->GetComponent<InGamePopupSkillFrame>();
+    if (!slot) {
+        QXLog::Error("InGamePopup: the skill slot template '" + path + "' has no InGamePopupSkillFrame on its root");
+        ef::Destroy(go);
+    }
+    return slot;
+}
+
+template <class List>
+void InGamePopup::FillRow(const List& skills, std::vector<InGamePopupSkillFrame*>& row, ef::GameObject* parent, SkillType type) {
+    for (std::size_t i = 0; i < skills.size(); ++i) {
+        if (i < row.size()) {
+            if (ef::IsValid(row[i])) row[i]->Init(skills[i], type);
+            continue;
+        }
+        if (!parent) return;
+        InGamePopupSkillFrame* slot = CreateSlot(parent, type);
+        if (!slot) return;
+        row.push_back(slot);
+        slot->Init(skills[i], type);
+        if (auto* grid = parent->GetComponent<ef::UIGrid>()) grid->set_enabled(true);
+    }
+    // Slots past the hero's list (a skill that made way for its evolution) show nothing.
+    for (std::size_t i = skills.size(); i < row.size(); ++i)
+        if (ef::IsValid(row[i]) && row[i]->currentBaseSkill) row[i]->ResetSkillFrame();
+}
+
+void InGamePopup::VisualizeSkillList() {
+    if (!ef::IsValid(currentPlayer)) return;
+    FillRow(currentPlayer->GetActiveSkill(), activeSkillList, activeSkillListParent, SkillType::Active);
+    if (auto passives = currentPlayer->GetPassiveSkill()) FillRow(*passives, passiveSkillList, passiveSkillListParent, SkillType::Passive);
+    for (ef::UIGrid* grid : skillGrid)
+        if (grid) grid->Reposition();
+}
+
+void InGamePopup::CheckEmptySkillList() {
+    for (InGamePopupSkillFrame* slot : activeSkillList)
+        if (ef::IsValid(slot)) slot->CheckSkillFrame();
+    for (InGamePopupSkillFrame* slot : passiveSkillList)
+        if (ef::IsValid(slot)) slot->CheckSkillFrame();
+}
+
+void InGamePopup::ResetPage() {
+    for (InGamePopupSkillFrame* slot : passiveSkillList)
+        if (ef::IsValid(slot)) slot->ResetSkillFrame();
+    for (InGamePopupSkillFrame* slot : activeSkillList)
+        if (ef::IsValid(slot)) slot->ResetSkillFrame();
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The in-run HUD page (registry name "InGamePopup"; a page despite its name): run clock, hero level,
+// kills, gold, health and experience bars, the rows of active and passive skill slots, and the pause
+// button. It also carries the run clock: whole seconds of unpaused play, announced through
+// OnChangedTime on every count, which the scenario timing and the spawning follow. The clock steps
+// once per frame on scaled time, so it stands still while a popup holds the time scale at 0.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/EventParam.h"
+#include "app/Notifications.h"
+#include "app/UpdateInterfaces.h"
+#include "data/DataEnums.h"
+#include "engine/core/Math.h"
+#include "ui/UIBase.h"
+
+class Player;
+class InGamePopupSkillFrame;
+namespace ef {
+class GameObject;
+class Template;
+class UIGrid;
+class UILabel;
+class UISlider;
+class UISprite;
+}
+
+class InGamePopup : public UIBase, public IInitialization, public IUpdateable {
+public:
+    static inline OnChangedTimeEvent OnChangedTime;
+    // The slot templates used when a row needs more slots than the page has.
+    static constexpr const char* SKILL_SLOT_PATH = "Prefab/UI/InGameSkillSlot";
+    static constexpr const char* PASSIVE_SKILL_SLOT_PATH = "Prefab/UI/InGamePassiveSkillSlot";
+
+    // Widgets set by the template.
+    ef::GameObject* playerHpUi = nullptr;
+    ef::GameObject* expFrame = nullptr;
+    ef::UISlider* hpSlider = nullptr;
+    ef::UISprite* expSlider = nullptr;
+    ef::UILabel* txt_Time = nullptr;
+    ef::UILabel* level_label = nullptr;
+    ef::UILabel* enemyKillCount_label = nullptr;
+    ef::UILabel* getGold_label = nullptr;
+    ef::GameObject* activeSkillListParent = nullptr;
+    ef::GameObject* passiveSkillListParent = nullptr;
+    std::vector<ef::UIGrid*> skillGrid;
+    // Paths of the slot templates of the two rows ("" = the defaults above).
+    std::string skillSlotTemplate;
+    std::string passiveSkillSlotTemplate;
+
+    std::vector<InGamePopupSkillFrame*> activeSkillList;
+    std::vector<InGamePopupSkillFrame*> passiveSkillList;
+
+    Player* currentPlayer = nullptr;
+
+    ~InGamePopup() override;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    void Init() override;
+    void OnOpen(std::shared_ptr<UIData> InUIData) override;
+    void OnClose() override;
+    void OnReflush() override;
+    void MainUpdate(float deltaTime) override;
+
+    // One step of the clock with this frame's scaled time.
+    void TimeCount();
+    int32_t Time_Second() const { return time_second; }
+    // Stores the count and announces it (every write, also an unchanged one).
+    void Time_Second(int32_t value);
+    // The clock text as displayed ("MM:SS").
+    const std::string& GetElapsedTime() const { return elapsedText_; }
+    // World position of the experience bar's frame (the tutorial points at it).
+    ef::Vector3 ExpPosotion() const;
+
+    // The pause button: the in-run settings, outside the tutorial run.
+    void OnClickPause();
+
+    void VisualizeSkillList();
+    void CheckEmptySkillList();
+    void ResetPage();
+
+    int32_t Min() const { return min; }
+    float Sec() const { return sec; }
+    float AddTime() const { return addTime; }
+
+private:
+    // Bus handlers.
+    void OnGoIngame(const EventParam* _param);
+    void OnSkillLevelUp(const EventParam* _param);
+    void OnGetGold(const EventParam* _param);
+    void OnBossArrival(const EventParam* _param);
+    void OnPlayerCameraMode(const EventParam* _param);
+    void OnEnterIngameAfter(const EventParam* _param);
+    // Enemy::OnDeadEnemy.
+    void OnDeadEnemy();
+
+    void DrawClock();
+    void DrawKills();
+    void DrawGold();
+    void DrawLevel();
+    void UnsubscribeInitEvents();
+    // Fills one row from a skill list, making slots from the template when the row runs out.
+    template <class List>
+    void FillRow(const List& skills, std::vector<InGamePopupSkillFrame*>& row, ef::GameObject* parent, SkillType type);
+    InGamePopupSkillFrame* CreateSlot(ef::GameObject* parent, SkillType type);
+
+    int32_t min = 0;
+    float sec = 0;
+    float addTime = 0;
+    int32_t time_second = 0;
+    float frameDelta_ = 0;
+    bool initSubscribed_ = false;
+    bool enableSubscribed_ = false;
+    std::string elapsedText_ = "00:00";
+    std::string numberScratch_;
+};

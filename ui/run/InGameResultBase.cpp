@@ -1,0 +1,229 @@
+#include "ui/run/InGameResultBase.h"
+
+#include <string>
+
+#include "app/APP.h"
+#include "app/EventManager.h"
+#include "app/QXLog.h"
+#include "app/ResManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Template.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/ui/UIGrid.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UIScrollView.h"
+#include "hero/Player.h"
+#include "hero/PlayerController.h"
+#include "services/MediationManager.h"
+#include "skills/BaseSkill.h"
+#include "skills/PassiveSkill.h"
+#include "stage/StageController.h"
+#include "ui/UIManager.h"
+#include "ui/UIToolkit.h"
+#include "ui/run/InGamePopup.h"
+#include "ui/run/InGamePopupSettingSkillFrame.h"
+
+namespace {
+ef::Register<InGameResultBase> reg("InGameResultBase", [](auto& r) {
+    r.template Base<UIBase>();
+    r.Field("enemyKillCount_label", &InGameResultBase::enemyKillCount_label);
+    r.Field("coinCount_label", &InGameResultBase::coinCount_label);
+    r.Field("playerLevel_label", &InGameResultBase::playerLevel_label);
+    r.Field("currentPlayTime_label", &InGameResultBase::currentPlayTime_label);
+    r.Field("homeButtonParent", &InGameResultBase::homeButtonParent);
+    r.Field("activeSkillFrameParent", &InGameResultBase::activeSkillFrameParent);
+    r.Field("passiveSkillFrameParent", &InGameResultBase::passiveSkillFrameParent);
+    r.Field("skillFrameTemplate", &InGameResultBase::skillFrameTemplate);
+    r.Method("OnClickHome", &InGameResultBase::OnClickHome);
+    r.Method("OnClickGoldReward", &InGameResultBase::OnClickGoldReward);
+    r.Method("OnClickContinue", &InGameResultBase::OnClickContinue);
+});
+
+Player* RunPlayer() {
+    StageController* stage = StageController::TryGetInstance();
+    return stage && ef::IsValid(stage->player) ? stage->player : nullptr;
+}
+} // namespace
+
+// --- Opening and closing ---
+
+void InGameResultBase::OnOpen(std::shared_ptr<UIData> InUIData) {
+    CollectFrames(activeSkillFrameParent, activeFrameList);
+    CollectFrames(passiveSkillFrameParent, passiveFrameList);
+    ef::Physics2D::set_autoSyncTransforms(true);
+    ef::Time::set_timeScale(0);
+    BeforeSkillFrames();
+    SkillFrameInitialize();
+    UiInit();
+    AfterUiInit(InUIData);
+    auto pairs = StagePairs(true, RunGold());
+    pairs.emplace_back("IsClear", IsClear() ? "TRUE" : "FALSE");
+    if (APP* app = APP::TryGetInstance()) app->SendEvent("ZTRQV_Ingame_PlayTime_Check", pairs);
+}
+
+void InGameResultBase::OnClose() {
+    ef::Physics2D::set_autoSyncTransforms(false);
+    ef::Time::set_timeScale(1);
+    if (isFirstDie) {
+        if (Player* player = RunPlayer()) player->SetInvincibility(2);
+    }
+}
+
+void InGameResultBase::OnEnable() {
+    if (listening_) return;
+    EventManager::Instance()->AddEvent(EventNames::EnemyDeadEvent, this, &InGameResultBase::EnemyKillEvent);
+    listening_ = true;
+}
+
+void InGameResultBase::OnDisable() {
+    if (!listening_) return;
+    if (EventManager* events = EventManager::TryGetInstance())
+        events->RemoveEvent(EventNames::EnemyDeadEvent, this, &InGameResultBase::EnemyKillEvent);
+    listening_ = false;
+}
+
+void InGameResultBase::EnemyKillEvent(const EventParam*) {
+    StageController* stage = StageController::TryGetInstance();
+    SetLabelText(enemyKillCount_label, std::to_string(stage ? stage->EnemyDeadCount : 0));
+}
+
+// --- Skill rows ---
+
+void InGameResultBase::CollectFrames(ef::GameObject* parent, std::vector<InGamePopupSettingSkillFrame*>& list) {
+    list.clear();
+    if (parent) parent->GetComponentsInChildren<InGamePopupSettingSkillFrame>(list, true);
+}
+
+void InGameResultBase::SkillFrameInitialize() {
+    Player* player = RunPlayer();
+    if (player) {
+        const auto& actives = player->skillList;
+        for (std::size_t i = 0; i < actives.size(); ++i) {
+            if (i < activeFrameList.size()) activeFrameList[i]->Init(actives[i]);
+            else CreateNewActiveSkillFrame(actives[i], activeSkillFrameParent);
+        }
+        const auto& passives = player->passiveSkillList;
+        for (std::size_t i = 0; i < passives.size(); ++i) {
+            if (i < passiveFrameList.size()) passiveFrameList[i]->Init(passives[i]);
+            else CreateNewPassiveSkillFrame(passives[i], passiveSkillFrameParent);
+        }
+    }
+    CheckEmptySkillFrameList();
+}
+
+void InGameResultBase::CheckEmptySkillFrameList() {
+    for (InGamePopupSettingSkillFrame* frame : passiveFrameList) frame->CheckSkillFrame();
+    for (InGamePopupSettingSkillFrame* frame : activeFrameList) frame->CheckSkillFrame();
+    for (ef::GameObject* row : {activeSkillFrameParent, passiveSkillFrameParent}) {
+        if (!row) continue;
+        if (auto* grid = row->GetComponent<ef::UIGrid>()) grid->Reposition();
+    }
+}
+
+InGamePopupSettingSkillFrame* InGameResultBase::CreateFrame(const std::shared_ptr<BaseSkill>& skill, ef::GameObject* parent,
+                                                            std::vector<InGamePopupSettingSkillFrame*>& list) {
+    if (!parent) return nullptr;
+    const std::string path = skillFrameTemplate.empty() ? SKILL_FRAME_TEMPLATE : skillFrameTemplate;
+    auto tmpl = ResManager::Instance()->GetRawObjectWithType<ef::Template>(path);
+    if (!tmpl) {
+        QXLog::Error("InGameResult: the skill icon template '" + path + "' is missing (assets/" + path + ".json)");
+        return nullptr;
+    }
+    ef::GameObject* copy = tmpl->Instantiate(parent->transform());
+    auto* frame = copy->GetComponent<InGamePopupSettingSkillFrame>();
+    if (!frame) {
+        QXLog::Error("InGameResult: the template '" + path + "' has no InGamePopupSettingSkillFrame on its root");
+        ef::Destroy(copy);
+        return nullptr;
+    }
+    list.push_back(frame);
+    frame->Init(skill);
+    if (auto* drag = copy->GetComponent<ef::UIDragScrollView>()) drag->scrollView = parent->GetComponentInParent<ef::UIScrollView>();
+    if (auto* grid = parent->GetComponent<ef::UIGrid>()) grid->Reposition();
+    return frame;
+}
+
+void InGameResultBase::CreateNewActiveSkillFrame(const std::shared_ptr<BaseSkill>& _tartgetSkill, ef::GameObject* _parent) {
+    CreateFrame(_tartgetSkill, _parent, activeFrameList);
+}
+
+void InGameResultBase::CreateNewPassiveSkillFrame(const std::shared_ptr<BaseSkill>& _tartgetSkill, ef::GameObject* _parent) {
+    CreateFrame(_tartgetSkill, _parent, passiveFrameList);
+}
+
+// --- Summary ---
+
+void InGameResultBase::UiInit() {
+    auto* hud = dynamic_cast<InGamePopup*>(UIManager::Instance()->GetCurrentPageBase());
+    if (hud) SetLabelText(currentPlayTime_label, hud->GetElapsedTime());
+    StageController* stage = StageController::TryGetInstance();
+    SetLabelText(enemyKillCount_label, std::to_string(stage ? stage->EnemyDeadCount : 0));
+    ShowGold(RunGold());
+    Player* player = RunPlayer();
+    SetLabelText(playerLevel_label, "Lv . " + std::to_string(player ? player->CurrentLevel() : 1));
+    CreditOnOpen();
+}
+
+void InGameResultBase::ShowGold(int32_t gold) { SetLabelText(coinCount_label, std::to_string(gold)); }
+
+int32_t InGameResultBase::RunGold() {
+    StageController* stage = StageController::TryGetInstance();
+    return stage ? stage->GetGold : 0;
+}
+
+std::vector<std::pair<std::string, std::string>> InGameResultBase::StagePairs(bool withGold, int32_t gold) {
+    APP* app = APP::TryGetInstance();
+    StageController* stage = StageController::TryGetInstance();
+    std::vector<std::pair<std::string, std::string>> pairs;
+    pairs.emplace_back("StageID", app ? app->CurrentStageID : std::string());
+    pairs.emplace_back("PlayTime", std::to_string(stage ? stage->ElapsedTime : 0));
+    if (withGold) pairs.emplace_back("GetGold", std::to_string(gold));
+    return pairs;
+}
+
+// --- Buttons ---
+
+void InGameResultBase::GoLobby() {
+    UIManager::Instance()->Hide(this);
+    EventManager::Instance()->InvokeEvent(EventNames::CLICK_GO_LOBBY);
+}
+
+void InGameResultBase::OnClickHome() {
+    if (APP* app = APP::TryGetInstance()) {
+        const auto pairs = StagePairs(false, 0);
+        app->SendEvent(IsClear() ? "OnClickHome_Clear" : "OnClickHome_Fail", pairs);
+        app->SendEvent(IsClear() ? "ZTRQV_Ingame_clear_Result_Home_Btn_Click" : "ZTRQV_Ingame_Unclear_Result_Home_Btn_Click", pairs);
+    }
+    GoLobby();
+}
+
+void InGameResultBase::OnClickGoldReward() {
+    if (APP* app = APP::TryGetInstance())
+        app->SendEvent(IsClear() ? "OnClickGoldReward_Clear" : "OnClickGoldReward_Fail", StagePairs(true, RunGold()));
+    MediationManager* ads = MediationManager::Instance();
+    if (!ads->IsRewardedAdReady()) return;
+    ef::Handle<InGameResultBase> self(this);
+    ads->ShowRewardAd([self](const nlohmann::json& info) {
+        InGameResultBase* popup = self.get();
+        if (!popup) return;
+        if (info.value("WATCH_SUCCESS", false)) popup->OnGoldRewardWatched();
+        else popup->OnGoldRewardNotWatched();
+        popup->GoLobby();
+    });
+}
+
+void InGameResultBase::OnClickContinue() {
+    OnContinueRequested();
+    MediationManager* ads = MediationManager::Instance();
+    if (!ads->IsRewardedAdReady()) return;
+    ef::Handle<InGameResultBase> self(this);
+    ads->ShowRewardAd([self](const nlohmann::json& info) {
+        InGameResultBase* popup = self.get();
+        if (!popup || !info.value("WATCH_SUCCESS", false)) return;
+        if (Player* player = RunPlayer()) player->Resurrect();
+        popup->OnContinueWatched();
+        UIManager::Instance()->Hide(popup);
+    });
+}

@@ -1,0 +1,86 @@
+#pragma once
+// What the clear and the fail popups share: the run's summary (clock, kills, gold, level), the two
+// rows of skill icons, the double-gold and continue advertisements and the way home. The two
+// screens differ in their analytics names, in what they credit and in their button groups.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/EventParam.h"
+#include "ui/UIBase.h"
+
+namespace ef {
+class GameObject;
+class UILabel;
+}
+class BaseSkill;
+class InGamePopupSettingSkillFrame;
+
+class InGameResultBase : public UIBase {
+public:
+    // The icon template used when a row has fewer icons than the hero has skills.
+    static constexpr const char* SKILL_FRAME_TEMPLATE = "Prefab/UI/ResultSkillFrame";
+
+    ef::UILabel* enemyKillCount_label = nullptr;
+    ef::UILabel* coinCount_label = nullptr;
+    ef::UILabel* playerLevel_label = nullptr;
+    ef::UILabel* currentPlayTime_label = nullptr;
+    ef::GameObject* homeButtonParent = nullptr;
+    // Parents of the icons: each carries a grid (and sits in a scroll view).
+    ef::GameObject* activeSkillFrameParent = nullptr;
+    ef::GameObject* passiveSkillFrameParent = nullptr;
+    // Path of the icon template ("" = SKILL_FRAME_TEMPLATE).
+    std::string skillFrameTemplate;
+    std::vector<InGamePopupSettingSkillFrame*> activeFrameList;
+    std::vector<InGamePopupSettingSkillFrame*> passiveFrameList;
+
+    int32_t ResultGold = 0;
+    bool isFirstDie = false;
+
+    void OnOpen(std::shared_ptr<UIData> InUIData) override;
+    void OnClose() override;
+
+    void OnClickHome();
+    void OnClickGoldReward();
+    void OnClickContinue();
+
+    void SkillFrameInitialize();
+    void UiInit();
+    void CheckEmptySkillFrameList();
+    void CreateNewActiveSkillFrame(const std::shared_ptr<BaseSkill>& _tartgetSkill, ef::GameObject* _parent);
+    void CreateNewPassiveSkillFrame(const std::shared_ptr<BaseSkill>& _tartgetSkill, ef::GameObject* _parent);
+    void EnemyKillEvent(const EventParam* _param);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    // True on the clear popup.
+    virtual bool IsClear() const = 0;
+    // Gold credited on opening (after the summary is drawn).
+    virtual void CreditOnOpen() = 0;
+    // Steps between collecting the icons and drawing them (the fail popup hides its groups).
+    virtual void BeforeSkillFrames() {}
+    // Steps after the summary (the fail popup picks its button group).
+    virtual void AfterUiInit(const std::shared_ptr<UIData>& InUIData) {}
+    // The double-gold advertisement's outcome (ResultGold, analytics).
+    virtual void OnGoldRewardWatched() = 0;
+    virtual void OnGoldRewardNotWatched() = 0;
+    // Continue: analytics before the advertisement and after it was watched.
+    virtual void OnContinueRequested() {}
+    virtual void OnContinueWatched() {}
+
+    // "StageID", "PlayTime" (and "GetGold") as analytics pairs.
+    static std::vector<std::pair<std::string, std::string>> StagePairs(bool withGold, int32_t gold);
+    static int32_t RunGold();
+    void ShowGold(int32_t gold);
+    // Closes the popup and leaves for the lobby.
+    void GoLobby();
+
+private:
+    void CollectFrames(ef::GameObject* parent, std::vector<InGamePopupSettingSkillFrame*>& list);
+    InGamePopupSettingSkillFrame* CreateFrame(const std::shared_ptr<BaseSkill>& skill, ef::GameObject* parent,
+                                              std::vector<InGamePopupSettingSkillFrame*>& list);
+    bool listening_ = false;
+};

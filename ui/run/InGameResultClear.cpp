@@ -1,0 +1,40 @@
+#include "ui/run/InGameResultClear.h"
+
+#include "app/APP.h"
+#include "data/StageInfo.h"
+#include "data/TableManager.h"
+#include "engine/core/Registry.h"
+#include "hero/PlayerController.h"
+
+namespace {
+ef::Register<InGameResultClear> reg("InGameResultClear", [](auto& r) { r.template Base<InGameResultBase>(); });
+} // namespace
+
+void InGameResultClear::Awake() {
+    UIName = UI_NAME;
+    isFirstDie = false;
+}
+
+void InGameResultClear::CreditOnOpen() {
+    PlayerController* player = PlayerController::Instance();
+    player->MakeGold(RunGold());
+    std::shared_ptr<StageInfo> info;
+    if (APP* app = APP::TryGetInstance()) info = app->CurrentStageInfo;
+    if (info) player->MakeGold(info->StageClearGold);
+}
+
+void InGameResultClear::OnGoldRewardWatched() {
+    const int32_t gold = RunGold();
+    ResultGold = 2 * gold;
+    PlayerController::Instance()->MakeGold(gold);
+    ShowGold(ResultGold);
+    if (APP* app = APP::TryGetInstance()) {
+        app->SendEvent("Rewarded_GoldReward_Clear", StagePairs(true, gold));
+        app->SendEvent("ZTRQV_Ingame_clear_Result_GoldDouble_Btn_Click", StagePairs(true, ResultGold));
+    }
+}
+
+void InGameResultClear::OnGoldRewardNotWatched() {
+    ResultGold = RunGold();
+    ShowGold(ResultGold);
+}

@@ -1,0 +1,58 @@
+#include "ui/run/InGameResultFail.h"
+
+#include "app/APP.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "hero/PlayerController.h"
+
+namespace {
+ef::Register<InGameResultFail> reg("InGameResultFail", [](auto& r) {
+    r.template Base<InGameResultBase>();
+    r.Field("continueButtonParent", &InGameResultFail::continueButtonParent);
+    r.Method("ButtonReset", &InGameResultFail::ButtonReset);
+});
+} // namespace
+
+void InGameResultFail::Awake() { UIName = UI_NAME; }
+
+void InGameResultFail::ButtonReset() {
+    if (continueButtonParent) continueButtonParent->SetActive(false);
+    if (homeButtonParent) homeButtonParent->SetActive(false);
+}
+
+// Every opening credits the run's gold so far; a continued run's total is not reset, so its final
+// popup credits the gold from before the first death again (as the game has always paid it).
+void InGameResultFail::CreditOnOpen() { PlayerController::Instance()->MakeGold(RunGold()); }
+
+void InGameResultFail::AfterUiInit(const std::shared_ptr<UIData>& InUIData) {
+    auto* data = dynamic_cast<InGameResultData*>(InUIData.get());
+    isFirstDie = data && data->isFirstDie;
+    if (isFirstDie) {
+        if (continueButtonParent) continueButtonParent->SetActive(true);
+    } else if (homeButtonParent) {
+        homeButtonParent->SetActive(true);
+    }
+}
+
+void InGameResultFail::OnGoldRewardWatched() {
+    const int32_t gold = RunGold();
+    ResultGold = 2 * gold;
+    PlayerController::Instance()->MakeGold(gold);
+    ShowGold(ResultGold);
+    if (APP* app = APP::TryGetInstance()) {
+        app->SendEvent("Rewarded_GoldReward_Fail", StagePairs(true, gold));
+        app->SendEvent("ZTRQV_Ingame_Unclear_Result_GoldDouble_Btn_Click", StagePairs(true, gold));
+    }
+}
+
+void InGameResultFail::OnContinueRequested() {
+    if (APP* app = APP::TryGetInstance()) app->SendEvent("OnClickContinue", StagePairs(false, 0));
+}
+
+void InGameResultFail::OnContinueWatched() {
+    if (APP* app = APP::TryGetInstance()) {
+        const auto pairs = StagePairs(false, 0);
+        app->SendEvent("Rewarded_Continue", pairs);
+        app->SendEvent("ZTRQV_Ingame_Unclear_Result_Contiue_Btn_Click", pairs);
+    }
+}

@@ -1,0 +1,89 @@
+#include "ui/run/LevelUpSkillFrame.h"
+
+#include "app/QXLog.h"
+#include "data/SkillInfo.h"
+#include "data/SkillStatInfo.h"
+#include "data/StringConstants.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UISprite.h"
+#include "engine/ui/UITypes.h"
+#include "skills/BaseSkill.h"
+#include "ui/UIToolkit.h"
+#include "ui/run/SkillIconName.h"
+#include "ui/run/SkillPopup.h"
+
+namespace {
+ef::Register<LevelUpSkillFrame> reg("LevelUpSkillFrame", [](auto& r) {
+    r.template Base<ef::Behaviour>();
+    r.Setter("skillFrameType", [](LevelUpSkillFrame& f, const ef::Json& j, ef::FieldContext& ctx) {
+        ef::ReadEnumName(j, f.skillFrameType,
+                         {{"Skill1", SkillFrameType::Skill1}, {"Skill2", SkillFrameType::Skill2},
+                          {"Skill3", SkillFrameType::Skill3}, {"None", SkillFrameType::None}},
+                         ctx);
+    });
+    r.Field("imgSkill", &LevelUpSkillFrame::imgSkill);
+    r.Field("skillTypeFrame", &LevelUpSkillFrame::skillTypeFrame);
+    r.Field("skillClick_Btn", &LevelUpSkillFrame::skillClick_Btn);
+    r.Field("txtSkillTitle", &LevelUpSkillFrame::txtSkillTitle);
+    r.Field("txtSkillExplane", &LevelUpSkillFrame::txtSkillExplane);
+    r.Field("txtSkillType", &LevelUpSkillFrame::txtSkillType);
+    r.Field("txtLevel", &LevelUpSkillFrame::txtLevel);
+    r.Method("OnClickCard", &LevelUpSkillFrame::OnClickCard);
+});
+} // namespace
+
+void LevelUpSkillFrame::BaseSkillProperty(const std::shared_ptr<BaseSkill>& value) {
+    baseSkill = value;
+    // The card keeps its look when pressed.
+    if (skillClick_Btn) skillClick_Btn->ClearTweenTarget();
+    if (!baseSkill) {
+        if (imgSkill) imgSkill->set_spriteName("");
+        SetLabelText(txtSkillTitle, "");
+        SetLabelText(txtSkillExplane, "");
+        SetLabelText(txtLevel, "");
+        return;
+    }
+    auto info = baseSkill->CurrnetSkillInfo();
+    if (!info) {
+        QXLog::Error("LevelUpSkillFrame: skill '" + baseSkill->SkillID + "' has no record in Data/Skill");
+        if (imgSkill) imgSkill->set_spriteName("");
+        SetLabelText(txtSkillTitle, baseSkill->SkillID);
+        SetLabelText(txtSkillExplane, "");
+        SetLabelText(txtLevel, "");
+        return;
+    }
+    if (imgSkill) {
+        SkillIconSpriteName(info->Skill_Img, spriteScratch_);
+        imgSkill->set_spriteName(spriteScratch_);
+    }
+    SetLabelText(txtSkillTitle, StringConstants::GetString(info->Skill_Name));
+    if (baseSkill->isCanUpgrade) {
+        SetLabelText(txtSkillExplane, EVOLUSION_TEXT);
+    } else {
+        int descId = info->Skill_Desc;
+        if (baseSkill->IsEquipSkill) {
+            auto stat = baseSkill->CurrentSkillStatInfo();
+            descId = stat ? stat->SkillDesc : 0;
+        }
+        SetLabelText(txtSkillExplane, StringConstants::GetString(descId));
+        SetLabelText(txtSkillType, info->Skill_Type);
+    }
+    SetLabelText(txtLevel, std::to_string(baseSkill->NextLevel()));
+    SkillFrameSetting(*info);
+}
+
+void LevelUpSkillFrame::SkillFrameSetting(const SkillInfo& _skillInfo) {
+    if (!skillTypeFrame) return;
+    skillTypeFrame->set_spriteName(_skillInfo.Skill_Type == SkillInfo::PASSIVE ? PASSIVE_FRAME : ACTIVE_FRAME);
+}
+
+void LevelUpSkillFrame::OnClickCard() {
+    if (onPicked) {
+        onPicked(this);
+        return;
+    }
+    if (SkillPopup* popup = gameObject()->GetComponentInParent<SkillPopup>()) popup->OnClickTraitsUp(this);
+}

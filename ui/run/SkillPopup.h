@@ -1,0 +1,60 @@
+#pragma once
+// The level-up choice (popup "SkillPopup"): pauses the run and offers up to three skill cards; the
+// pick teaches or raises the skill. A pick that brings a skill to its evolution keeps the popup open
+// and turns the cards into the evolved forms. A re-roll button draws a fresh offer after a rewarded
+// advertisement.
+#include <vector>
+
+#include "engine/anim/AnimatorController.h"
+#include "ui/UIBase.h"
+#include "ui/run/LevelUpSkillFrame.h"
+
+namespace ef {
+class Animator;
+class UILabel;
+}
+
+class SkillPopup : public UIBase {
+public:
+    static constexpr int SKILL1_ID = ef::AnimatorHash("OnClickSkill1");
+    static constexpr int SKILL2_ID = ef::AnimatorHash("OnClickSkill2");
+    static constexpr int SKILL3_ID = ef::AnimatorHash("OnClickSkill3");
+
+    // Set by the template: the three cards in position order, the level label, the animator.
+    std::vector<LevelUpSkillFrame*> levelUpSkillFrames;
+    ef::UILabel* currentLevel_label = nullptr;
+    ef::Animator* anim = nullptr;
+
+    SkillFrameType skillFrameType = SkillFrameType::None;
+    bool isEnableBlockClick = false;
+
+    void Awake() override;
+    void OnOpen(std::shared_ptr<UIData> InUIData) override;
+    void OnClose() override;
+    // The evolution refresh (UIManager::UIReflush("SkillPopup")).
+    void OnReflush() override;
+
+    void OnClickTraitsUp(LevelUpSkillFrame* _skillFrame);
+    // The tutorial's pick: the first card.
+    void OnClickTutorialClick();
+    void OnClickReflushSkillAD();
+    void OnClickCanEvolusionSkill(LevelUpSkillFrame* _skillFrame) {}
+
+    void ResetSkillFrame();
+    void InitializeSkillFrame();
+    void EvolusionAnim(SkillFrameType _type);
+    void EvolusionEvent();
+
+    // For the autoplay bot: the card it should press - an evolution of a skill the hero has, then a
+    // skill it has, then a new one (-1 when no card shows a skill) - and the card's object path
+    // under the UI root ("SkillPopup/Card0" ...), clickable through the normal input path.
+    int AutoPickIndex() const;
+    static std::string CardPath(int index);
+    // Picks AutoPickIndex() at once (without input); false when nothing could be picked.
+    bool AutoPick();
+
+private:
+    // The cards showing `list[i]` on card i, the others hidden.
+    template <class List>
+    void ShowOnCards(const List& list);
+};

@@ -1,0 +1,18 @@
+#pragma once
+// "TimeStopPopup": the banner of the freeze item. Plays its animation object once and closes itself
+// when the "On" state has played out. The monsters' freeze is the pickup's business; the banner
+// does not pause the run.
+#include <memory>
+
+#include "ui/UIBase.h"
+
+class ObjectAnimation;
+
+class TimeStopPopup : public UIBase {
+public:
+    static constexpr const char* UI_NAME = "TimeStopPopup";
+
+    ObjectAnimation* animObj = nullptr;
+
+    void OnOpen(std::shared_ptr<UIData> InUIData) override;
+};
