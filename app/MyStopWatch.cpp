@@ -12,7 +12,10 @@ void MyStopWatch::TimerStart() {
         addTime = 0;
         isStart = false;
     }
-    UpdateManager::Instance()->AddUpdate(this);
+    // A restart keeps the one scheduler entry: a second one would make the stopwatch run twice as fast
+    // (a hit twice within the stiffness time, a second freeze pickup).
+    UpdateManager* updates = UpdateManager::Instance();
+    if (!updates->IsScheduled(this)) updates->AddUpdate(this);
     isStart = true;
 }
 

@@ -9,7 +9,7 @@ class MyStopWatch : public IUpdateable {
 public:
     MyStopWatch(float _second, std::function<void()> _timerEndEvent);
 
-    // Starts counting from 0 (a running stopwatch restarts; see UpdateManager::AddUpdate for repeats).
+    // Starts counting from 0; a running stopwatch restarts (keeping its one scheduler entry).
     void TimerStart();
     // Stops and zeroes the count; stays registered, and its updates do nothing while stopped.
     void Reset();

@@ -12,6 +12,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Engine.h"
 #include "engine/platform/Paths.h"
+#include "engine/ui/UIScript.h"
+#include "stage/AutoPlay.h"
 
 namespace fs = std::filesystem;
 
@@ -87,6 +89,15 @@ int RunProgram(const LaunchOptions& given, const char* argv0) {
         return 1;
     }
     SetLaunchOptions(options);
+    if (options.autoplay) AutoPlay::Enable();
+    if (!options.script.empty()) {
+        std::string scriptError;
+        if (!ef::UIScript::Start(options.script, scriptError)) {
+            std::cerr << "emberfield: --script: " << scriptError << "\n";
+            engine.Shutdown();
+            return 2;
+        }
+    }
     const std::string firstScene = options.scene.empty() ? "Start" : options.scene;
     if (!ef::SceneManager::LoadScene(firstScene)) {
         std::cerr << "emberfield: cannot load the scene '" << firstScene << "'\n";

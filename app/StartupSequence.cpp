@@ -13,6 +13,7 @@
 #include "app/QXUtility.h"
 #include "app/ResManager.h"
 #include "app/SubUpdateManager.h"
+#include "app/StateDump.h"
 #include "app/SystemLanguage.h"
 #include "app/UpdateManager.h"
 #include "data/StringConstants.h"
@@ -59,7 +60,16 @@ void APP::OnDataStoreInit(bool) {
         CallHook(Hooks().playerControllerInit);
         started_ = true;
 
-        if (QXPrefs::GetInt(PrefKeys::Tutorial, 0) != 0) {
+        const std::string& devStage = GetLaunchOptions().stage;
+        if (!devStage.empty()) {
+            // --stage: straight into a run, for development, tests and the bot.
+            if (SetCurrentStage(devStage)) {
+                LoadScene(SceneType::Ingame);
+            } else {
+                std::cerr << "emberfield: --stage: no stage '" << devStage << "' in Data/Stage\n";
+                ef::Engine::Get().Quit(2);
+            }
+        } else if (QXPrefs::GetInt(PrefKeys::Tutorial, 0) != 0) {
             LoadScene(SceneType::Lobby);
         } else if (SetCurrentStage(StageInfo::TUTORIAL_STAGE_ID)) {
             LoadScene(SceneType::Tutorial);

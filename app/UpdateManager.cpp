@@ -184,3 +184,12 @@ void UpdateManager::FixedUpdate() {
     if (!isInit || OnFixedUpdate.Empty()) return;
     OnFixedUpdate.Invoke();
 }
+
+bool UpdateManager::IsScheduled(const IUpdateable* target) const {
+    const auto count = [target](const std::vector<IUpdateable*>& list) {
+        return static_cast<std::size_t>(std::count(list.begin(), list.end(), target));
+    };
+    const std::size_t running = updateList.CountOf(target);
+    const std::size_t removing = std::min(running, count(removeList));
+    return running - removing + count(addList) > 0;
+}

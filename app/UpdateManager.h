@@ -29,6 +29,8 @@ public:
     // Entries of the running list (repeats counted), and how many of them are `target`.
     std::size_t UpdateCount() const { return updateList.Size(); }
     std::size_t UpdateCount(const IUpdateable* target) const { return updateList.CountOf(target); }
+    // True when `target` will be called next frame: running and not being removed, or being added.
+    bool IsScheduled(const IUpdateable* target) const;
 
     void Update() override;
     void FixedUpdate() override;

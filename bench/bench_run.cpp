@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -116,6 +117,7 @@ using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kWarmFrames = 600;     // 10 s of play: crowds form, pools reach their size
 constexpr int kMeasuredFrames = 300; // 5 s
+constexpr int kResnapFrames = 30;
 constexpr const char* kStage = "Stage01";
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -220,6 +222,9 @@ public:
     }
 
     std::size_t BodyCount() const { return static_cast<std::size_t>(world_.GetBodyCount()); }
+    int ContactCount() const { return world_.GetContactCount(); }
+    b2World& world() { return world_; }
+    int ProxyCount() const { return world_.GetProxyCount(); }
 
 private:
     struct Chaser {
@@ -255,10 +260,13 @@ b2World* GameWorld(Player* hero) {
     return nullptr;
 }
 
-// Keeps the run going: no death, no level-up screen (it would stop time), K monsters alive.
+// Keeps the run going: no death, no level-up screen (it would stop time), K monsters alive, and a
+// pickup radius over the whole crowd so that the gems of the dead go back to their pool (a hero
+// standing still would otherwise leave a growing carpet of them).
 void Sustain(Player* hero, std::size_t k) {
     hero->isInvincibility = true;
     hero->maxExp = 1e12f;
+    if (hero->expCollider && hero->expCollider->radius() < 10) hero->expCollider->set_radius(10);
     MonsterManager* monsters = MonsterManager::TryGetInstance();
     if (monsters && monsters->LivingCount() < k)
         monsters->CreateEnemy(static_cast<int>(k - monsters->LivingCount()));
@@ -287,7 +295,7 @@ void PrintTraces() {
     std::vector<std::pair<std::string, int>> groups;
     for (int i = 0; i < n; ++i) {
         std::string key;
-        for (int d = 2; d < g_traceDepth[i] && d < 10; ++d) {
+        for (int d = 1; d < g_traceDepth[i] && d < 9; ++d) {
             char buf[32];
             std::snprintf(buf, sizeof buf, "0x%zx ", static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(g_traces[i][d]) - base));
             key += buf;
@@ -300,6 +308,23 @@ void PrintTraces() {
     std::fprintf(stderr, "allocation call chains (%d recorded):\n", n);
     for (std::size_t g = 0; g < groups.size() && g < 12; ++g)
         std::fprintf(stderr, "%6d  %s\n", groups[g].second, groups[g].first.c_str());
+}
+
+// Contacts of a world by layer pair and kind (diagnostics): "a-b:count" for pairs with at least 50.
+template <class LayerOf>
+std::string ContactHistogram(b2World& w, LayerOf layerOf) {
+    std::vector<std::pair<std::string, int>> counts;
+    for (b2Contact* c = w.GetContactList(); c; c = c->GetNext()) {
+        int a = layerOf(c->GetFixtureA()), b = layerOf(c->GetFixtureB());
+        if (a > b) std::swap(a, b);
+        const std::string key = std::to_string(a) + "-" + std::to_string(b) + (c->IsTouching() ? "t" : "");
+        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& e) { return e.first == key; });
+        if (it == counts.end()) counts.emplace_back(key, 1);
+        else ++it->second;
+    }
+    std::string out;
+    for (const auto& [k, n] : counts) if (n >= 50) out += k + ":" + std::to_string(n) + " ";
+    return out;
 }
 
 int Fail(const char* what) {
@@ -353,7 +378,14 @@ int main(int argc, char** argv) {
             return hero && APP::Instance()->CurrentScene == SceneType::Ingame;
         }))
         return Fail("the run did not start");
-    LearnDaggers(hero);
+    // EF_BENCH_NO_SKILLS=1: the same run without any skill firing (for comparison).
+    const bool noSkills = std::getenv("EF_BENCH_NO_SKILLS") != nullptr;
+    if (noSkills) {
+        for (const auto& s : hero->CurrentSkillList())
+            if (s) s->isShieldEquip = true;
+    } else {
+        LearnDaggers(hero);
+    }
 
     for (std::size_t k : ks) {
         for (int i = 0; i < kWarmFrames; ++i) {
@@ -362,7 +394,9 @@ int main(int argc, char** argv) {
         }
         b2World* gameWorld = GameWorld(hero);
         if (!gameWorld) return Fail("the run has no physics world");
-        BareWorld bare(*gameWorld, hero->transform()->position());
+        // The bare copy is made afresh every kResnapFrames frames so that it keeps holding the bodies
+        // the game holds (monsters die and come back, daggers come and go) in the same places.
+        auto bare = std::make_unique<BareWorld>(*gameWorld, hero->transform()->position());
 
         g_tracing = std::getenv("EF_BENCH_ALLOC_TRACE") != nullptr;
         std::vector<double> frameMs, bareMs;
@@ -374,6 +408,11 @@ int main(int argc, char** argv) {
         std::size_t living = 0;
         for (int i = 0; i < kMeasuredFrames; ++i) {
             Sustain(hero, k);
+            if (i > 0 && i % kResnapFrames == 0) {
+                bare.reset();
+                bare = std::make_unique<BareWorld>(*gameWorld, hero->transform()->position());
+                bare->Step(ef::Time::fixedDeltaTime()); // its first step finds every contact: not timed
+            }
             timer.on = true;
             const unsigned long long a0 = g_allocs.load(std::memory_order_relaxed);
             const auto t0 = Clock::now();
@@ -385,12 +424,21 @@ int main(int argc, char** argv) {
             // The bare world takes as many steps as the game took, in turn with it.
             for (int s = 0; s < timer.stepsThisFrame; ++s) {
                 const auto b0 = Clock::now();
-                bare.Step(ef::Time::fixedDeltaTime());
+                bare->Step(ef::Time::fixedDeltaTime());
                 bareMs.push_back(Ms(Clock::now() - b0));
             }
             living += MonsterManager::TryGetInstance() ? MonsterManager::Instance()->LivingCount() : 0;
         }
         g_tracing = false;
+        if (std::getenv("EF_BENCH_CONTACTS")) {
+            std::fprintf(stderr, "game contacts: %s\n", ContactHistogram(*gameWorld, [](b2Fixture* f) {
+                auto* c = reinterpret_cast<ef::Collider2D*>(f->GetUserData().pointer);
+                return c && c->gameObject() ? c->gameObject()->layer : -1;
+            }).c_str());
+            std::fprintf(stderr, "bare contacts: %s\n", ContactHistogram(bare->world(), [](b2Fixture* f) {
+                return static_cast<int>(f->GetUserData().pointer & 0xFFu);
+            }).c_str());
+        }
         if (std::getenv("EF_BENCH_ALLOC_TRACE")) {
             PrintTraces();
             static const char* names[] = {"Input", "FixedUpdate", "Physics", "Contacts", "Update", "Animation", "Tweens",
@@ -402,10 +450,11 @@ int main(int argc, char** argv) {
         g_traceCount = 0;
         const double step = Median(timer.steps), frame = Median(frameMs), b2 = Median(bareMs);
         std::printf("K=%zu step_ms=%.3f frame_ms=%.3f box2d_ms=%.3f ratio=%.2f allocs_per_frame=%.2f"
-                    " (living=%.0f bodies=%zu effectors=%llu)\n",
+                    " (living=%.0f bodies=%zu effectors=%llu contacts=%d/%d proxies=%d/%d)\n",
                     k, step, frame, b2, b2 > 0 ? step / b2 : 0.0, double(allocs) / kMeasuredFrames,
-                    double(living) / kMeasuredFrames, bare.BodyCount(),
-                    static_cast<unsigned long long>(SkillManager::Instance()->SkillCount));
+                    double(living) / kMeasuredFrames, bare->BodyCount(),
+                    static_cast<unsigned long long>(SkillManager::Instance()->SkillCount), gameWorld->GetContactCount(),
+                    bare->ContactCount(), gameWorld->GetProxyCount(), bare->ProxyCount());
         std::fflush(stdout);
     }
     ef::Engine::Get().Shutdown();

@@ -45,7 +45,7 @@
 namespace {
 
 ef::Register<Player> reg("Player", [](auto& r) {
-    r.template Base<Character>();
+    r.template Base<ef::Behaviour>();
     r.Field("enemySearchRadius", &Player::enemySearchRadius);
     r.Field("hitInterval", &Player::hitInterval);
     r.Field("expCollider", &Player::expCollider);

@@ -37,6 +37,7 @@ protected:
     bool striking_ = false;
 
 private:
+    // Fires the strike animation and opens a new hit list.
     void Strike();
     bool registered_ = false;
     bool returned_ = false;

@@ -139,7 +139,10 @@ void BaseSkill::OnAction() {
     if ((isNonCoolTime && isCreated) || isShieldEquip) return;
     if (Count <= 0) return;
     const std::string& path = SkillPrefabPath();
-    for (int i = 0; i < Count; ++i) {
+    // The count of this launch: an effector may change Count while it is being launched (the
+    // barrage fireball switches to thirty shots), which applies from the next launch on.
+    const int count = Count;
+    for (int i = 0; i < count; ++i) {
         if (i == 0) {
             SkillManager* manager = SkillManager::TryGetInstance();
             SkillEffector* e = manager ? manager->GetSkillEffector(this, path) : nullptr;

@@ -23,7 +23,7 @@ ef::Register<SkillEffector> reg("SkillEffector", [](auto& r) {
 });
 } // namespace
 
-SkillEffector::SkillEffector() { hitList.reserve(16); }
+SkillEffector::SkillEffector() { hitList.reserve(64); }
 
 void SkillEffector::Awake() {
     anim = GetComponent<ef::Animator>();

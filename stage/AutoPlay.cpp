@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/APP.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
@@ -22,6 +21,7 @@
 #include "hero/Player.h"
 #include "skills/BaseSkill.h"
 #include "skills/PassiveSkill.h"
+#include "stage/Box.h"
 #include "stage/Enemy.h"
 #include "stage/StageController.h"
 #include "ui/UIManager.h"
@@ -106,12 +106,22 @@ ef::Vector2 AutoPlay::WantedDirection(const Player& hero) {
     int threats = 0;
     ef::Vector2 nearest{};
     float nearestDist = 1e9f;
+    ef::Vector2 toBox{};
+    float boxDist = 1e9f;
     ef::Physics2D::OverlapCircleAll(me, SENSE_RADIUS, kMonsterMask, scratch_);
     for (ef::Collider2D* c : scratch_) {
         Enemy* e = c->gameObject()->GetComponentInParent<Enemy>();
         if (!e || e->isDie || e->isHpZero) continue;
         const ef::Vector2 d = me - ef::Vector2(c->transform()->position());
         const float dist = std::max(d.magnitude(), 0.05f);
+        if (auto* box = dynamic_cast<Box*>(e)) {
+            // A breakable box is worth walking up to: the skills open it.
+            if (!box->isBreak && dist < boxDist) {
+                boxDist = dist;
+                toBox = -d / dist;
+            }
+            continue;
+        }
         if (dist < nearestDist) {
             nearestDist = dist;
             nearest = -d / dist;
@@ -135,6 +145,10 @@ ef::Vector2 AutoPlay::WantedDirection(const Player& hero) {
         bestDist = dist;
         toPickup = d / dist;
     }
+
+    if (toPickup.sqrMagnitude() == 0 && toBox.sqrMagnitude() > 0 && boxDist > 1.0f &&
+        (threats == 0 || ef::Vector2::Dot(toBox, awayDir) >= -0.3f))
+        toPickup = toBox;
 
     ef::Vector2 want = away * 3.f;
     if (toPickup.sqrMagnitude() > 0) {

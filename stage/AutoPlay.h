@@ -29,7 +29,7 @@ public:
     // The finger the bot steers with (kept apart from real fingers).
     static constexpr int STEER_FINGER = 9001;
     // Seconds between two popup button presses, so screens get to open and animate first.
-    static constexpr float PRESS_INTERVAL = 0.6f;
+    static constexpr float PRESS_INTERVAL = 0.5f;
     // How far ahead the bot looks, world units.
     static constexpr float SENSE_RADIUS = 7.0f;
     // Monsters closer than this push the hero away.

@@ -11,6 +11,6 @@ ef::Register<DecoProp> reg("DecoProp", [](auto& r) { r.template Base<ef::Behavio
 
 void DecoProp::ReturnObject() {
     PropManager* props = PropManager::TryGetInstance();
-    if (props && props->propsPool) props->ReturnProp(gameObject(), ObjectID);
+    if (props && props->PoolAlive()) props->ReturnProp(gameObject(), ObjectID);
     else ef::Destroy(gameObject());
 }

@@ -92,7 +92,7 @@ void EatEffect::ReturnObject() {
     ef::GameObject* go = gameObject();
     // The magnet puts itself back in its pool inside its item event; a copy already queued stays queued.
     if (!go->activeSelf()) return;
-    if (PropManager* props = PropManager::TryGetInstance(); props && props->propsPool) {
+    if (PropManager* props = PropManager::TryGetInstance(); props && props->PoolAlive()) {
         props->ReturnProp(go);
         if (go->activeSelf()) ef::Destroy(go);  // no pool of that name: off the field for good
     } else {

@@ -211,7 +211,7 @@ void Enemy::MoveStep(float stepTime) {
 
 void Enemy::ReturnSlowDownEffect() {
     if (!slowDownEffect) return;
-    if (PropManager* props = PropManager::TryGetInstance(); props && ef::IsValid(slowDownEffect))
+    if (PropManager* props = PropManager::TryGetInstance(); props && props->PoolAlive())
         props->ReturnProp(slowDownEffect->gameObject(), slowDownEffect->ObjectID);
     slowDownEffect = nullptr;
 }

@@ -89,3 +89,8 @@ void Exp::OnDisable() {
     homing_ = false;
     isMoving = false;
 }
+
+void Exp::OnDestroy() {
+    // The field's gem set never holds a destroyed gem.
+    if (PropManager* props = PropManager::TryGetInstance(); props && fieldSetIndex >= 0) props->RemoveExp(this);
+}

@@ -31,9 +31,13 @@ public:
     void MainUpdate(float deltaTime) override;
     bool IsHoming() const { return homing_; }
 
+    // Slot in the pickup manager's set of gems on the field (-1: not in it).
+    int fieldSetIndex = -1;
+
 protected:
     void Awake() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     void StartHoming();

@@ -82,7 +82,7 @@ void FloatingText::Init(float _damage, bool IsCritical, bool IsHeal, bool IsTarg
     if (!scaleEase.empty()) pop.SetEase(scaleEase);
     else pop.SetEase(ef::Ease::OutBack);
     pop.OnComplete([this] {
-        if (PropManager* props = PropManager::TryGetInstance(); props && props->propsPool)
+        if (PropManager* props = PropManager::TryGetInstance(); props && props->PoolAlive())
             props->ReturnProp(gameObject(), ObjectID);
         else
             gameObject()->SetActive(false);

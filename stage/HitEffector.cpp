@@ -38,7 +38,7 @@ void HitEffector::OnFixedStep() {
 }
 
 void HitEffector::ReturnPool() {
-    if (PropManager* props = PropManager::TryGetInstance(); props && props->propsPool)
+    if (PropManager* props = PropManager::TryGetInstance(); props && props->PoolAlive())
         props->ReturnProp(gameObject(), ObjectID);
     else
         gameObject()->SetActive(false);

@@ -55,7 +55,7 @@ void ObjectAnimation::FrameStep() {
 }
 
 void ObjectAnimation::ReturnObjectPool() {
-    if (PropManager* props = PropManager::TryGetInstance(); props && props->propsPool)
+    if (PropManager* props = PropManager::TryGetInstance(); props && props->PoolAlive())
         props->ReturnProp(gameObject(), returnObjectID);
     else
         gameObject()->SetActive(false);

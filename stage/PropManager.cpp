@@ -47,8 +47,37 @@ constexpr auto kNoSkip = [](int) { return false; };
 
 } // namespace
 
+bool ExpFieldSet::insert(Exp* gem) {
+    if (!gem || count(gem)) return false;
+    gem->fieldSetIndex = static_cast<int>(items_.size());
+    items_.push_back(gem);
+    return true;
+}
+
+bool ExpFieldSet::erase(Exp* gem) {
+    if (!gem || !count(gem)) return false;
+    const auto at = static_cast<std::size_t>(gem->fieldSetIndex);
+    items_[at] = items_.back();
+    items_[at]->fieldSetIndex = static_cast<int>(at);
+    items_.pop_back();
+    gem->fieldSetIndex = -1;
+    return true;
+}
+
+std::size_t ExpFieldSet::count(const Exp* gem) const {
+    if (!gem || gem->fieldSetIndex < 0) return 0;
+    const auto at = static_cast<std::size_t>(gem->fieldSetIndex);
+    return at < items_.size() && items_[at] == gem ? 1 : 0;
+}
+
+void ExpFieldSet::clear() {
+    for (Exp* gem : items_) gem->fieldSetIndex = -1;
+    items_.clear();
+}
+
 void PropManager::Init() {
     propsPool = CreatePoolManager("PropPool");
+    poolLife_ = propsPool;
     gimmickPropList.clear();
     spawningExpObjectList.clear();
     spawningExpObjectList.reserve(1024);
@@ -156,12 +185,12 @@ DecoProp* PropManager::GetRandomDecoProp() {
 GimmickProp* PropManager::GetGimmickObj(std::string_view _id) { return GetParts<GimmickProp>(_id); }
 
 void PropManager::ReturnProp(ef::GameObject* _obj) {
-    if (propsPool) propsPool->ReturnParts(_obj);
+    if (PoolAlive()) propsPool->ReturnParts(_obj);
 }
 
 void PropManager::ReturnProp(ef::GameObject* _obj, std::string_view _key) {
     // After the run scene is gone there is nothing to return to.
-    if (ef::IsValid(this) && ef::IsValid(propsPool)) propsPool->ReturnParts(_obj, _key);
+    if (PoolAlive()) propsPool->ReturnParts(_obj, _key);
 }
 
 void PropManager::RemoveExp(Exp* _exp) { spawningExpObjectList.erase(_exp); }
@@ -170,9 +199,9 @@ void PropManager::MagnetItemEvent() {
     Player* hero = Hero();
     // A gem's flight may end within this call (no rigid body) and take it out of the set: walk a copy.
     magnetScratch_.assign(spawningExpObjectList.begin(), spawningExpObjectList.end());
+    spawningExpObjectList.clear();
     for (Exp* gem : magnetScratch_)
         if (ef::IsValid(gem) && hero) gem->GetExp(hero);
-    spawningExpObjectList.clear();
 }
 
 void PropManager::GimmickSpawnEvent(const EventParam* hash) {

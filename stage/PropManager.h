@@ -7,7 +7,6 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "app/EventParam.h"
@@ -42,6 +41,24 @@ int PickWeightedIndex(const Weights& weights, float random01, Skip skip) {
     return -1;
 }
 
+// The gems out on the field: a set kept in a vector, each gem remembering its slot, so that dropping
+// and collecting gems never allocates once the vector has grown.
+class ExpFieldSet {
+public:
+    void reserve(std::size_t n) { items_.reserve(n); }
+    bool insert(Exp* gem);
+    bool erase(Exp* gem);
+    std::size_t count(const Exp* gem) const;
+    std::size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    void clear();
+    std::vector<Exp*>::const_iterator begin() const { return items_.begin(); }
+    std::vector<Exp*>::const_iterator end() const { return items_.end(); }
+
+private:
+    std::vector<Exp*> items_;
+};
+
 class PropManager : public QXSingleton<PropManager> {
 public:
     static constexpr const char* kClassName = "PropManager";
@@ -54,11 +71,13 @@ public:
     ObjectPoolManager* propsPool = nullptr;
     std::vector<RandomCreateObject<std::string>> gimmickPropList;
     // Gems handed out and not yet collected; the magnet pulls them all.
-    std::unordered_set<Exp*> spawningExpObjectList;
+    ExpFieldSet spawningExpObjectList;
     std::array<RandomCreateObject<std::string>, 3> randomBox{};
     std::vector<std::string> propNameList;
 
     void Init();
+    // The pool holder still exists (at the end of a run it may go before the objects that use it).
+    bool PoolAlive() const { return static_cast<bool>(poolLife_); }
     ObjectPoolManager* CreatePoolManager(const std::string& _setObjectName);
 
     ef::GameObject* GetGameObject(std::string_view _id);
@@ -89,6 +108,7 @@ protected:
     bool IsDontDestroyOnLoad() override { return false; }
 
 private:
+    ef::Handle<ObjectPoolManager> poolLife_;
     std::vector<Exp*> magnetScratch_;
     std::vector<float> weightScratch_;
 };

@@ -47,5 +47,8 @@ float Tile::GetTileSize() const {
 }
 
 void Tile::OnDisable() {
-    if (PropManager::TryGetInstance()) DisableDecoProp();
+    // At the end of a run the decorations may already be gone with the pickup pool.
+    PropManager* props = PropManager::TryGetInstance();
+    if (props && props->PoolAlive()) DisableDecoProp();
+    else decoPropList.clear();
 }

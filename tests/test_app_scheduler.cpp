@@ -186,10 +186,12 @@ TEST_F(SchedulerTest, RestartingARunningStopwatchCountsFromZero) {
     watch.TimerStart();
     EXPECT_TRUE(watch.IsStart());
     EXPECT_FLOAT_EQ(watch.AddTime(), 0.0f);
-    // The restart added a second entry, so the stopwatch now advances twice per frame.
+    // The restart keeps one scheduler entry: the full duration runs again from the restart.
     Frame(0.25f);
-    EXPECT_EQ(manager->UpdateCount(&watch), 2u);
-    EXPECT_FLOAT_EQ(watch.AddTime(), 0.5f);
+    EXPECT_EQ(manager->UpdateCount(&watch), 1u);
+    EXPECT_FLOAT_EQ(watch.AddTime(), 0.25f);
+    Frame(0.25f);
+    Frame(0.25f);
     EXPECT_EQ(fired, 0);
     Frame(0.25f);
     EXPECT_EQ(fired, 1);

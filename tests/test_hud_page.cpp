@@ -103,8 +103,9 @@ TEST_F(HudTest, LabelsFollowTheRunOnlyWhileThePageIsOpen) {
     EventManager::Instance()->InvokeEvent(EventNames::INGAME_GETGOLD_EVENT);
     EXPECT_EQ(hud->getGold_label->text(), "37");
     stage->EnemyDeadCount = 12;
-    Enemy::OnDeadEnemy.Invoke();
-    EXPECT_EQ(hud->enemyKillCount_label->text(), "12");
+    Enemy::OnDeadEnemy.Invoke(); // the stage controller counts it first
+    EXPECT_EQ(hud->enemyKillCount_label->text(), std::to_string(stage->EnemyDeadCount));
+    EXPECT_NE(hud->enemyKillCount_label->text(), "0");
     EventManager::Instance()->InvokeEvent(EventNames::BOSS_ARRIVAL_EVENT);
     EXPECT_FALSE(hud->playerHpUi->activeSelf());
     EventManager::Instance()->InvokeEvent(EventNames::CHANGE_PLAYER_CAMERAMODE);

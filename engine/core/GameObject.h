@@ -55,6 +55,10 @@ public:
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
+        if constexpr (std::is_same_v<T, Transform>) {
+            out.push_back(const_cast<Transform*>(&transform_));
+            return;
+        }
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && t->IsAlive()) out.push_back(t);
     }

@@ -20,11 +20,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/JsonMath.h"
 
 namespace ef {
 
-class GameObject;
 using Json = nlohmann::json;
 
 struct MethodArg {

@@ -5,6 +5,7 @@
 // Waits: NextFrame, WaitForSeconds (scaled time), WaitForSecondsRealtime (unscaled), WaitUntil,
 // and another Routine (runs as a child, the parent resumes when it finishes).
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -29,6 +30,11 @@ public:
         std::function<bool()> condition;
         RoutineId child = 0;
         class Behaviour* owner = nullptr;
+
+        // Coroutine frames are recycled through per-size free lists, so starting a routine
+        // allocates nothing once a frame of its size has been used before.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -149,8 +149,10 @@ void World::QueueStart(Behaviour* b) { pendingStart_.emplace_back(b); }
 
 void World::RunStarts() {
     while (!pendingStart_.empty()) {
-        auto batch = std::move(pendingStart_);
-        pendingStart_.clear();
+        // The queue and a spare take turns, so that neither loses its storage from frame to frame.
+        std::vector<Handle<Behaviour>> batch = std::move(startSpare_);
+        batch.clear();
+        batch.swap(pendingStart_);
         for (auto& h : batch) {
             Behaviour* b = h.get();
             if (!b || b->started_ || !b->running_) {
@@ -160,6 +162,8 @@ void World::RunStarts() {
             b->started_ = true;
             b->Start();
         }
+        batch.clear();
+        startSpare_ = std::move(batch);
         // Those still waiting for their first enable stay queued; stop when nothing new started.
         bool anyReady = false;
         for (auto& h : pendingStart_)

@@ -74,6 +74,7 @@ private:
     std::vector<GameObject*> objects_;        // every live object, owned (deleted in DestroyNow)
     std::vector<Behaviour*> running_;         // enabled behaviours on active objects, in enable order
     std::vector<Handle<Behaviour>> pendingStart_;
+    std::vector<Handle<Behaviour>> startSpare_; // RunStarts' second buffer
     std::vector<Handle<GameObject>> destroyQueue_;
     std::vector<Handle<Component>> componentDestroyQueue_;
     bool runningHasHoles_ = false;

@@ -137,9 +137,10 @@ int UILabel::lineCount() {
 
 void UILabel::Draw(const UIDrawContext& ctx) {
     UpdateLayout();
-    if (!texture_ || !Matches(textureKey_, true)) {
+    if (!textureTried_ || !Matches(textureKey_, true)) {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = nullptr;
+        textureTried_ = true; // empty text makes no texture; try again only when something changes
         FillKey(textureKey_);
         settings_.color = textureKey_.color;
         settings_.effectColor = effectColor;

@@ -80,6 +80,7 @@ private:
     bool layoutValid_ = false;
     int finalSize_ = 0;
     SDL_Texture* texture_ = nullptr;
+    bool textureTried_ = false;
     int texW_ = 0, texH_ = 0, marginLeft_ = 0, marginTop_ = 0;
 };
 

@@ -3,12 +3,14 @@
 // buttons open the heroes, traits and settings popups. The tutorial points at its buttons.
 #include <memory>
 
+#include "app/EventParam.h"
 #include "engine/core/Math.h"
 #include "ui/UIBase.h"
 
 namespace ef {
 class Transform;
 class UILabel;
+class UISprite;
 }
 
 class LobbyPage : public UIBase {
@@ -18,8 +20,10 @@ public:
     ef::Transform* startBtnTf = nullptr;
     ef::Transform* traitBtnTf = nullptr;
     ef::Transform* characterBtnTf = nullptr;
-    // The player's gold ("{0}G"); optional.
+    // Optional: the player's gold ("{0}G"), and the selected hero's figure and name.
     ef::UILabel* gold_label = nullptr;
+    ef::UISprite* heroImg_sprite = nullptr;
+    ef::UILabel* heroName_label = nullptr;
 
     ef::Vector2 StartBtnPosition() const;
     ef::Vector2 TraitBtnPosition() const;
@@ -37,4 +41,6 @@ public:
     void OnClickSetting();
 
     void UpdateGoldLabel(int32_t _ownGold);
+    // Shows the selected hero (also on "CHANGE_CHARACTER_EVENT").
+    void UpdateHero(const EventParam* _param = nullptr);
 };

@@ -35,4 +35,6 @@ public:
     void OnClickAbility();
     void OnClickSetting();
     static void LobbySoundInit();
+    // The bottom bar's buttons call this: the pressed button is the one whose handlers run.
+    void OnClickInPopupButtonCurrent();
 };

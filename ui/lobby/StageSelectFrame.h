@@ -7,8 +7,10 @@
 #include "engine/anim/TweenEase.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace ef {
+class GameObject;
 class UILabel;
 }
 
@@ -24,6 +26,9 @@ public:
     // The slide: seconds and curve.
     float duration = 0.3f;
     ef::Ease moveEase = ef::Ease::OutSine;
+
+    // One panel per stage is made from this template, STAGE_MOVE_DISTANCE_X apart ("" = none).
+    std::string stagePanelTemplate = "Prefab/UI/LobbyStagePanel";
 
     std::vector<std::string> stageIDList;
     int maxCount = 0;
@@ -42,5 +47,7 @@ public:
 
 private:
     void Slide();
+    void BuildPanels();
+    std::vector<ef::Handle<ef::GameObject>> panels_;
     int currentIndex = 0;
 };

@@ -1,5 +1,6 @@
 #include "ui/run/DisplaySkillFrame.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"

@@ -4,10 +4,15 @@
 #include "data/StageInfo.h"
 #include "data/TableManager.h"
 #include "engine/core/Registry.h"
+#include "engine/ui/UILabel.h"
 #include "hero/PlayerController.h"
+#include "ui/UIToolkit.h"
 
 namespace {
-ef::Register<InGameResultClear> reg("InGameResultClear", [](auto& r) { r.template Base<InGameResultBase>(); });
+ef::Register<InGameResultClear> reg("InGameResultClear", [](auto& r) {
+    r.template Base<InGameResultBase>();
+    r.Field("clearBonus_label", &InGameResultClear::clearBonus_label);
+});
 } // namespace
 
 void InGameResultClear::Awake() {
@@ -21,6 +26,7 @@ void InGameResultClear::CreditOnOpen() {
     std::shared_ptr<StageInfo> info;
     if (APP* app = APP::TryGetInstance()) info = app->CurrentStageInfo;
     if (info) player->MakeGold(info->StageClearGold);
+    SetLabelText(clearBonus_label, "+" + std::to_string(info ? info->StageClearGold : 0));
 }
 
 void InGameResultClear::OnGoldRewardWatched() {

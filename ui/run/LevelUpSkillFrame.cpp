@@ -9,7 +9,6 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
-#include "engine/ui/UITypes.h"
 #include "skills/BaseSkill.h"
 #include "ui/UIToolkit.h"
 #include "ui/run/SkillIconName.h"
@@ -19,10 +18,13 @@ namespace {
 ef::Register<LevelUpSkillFrame> reg("LevelUpSkillFrame", [](auto& r) {
     r.template Base<ef::Behaviour>();
     r.Setter("skillFrameType", [](LevelUpSkillFrame& f, const ef::Json& j, ef::FieldContext& ctx) {
-        ef::ReadEnumName(j, f.skillFrameType,
-                         {{"Skill1", SkillFrameType::Skill1}, {"Skill2", SkillFrameType::Skill2},
-                          {"Skill3", SkillFrameType::Skill3}, {"None", SkillFrameType::None}},
-                         ctx);
+        static constexpr const char* names[] = {"Skill1", "Skill2", "Skill3", "None"};
+        for (int i = 0; i < 4; ++i)
+            if ((j.is_string() && j.get<std::string>() == names[i]) || (j.is_number_integer() && j.get<int>() == i)) {
+                f.skillFrameType = static_cast<SkillFrameType>(i);
+                return;
+            }
+        ctx.Error("skillFrameType " + j.dump() + " is not one of Skill1, Skill2, Skill3, None");
     });
     r.Field("imgSkill", &LevelUpSkillFrame::imgSkill);
     r.Field("skillTypeFrame", &LevelUpSkillFrame::skillTypeFrame);
@@ -34,6 +36,17 @@ ef::Register<LevelUpSkillFrame> reg("LevelUpSkillFrame", [](auto& r) {
     r.Method("OnClickCard", &LevelUpSkillFrame::OnClickCard);
 });
 } // namespace
+
+void LevelUpSkillFrame::Awake() {
+    if (txtSkillType && !typeTextKnown_) {
+        templateTypeText_ = txtSkillType->text();
+        typeTextKnown_ = true;
+    }
+}
+
+void LevelUpSkillFrame::ResetTypeText() {
+    if (typeTextKnown_) SetLabelText(txtSkillType, templateTypeText_);
+}
 
 void LevelUpSkillFrame::BaseSkillProperty(const std::shared_ptr<BaseSkill>& value) {
     baseSkill = value;
@@ -48,7 +61,9 @@ void LevelUpSkillFrame::BaseSkillProperty(const std::shared_ptr<BaseSkill>& valu
     }
     auto info = baseSkill->CurrnetSkillInfo();
     if (!info) {
-        QXLog::Error("LevelUpSkillFrame: skill '" + baseSkill->SkillID + "' has no record in Data/Skill");
+        std::string message = "LevelUpSkillFrame: skill '";
+        message.append(baseSkill->SkillID).append("' has no record in Data/Skill");
+        QXLog::Error(message);
         if (imgSkill) imgSkill->set_spriteName("");
         SetLabelText(txtSkillTitle, baseSkill->SkillID);
         SetLabelText(txtSkillExplane, "");

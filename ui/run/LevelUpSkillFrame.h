@@ -41,6 +41,12 @@ public:
     // The frame sprite: the passive frame for "PASSIVE", the active one otherwise.
     void SkillFrameSetting(const SkillInfo& _skillInfo);
 
+    // Puts back the type label's text from the template. A card showing an evolving skill leaves
+    // the type label alone, so a card reused for a new offer starts from the template's text.
+    void ResetTypeText();
+
+    void Awake() override;
+
     // Who hears a tap on the card; unset, the SkillPopup above the card does (OnClickTraitsUp).
     // Other screens that show cards (the box popup) set it.
     std::function<void(LevelUpSkillFrame*)> onPicked;
@@ -50,4 +56,6 @@ public:
 private:
     std::shared_ptr<BaseSkill> baseSkill;
     std::string spriteScratch_;
+    std::string templateTypeText_;
+    bool typeTextKnown_ = false;
 };

@@ -13,7 +13,6 @@
 #include "hero/Player.h"
 #include "services/MediationManager.h"
 #include "skills/BaseSkill.h"
-#include "skills/PassiveSkill.h"
 #include "skills/SkillManager.h"
 #include "stage/StageController.h"
 #include "ui/UIManager.h"
@@ -70,6 +69,9 @@ void SkillPopup::OnClose() {
     ef::Physics2D::set_autoSyncTransforms(false);
     if (StageController* stage = StageController::TryGetInstance()) stage->evolutionList.clear();
     if (hero) hero->isLevelUp = false;
+    // The copy is destroyed at the end of the frame; out of sight now, so that a choice opened again
+    // at once (held-back experience) is not drawn over this one for a frame.
+    gameObject()->SetActive(false);
 }
 
 void SkillPopup::OnReflush() {
@@ -85,6 +87,7 @@ void SkillPopup::ResetSkillFrame() {
     for (LevelUpSkillFrame* card : levelUpSkillFrames) {
         if (!card) continue;
         card->BaseSkillProperty(nullptr);
+        card->ResetTypeText();
         card->gameObject()->SetActive(false);
     }
 }
@@ -164,35 +167,4 @@ void SkillPopup::EvolusionAnim(SkillFrameType _type) {
 void SkillPopup::EvolusionEvent() {
     ResetSkillFrame();
     if (StageController* stage = StageController::TryGetInstance()) ShowOnCards(stage->evolutionList);
-}
-
-// --- Autoplay ---
-
-int SkillPopup::AutoPickIndex() const {
-    int best = -1;
-    int bestScore = 0;
-    for (std::size_t i = 0; i < levelUpSkillFrames.size(); ++i) {
-        const LevelUpSkillFrame* card = levelUpSkillFrames[i];
-        if (!card || !card->gameObject()->activeInHierarchy()) continue;
-        const BaseSkill* s = card->BaseSkillProperty().get();
-        if (!s) continue;
-        int score = 1;                                         // a new perk
-        if (s->IsEquipSkill && s->isCanUpgrade) score = 4;     // the pick evolves what works
-        else if (s->IsEquipSkill) score = 3;                   // raise what the hero has
-        else if (!dynamic_cast<const PassiveSkill*>(s)) score = 2; // a new weapon before a perk
-        if (score > bestScore) {
-            bestScore = score;
-            best = static_cast<int>(i);
-        }
-    }
-    return best;
-}
-
-std::string SkillPopup::CardPath(int index) { return "SkillPopup/Card" + std::to_string(index); }
-
-bool SkillPopup::AutoPick() {
-    const int i = AutoPickIndex();
-    if (i < 0) return false;
-    OnClickTraitsUp(levelUpSkillFrames[static_cast<std::size_t>(i)]);
-    return true;
 }

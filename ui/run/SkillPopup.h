@@ -2,7 +2,8 @@
 // The level-up choice (popup "SkillPopup"): pauses the run and offers up to three skill cards; the
 // pick teaches or raises the skill. A pick that brings a skill to its evolution keeps the popup open
 // and turns the cards into the evolved forms. A re-roll button draws a fresh offer after a rewarded
-// advertisement.
+// advertisement. The cards are the objects "Card0" to "Card2" (object path "SkillPopup/Card0"...),
+// pressed through their own buttons.
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
@@ -44,14 +45,6 @@ public:
     void InitializeSkillFrame();
     void EvolusionAnim(SkillFrameType _type);
     void EvolusionEvent();
-
-    // For the autoplay bot: the card it should press - an evolution of a skill the hero has, then a
-    // skill it has, then a new one (-1 when no card shows a skill) - and the card's object path
-    // under the UI root ("SkillPopup/Card0" ...), clickable through the normal input path.
-    int AutoPickIndex() const;
-    static std::string CardPath(int index);
-    // Picks AutoPickIndex() at once (without input); false when nothing could be picked.
-    bool AutoPick();
 
 private:
     // The cards showing `list[i]` on card i, the others hidden.

@@ -1,0 +1,147 @@
+// Monsters on the real Stage01 tables and templates: the spawn rules of the monster manager and the
+// monster's own state machine (stiffness, freeze, holds, death).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "app/ObjectPoolManager.h"
+#include "stage/Enemy.h"
+#include "stage/MonsterManager.h"
+#include "test_field_fixture.h"
+
+namespace {
+
+class MonsterTest : public field_test::FieldTest {
+protected:
+    void SetUp() override {
+        FieldTest::SetUp();
+        if (HasFatalFailure()) return;
+        monsters = MonsterManager::Instance();
+        monsters->Init();
+        ASSERT_TRUE(monsters->monsterPool);
+        stage = APP::Instance()->CurrentStageInfo;
+        for (auto& [id, entry] : stage->monsterInfoList) entry->UpdatePercnet(0);
+    }
+    void Weight(const std::string& id, float w) { (*stage->monsterInfoList.Find(id))->UpdatePercnet(w); }
+
+    MonsterManager* monsters = nullptr;
+    std::shared_ptr<StageInfo> stage;
+};
+
+} // namespace
+
+TEST_F(MonsterTest, SpawnsOnTheRadiusSevenCircleByWeight) {
+    hero->transform()->set_position({3, -2, 0});
+    Weight("Slime_Green", 30);
+    Weight("Bat_Brown", 70);
+    monsters->CreateEnemy(200);
+    ASSERT_EQ(monsters->spawnEnemyList.size(), 200u);
+    int slimes = 0;
+    for (Enemy* e : monsters->spawnEnemyList) {
+        const ef::Vector3 p = e->transform()->position();
+        EXPECT_NEAR(std::hypot(p.x - 3, p.y + 2), 7.f, 1e-3f);
+        if (e->gameObject()->name.rfind("Slime_Green", 0) == 0) ++slimes;
+        EXPECT_EQ(e->MonsterRank, "NORMAL");
+        EXPECT_GT(e->CurrentHp(), 0.f);
+    }
+    EXPECT_GT(slimes, 35);
+    EXPECT_LT(slimes, 90);
+    // All weights 0: nothing more spawns.
+    Weight("Slime_Green", 0);
+    Weight("Bat_Brown", 0);
+    monsters->CreateEnemy(5);
+    EXPECT_EQ(monsters->spawnEnemyList.size(), 200u);
+}
+
+TEST_F(MonsterTest, TheBossArrivesOnceInsideARingOfNinetyBlockers) {
+    Weight("Slime_Green", 100);
+    Weight("Boss_SlimeKing", 100);
+    int bosses = 0;
+    for (int i = 0; i < 60; ++i) {
+        monsters->CreateEnemy(1);
+    }
+    for (Enemy* e : monsters->spawnEnemyList) bosses += e->MonsterRank == "BOSS";
+    EXPECT_EQ(bosses, 1);
+    ASSERT_TRUE(monsters->BossMonster);
+    EXPECT_EQ((*stage->monsterInfoList.Find("Boss_SlimeKing"))->Percent, 0.f);
+    // The ring: 90 blockers 8 units around the midpoint of hero and boss.
+    const ef::Vector3 h = hero->transform()->position(), b = monsters->BossMonster->transform()->position();
+    const ef::Vector2 mid{(h.x + b.x) / 2, (h.y + b.y) / 2};
+    int ring = 0;
+    for (ef::GameObject* root : ef::World::Get().Roots()) {
+        std::vector<ef::Transform*> all;
+        root->GetComponentsInChildren<ef::Transform>(all);
+        for (ef::Transform* t : all)
+            if (t->gameObject()->name.rfind("BlockEnemy", 0) == 0 && t->gameObject()->activeInHierarchy()) {
+                ++ring;
+                EXPECT_NEAR((ef::Vector2(t->position()) - mid).magnitude(), 8.f, 1e-3f);
+            }
+    }
+    EXPECT_EQ(ring, 90);
+}
+
+TEST_F(MonsterTest, KillAllSparesElitesAndFreezeRestarts) {
+    Weight("Slime_Green", 100);
+    monsters->CreateEnemy(3);
+    Weight("Slime_Green", 0);
+    Weight("Mushroom_Giant", 100);
+    monsters->CreateEnemy(1);
+    monsters->AllMonsterKill();
+    int zero = 0, alive = 0;
+    for (Enemy* e : monsters->spawnEnemyList) (e->isHpZero ? zero : alive)++;
+    EXPECT_EQ(zero, 3);
+    EXPECT_EQ(alive, 1);
+
+    monsters->AllMonsterFreeze(1.0f);
+    Run(0.7f);
+    monsters->AllMonsterFreeze(5.0f);  // restarts, keeping the first duration
+    Run(0.7f);
+    EXPECT_TRUE(Enemy::IsFreeze);
+    Run(0.5f);
+    EXPECT_FALSE(Enemy::IsFreeze);
+}
+
+TEST_F(MonsterTest, StiffnessHoldsAndDeathReturnToThePool) {
+    Weight("Slime_Green", 100);
+    monsters->CreateEnemy(1);
+    Enemy* slime = monsters->spawnEnemyList.front();
+    const ef::Vector3 start = slime->transform()->position();
+    Run(0.2f);
+    const ef::Vector3 moved = slime->transform()->position();
+    EXPECT_LT((ef::Vector2(moved) - ef::Vector2(hero->transform()->position())).magnitude(),
+              (ef::Vector2(start) - ef::Vector2(hero->transform()->position())).magnitude()) << "it chases the hero";
+
+    // Two hits 0.06 s apart: stiff until 0.1 s after the second.
+    EXPECT_TRUE(slime->OnPlayerHit(0.5f, false));
+    Run(0.06f);
+    slime->OnPlayerHit(0.5f, false);
+    Run(0.06f);
+    EXPECT_TRUE(slime->isStiffed);
+    Run(0.08f);
+    EXPECT_FALSE(slime->isStiffed);
+
+    // A web hold stops it and makes its contact harmless until released.
+    slime->StartSlowDown();
+    const ef::Vector3 held = slime->transform()->position();
+    Run(0.3f);
+    EXPECT_NEAR((ef::Vector2(slime->transform()->position()) - ef::Vector2(held)).magnitude(), 0.f, 0.05f);
+    EXPECT_TRUE(slime->IsDebuffed());
+    slime->EndSlowDown();
+    EXPECT_FALSE(slime->IsDebuffed());
+
+    // Death: the animation plays out, the monster leaves the living set, raises the notification
+    // and goes back to its pool.
+    int deaths = 0;
+    int counter = 0;
+    Enemy::OnDeadEnemy.Add(CallbackKey::Tagged(&counter, 1), [&] { ++deaths; });
+    const std::size_t queuedBefore = monsters->monsterPool->QueuedCount("Slime_Green");
+    slime->OnPlayerHit(10000, true);
+    EXPECT_TRUE(slime->isHpZero);
+    Run(1.0f);
+    EXPECT_TRUE(monsters->spawnEnemyList.empty());
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(monsters->monsterPool->QueuedCount("Slime_Green"), queuedBefore + 1);
+    EXPECT_FALSE(slime->OnPlayerHit(1, false)) << "a finished death ignores hits";
+    Enemy::OnDeadEnemy.RemoveAll(CallbackKey::Tagged(&counter, 1));
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The field objects over the shipped tables and templates: a fresh world, the engine running headless
+// (tweens and animators), a hero at the origin, the stage "Stage01" selected and the pickup pools built.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/APP.h"
+#include "app/EventManager.h"
+#include "app/ManagerHooks.h"
+#include "app/SubUpdateManager.h"
+#include "app/UpdateManager.h"
+#include "data/TableManager.h"
+#include "engine/core/DelayedCall.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/platform/Engine.h"
+#include "engine/platform/Paths.h"
+#include "hero/Player.h"
+#include "stage/PropManager.h"
+#include "stage/StageController.h"
+
+namespace field_test {
+
+class FieldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ef::Log::SetQuiet(true);
+        if (!ef::Engine::Get().initialized()) {
+            ef::EngineConfig c;
+            c.headless = true;
+            std::string err;
+            ASSERT_TRUE(ef::Engine::Get().Init(c, &err)) << err;
+        }
+        ef::World::Get().Clear();
+        ef::Time::Reset();
+        ef::Time::set_timeScale(1);
+        ef::DelayedCall::Clear();
+        ef::Random::InitState(11);
+        ef::Paths::SetAssetsDir(EMBERFIELD_SOURCE_ASSETS);
+        std::vector<std::string> errors;
+        ASSERT_TRUE(TableManager::Instance()->Load(ef::Paths::AssetsDir(), errors)) << errors.front();
+        UpdateManager::Instance()->Init();
+        SubUpdateManager::Instance()->Init();
+        EventManager::Instance()->Init();
+
+        // The run's stage on an application root that never starts up: no save store, and a store
+        // synchronisation that never reports back (so no managers start and no scene loads).
+        savedCreateStore = Hooks().createDataStore;
+        savedStoreInit = Hooks().dataStoreInit;
+        Hooks().createDataStore = nullptr;
+        Hooks().dataStoreInit = [](DataStoreImpl*, std::function<void(bool)>) {};
+        APP* app = APP::Instance();
+        app->CurrentStageInfo = TableManager::Instance()->GetStageInfo(StageId());
+        ASSERT_TRUE(app->CurrentStageInfo);
+
+        auto info = std::make_shared<CharacterInfo>();
+        info->Char_ID = "9999";
+        info->Char_HP = 100;
+        info->Char_Speed = 2;
+        ef::GameObject* heroObject = ef::World::Get().CreateGameObject("Hero");
+        heroObject->tag = "Player";
+        hero = heroObject->AddComponent<Player>();
+        hero->Init(info, false);
+        hero->CurrHP = hero->maxHP;
+        StageController::Instance()->player = hero;
+
+        props = PropManager::Instance();
+        props->Init();
+        ASSERT_TRUE(props->propsPool);
+    }
+    void TearDown() override {
+        ef::World::Get().Clear();
+        ef::DelayedCall::Clear();
+        Hooks().createDataStore = savedCreateStore;
+        Hooks().dataStoreInit = savedStoreInit;
+    }
+
+    virtual std::string StageId() const { return "Stage01"; }
+
+    // Frames of `dt` seconds until `seconds` have passed.
+    static void Run(float seconds, float dt = 1.f / 60) {
+        for (float t = 0; t < seconds - 1e-4f; t += dt) ef::Engine::Get().Frame(dt);
+    }
+    std::size_t Queued(const char* key) const { return props->propsPool->QueuedCount(key); }
+
+    Player* hero = nullptr;
+    PropManager* props = nullptr;
+    decltype(ManagerHooks::createDataStore) savedCreateStore;
+    decltype(ManagerHooks::dataStoreInit) savedStoreInit;
+};
+
+} // namespace field_test

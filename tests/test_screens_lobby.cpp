@@ -1,0 +1,92 @@
+// The lobby screens: the stage selection's lock of all but the first three stages, starting a run
+// plainly or five levels ahead after an advertisement, the carousel and the gold label.
+#include <gtest/gtest.h>
+
+#include "engine/ui/UILabel.h"
+#include "test_screens_fixture.h"
+#include "ui/lobby/LobbyPage_V2.h"
+#include "ui/lobby/StageSelectFrame.h"
+#include "ui/lobby/StageSelectPopup.h"
+
+namespace {
+
+using screens_test::ScreensTest;
+
+class LobbyScreensTest : public ScreensTest {
+protected:
+    StageSelectPopup* OpenSelection() {
+        return dynamic_cast<StageSelectPopup*>(UIManager::Instance()->Show("StageSelectPopup", nullptr, true, false));
+    }
+};
+
+TEST_F(LobbyScreensTest, OnlyTheFirstThreeStagesOfferTheStartButtons) {
+    StageSelectPopup* popup = OpenSelection();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->stageIdList.size(), 5u) << "the shipped stages without the tutorial";
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(popup->SelectedStageIndex(), i);
+        EXPECT_EQ(popup->SelectedStageInfoID, popup->stageIdList[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(Shown("StageSelectPopup/BtnStart"), i < 3);
+        EXPECT_EQ(Shown("StageSelectPopup/BtnStartAd"), i < 3);
+        EXPECT_EQ(Shown("StageSelectPopup/LockBtn"), i >= 3);
+        EXPECT_EQ(Shown("StageSelectPopup/Lock"), i >= 3);
+        Click("StageSelectPopup/BtnRight");
+    }
+    EXPECT_EQ(popup->SelectedStageIndex(), 4) << "the last stage stays selected";
+
+    // It always opens on the first stage again.
+    popup = OpenSelection();
+    EXPECT_EQ(popup->SelectedStageInfoID, "Stage01");
+    EXPECT_TRUE(Shown("StageSelectPopup/BtnStart"));
+}
+
+TEST_F(LobbyScreensTest, StartingARunAtOnceOrFiveLevelsAheadAfterAnAd) {
+    struct Case {
+        const char* name;
+        const char* button;
+        bool ads, watched;
+        std::vector<std::string> events;
+        bool flag;
+    };
+    const std::vector<std::string> started{"Entry_InGame_Event", "CLICK_GO_INGAME Stage02"};
+    for (const Case& c : {Case{"plain start", "StageSelectPopup/BtnStart", false, false, started, false},
+                          Case{"ad watched", "StageSelectPopup/BtnStartAd", true, true, started, true},
+                          Case{"ad closed early", "StageSelectPopup/BtnStartAd", true, false, {}, false},
+                          Case{"no ad ready", "StageSelectPopup/BtnStartAd", false, false, {}, false}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.ads) StartAds();
+        ASSERT_NE(OpenSelection(), nullptr);
+        Click("StageSelectPopup/BtnRight");
+        Click(c.button);
+        if (std::string(c.button).ends_with("Ad")) {
+            EXPECT_FALSE(UIManager::Instance()->IsExistPopup("StageSelectPopup")) << "the ad start closes the selection";
+            if (c.ads) FinishAd(c.watched);
+        }
+        EXPECT_EQ(events_, c.events);
+        EXPECT_EQ(app_->IsSawStartLevelAD, c.flag);
+        if (!c.events.empty()) EXPECT_EQ(app_->CurrentStageID, "Stage02");
+    }
+}
+
+TEST_F(LobbyScreensTest, TheCarouselStartsAnyStageAndTheGoldLabelFollowsThePlayer) {
+    auto* page = dynamic_cast<LobbyPage_V2*>(UIManager::Instance()->ShowPage("LobbyPage_V2"));
+    ASSERT_NE(page, nullptr);
+    StageSelectFrame* frame = page->stageSelectFrame;
+    ASSERT_NE(frame, nullptr);
+    for (int i = 0; i < 6; ++i) Click("LobbyPage_V2/BtnRight");
+    Run(1.0f);
+    EXPECT_EQ(frame->CurrentIndex(), 4);
+    EXPECT_FLOAT_EQ(frame->transform()->localPosition().x, -740.f * 4);
+    Click("LobbyPage_V2/BtnStart");
+    EXPECT_EQ(events_, (std::vector<std::string>{"Entry_InGame_Event", "CLICK_GO_INGAME Stage05"})) << "no lock here";
+
+    auto* gold = Find("LobbyPage_V2/Txt_Gold")->GetComponent<ef::UILabel>();
+    EXPECT_EQ(gold->text(), std::to_string(startGold_) + "G");
+    player_->MakeGold(250);
+    EXPECT_EQ(gold->text(), std::to_string(startGold_ + 250) + "G");
+}
+
+} // namespace

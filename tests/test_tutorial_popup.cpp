@@ -1,0 +1,181 @@
+// The tutorial popup: a chapter's steps in order, the pause rule, and event methods called by name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/EventManager.h"
+#include "app/EventNames.h"
+#include "app/QXPrefs.h"
+#include "app/ResManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/platform/Paths.h"
+#include <vector>
+#include "data/TableManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Engine.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UILabel.h"
+#include "ui/UIManager.h"
+#include "ui/tutorial/TutorialPopup.h"
+
+namespace {
+
+struct HomeCounter {
+    int count = 0;
+    void OnHome(const EventParam*) { ++count; }
+};
+
+TutorialTextInfo Step(int text, std::string method = {}) {
+    TutorialTextInfo s;
+    s.Text = text;
+    s.EventMethodName = std::move(method);
+    return s;
+}
+
+TutorialInfo Chapter(std::string id, std::initializer_list<TutorialTextInfo> steps) {
+    TutorialInfo c;
+    c.TutorialID = std::move(id);
+    c.TutorialTextList = steps;
+    return c;
+}
+
+class TutorialPopupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ef::Log::SetQuiet(true);
+        const auto db = std::filesystem::temp_directory_path() / "emberfield_test_tutorial_prefs.db";
+        std::filesystem::remove(db);
+        ef::Prefs::Open(db);
+        ef::World::Get().Clear();
+        ef::Time::Reset();
+        ef::Time::set_timeScale(1);
+        ef::Paths::SetAssetsDir(EMBERFIELD_SOURCE_ASSETS);
+        ef::Resources::ClearCache();
+        std::vector<std::string> errors;
+        ASSERT_TRUE(TableManager::Instance()->Load(ef::Paths::AssetsDir(), errors)) << errors.front();
+        EventManager::Instance()->Init();
+        ResManager::Instance()->Init();
+        UIManager::Instance()->Init();
+    }
+    void TearDown() override {
+        ef::World::Get().Clear();
+        ef::Time::set_timeScale(1);
+        ef::Prefs::Close();
+    }
+
+    TutorialPopup* Open(TutorialInfo chapter, bool pause) {
+        QXPrefs::SetBool(chapter.TutorialID, false);
+        auto* ui = UIManager::Instance()->Show("TutorialPopup", std::make_shared<TutorialPopupData>(chapter, pause), true, true);
+        ef::Engine::Get().Frame(1.0f / 60);
+        return dynamic_cast<TutorialPopup*>(ui);
+    }
+
+    // A press and a release on two frames, injected where the frame reads its input.
+    static void Tap() {
+        static int pending = 0; // 2: press next, 1: release next
+        static bool hooked = false;
+        if (!hooked) {
+            hooked = true;
+            ef::Engine::Get().AddHook(ef::Phase::Input, [] {
+                if (pending == 2) ef::Input::InjectMouseButton(0, true, {360, 100});
+                if (pending == 1) ef::Input::InjectMouseButton(0, false, {360, 100});
+                if (pending > 0) --pending;
+            });
+        }
+        pending = 2;
+        ef::Engine::Get().Frame(1.0f / 60);
+        ef::Engine::Get().Frame(1.0f / 60);
+        ef::Engine::Get().Frame(1.0f / 60);
+    }
+
+    static bool IsOpen() { return UIManager::Instance()->IsExistPopup("TutorialPopup"); }
+};
+
+TEST_F(TutorialPopupTest, TapsWalkTheStepsAndTheLastTapRecordsTheChapter) {
+    TutorialPopup* popup = Open(Chapter("Test_Taps", {Step(60001), Step(60002), Step(60003)}), true);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->textIndex, 0);
+    EXPECT_EQ(ef::Time::timeScale(), 0.0f); // paused chapter
+    EXPECT_FALSE(popup->bottomTutorial_label->text().empty());
+
+    Tap();
+    EXPECT_EQ(popup->textIndex, 1);
+    EXPECT_EQ(ef::Time::timeScale(), 0.0f);
+    Tap();
+    EXPECT_EQ(popup->textIndex, 2);
+    EXPECT_FALSE(QXPrefs::GetBool("Test_Taps"));
+    Tap();
+    EXPECT_TRUE(QXPrefs::GetBool("Test_Taps"));
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(ef::Time::timeScale(), 1.0f); // restored when it goes away
+}
+
+TEST_F(TutorialPopupTest, ClosedEarlyTheChapterStaysIncomplete) {
+    TutorialPopup* popup = Open(Chapter("Test_Early", {Step(60001), Step(60002)}), true);
+    ASSERT_NE(popup, nullptr);
+    UIManager::Instance()->ClearPopupStack();
+    ef::Engine::Get().Frame(1.0f / 60);
+    EXPECT_FALSE(QXPrefs::GetBool("Test_Early"));
+    EXPECT_EQ(ef::Time::timeScale(), 1.0f);
+}
+
+TEST_F(TutorialPopupTest, ButtonStepIgnoresTapsAndItsButtonCallsTheNamedMethod) {
+    // "OnClickTutorialButton" unbinds the mask button: a visible, side-effect-only event method.
+    TutorialPopup* popup = Open(Chapter("Test_Button", {Step(60001, "OnClickTutorialButton"), Step(60002)}), false);
+    ASSERT_NE(popup, nullptr);
+    Tap();
+    EXPECT_EQ(popup->textIndex, 0); // a tap elsewhere does not leave a button step
+    ASSERT_FALSE(popup->tutorialMaskButton->onClick.empty());
+    ef::ExecuteAll(popup->tutorialMaskButton->onClick);
+    EXPECT_TRUE(popup->tutorialMaskButton->onClick.empty());
+}
+
+TEST_F(TutorialPopupTest, EventMethodsAreCalledByName) {
+    TutorialPopup* popup = Open(Chapter("Test_Names", {Step(60001), Step(60002)}), false);
+    ASSERT_NE(popup, nullptr);
+    HomeCounter home;
+    EventManager::Instance()->AddEvent(EventNames::CLICK_GO_LOBBY, &home, &HomeCounter::OnHome);
+    EXPECT_TRUE(ef::InvokeMethod(popup, "OnInGameTutorialDeadEvent"));
+    EXPECT_EQ(home.count, 1);
+    EventManager::Instance()->RemoveEvent(EventNames::CLICK_GO_LOBBY, &home, &HomeCounter::OnHome);
+    EXPECT_TRUE(TutorialPopup::IsEventMethod("StartGame"));
+    EXPECT_FALSE(TutorialPopup::IsEventMethod("GoHome"));
+    // Without a stage selection open, starting the run is an error.
+    EXPECT_THROW(popup->StartGame(), std::logic_error);
+}
+
+TEST_F(TutorialPopupTest, NextTutorialEventAdvancesLikeATap) {
+    TutorialPopup* popup = Open(Chapter("Test_Bus", {Step(60001), Step(60002)}), false);
+    ASSERT_NE(popup, nullptr);
+    EventManager::Instance()->InvokeEvent(EventNames::NEXT_TUTORIAL_EVENT);
+    EXPECT_EQ(popup->textIndex, 1);
+}
+
+TEST_F(TutorialPopupTest, TutorialDeadChapterCloseEventGoesHome) {
+    // The table's chapter, less its experience-bar mask (this fixture has no HUD page).
+    TutorialInfo dead = TableManager::Instance()->GetTutorialInfo("TutorialDead");
+    for (TutorialTextInfo& step : dead.TutorialTextList) step.IsGetExp = step.IsMask = false;
+    TutorialPopup* popup = Open(dead, true);
+    ASSERT_NE(popup, nullptr);
+    HomeCounter home;
+    EventManager::Instance()->AddEvent(EventNames::CLICK_GO_LOBBY, &home, &HomeCounter::OnHome);
+    for (std::size_t i = 0; i < dead.TutorialTextList.size(); ++i) {
+        EXPECT_EQ(ef::Time::timeScale(), 0.0f) << "step " << i;
+        Tap();
+    }
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(home.count, 1);
+    EXPECT_EQ(ef::Time::timeScale(), 1.0f);
+    EXPECT_TRUE(TableManager::Instance()->IsTutorialClear("TutorialDead"));
+    EventManager::Instance()->RemoveEvent(EventNames::CLICK_GO_LOBBY, &home, &HomeCounter::OnHome);
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+#include "ui/lobby/LobbyPage.h"
+
+#include <string>
+
+#include "app/EventManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/UILabel.h"
+#include "data/CharacterInfo.h"
+#include "data/StringConstants.h"
+#include "data/TableManager.h"
+#include "engine/ui/UISprite.h"
+#include "hero/DataStoreImpl.h"
+#include "hero/PlayerController.h"
+#include "ui/UIToolkit.h"
+#include "ui/lobby/LobbyFlow.h"
+
+namespace {
+ef::Register<LobbyPage> reg("LobbyPage", [](auto& r) {
+    r.template Base<UIBase>();
+    r.Field("startBtnTf", &LobbyPage::startBtnTf);
+    r.Field("traitBtnTf", &LobbyPage::traitBtnTf);
+    r.Field("characterBtnTf", &LobbyPage::characterBtnTf);
+    r.Field("gold_label", &LobbyPage::gold_label);
+    r.Field("heroImg_sprite", &LobbyPage::heroImg_sprite);
+    r.Field("heroName_label", &LobbyPage::heroName_label);
+    r.Method("OnClickStart", &LobbyPage::OnClickStart);
+    r.Method("OnClickHeroes", &LobbyPage::OnClickHeroes);
+    r.Method("OnClickTraits", &LobbyPage::OnClickTraits);
+    r.Method("OnClickHome", &LobbyPage::OnClickHome);
+    r.Method("OnClickSetting", &LobbyPage::OnClickSetting);
+});
+
+ef::Vector2 Flat(const ef::Transform* t) {
+    if (!t) return {};
+    const ef::Vector3 p = t->position();
+    return {p.x, p.y};
+}
+} // namespace
+
+void LobbyPage::Awake() { UIName = UI_NAME; }
+
+ef::Vector2 LobbyPage::StartBtnPosition() const { return Flat(startBtnTf); }
+ef::Vector2 LobbyPage::TraitBtnPosition() const { return Flat(traitBtnTf); }
+ef::Vector2 LobbyPage::CharBtnPosition() const { return Flat(characterBtnTf); }
+
+void LobbyPage::OnEnable() {
+    DataStoreImpl::OnChangedOwnGold.Add(this, &LobbyPage::UpdateGoldLabel);
+    EventManager::Instance()->AddEvent(EventNames::CHANGE_CHARACTER_EVENT, this, &LobbyPage::UpdateHero);
+}
+
+void LobbyPage::OnDisable() {
+    DataStoreImpl::OnChangedOwnGold.Remove(this, &LobbyPage::UpdateGoldLabel);
+    if (EventManager* events = EventManager::TryGetInstance())
+        events->RemoveEvent(EventNames::CHANGE_CHARACTER_EVENT, this, &LobbyPage::UpdateHero);
+}
+
+void LobbyPage::UpdateHero(const EventParam*) {
+    if (!heroImg_sprite && !heroName_label) return;
+    auto info = TableManager::Instance()->GetCharacterInfo(PlayerController::Instance()->SelectedCharacterID());
+    if (!info) return;
+    // "Hero_Aren" stands as "Hero/Aren_0".
+    std::string figure = info->Char_PrefabName;
+    if (figure.rfind("Hero_", 0) == 0) figure = figure.substr(5);
+    if (heroImg_sprite) heroImg_sprite->set_spriteName("Hero/" + figure + "_0");
+    SetLabelText(heroName_label, StringConstants::GetString(info->Char_Name));
+}
+
+void LobbyPage::OnOpen(std::shared_ptr<UIData>) {
+    LobbyPlayMusic();
+    LobbySendEvent("ZTRQV_Lobby_Loading");
+    UpdateGoldLabel(PlayerController::Instance()->CurrentUserOwnData.Cash);
+    UpdateHero();
+}
+
+void LobbyPage::UpdateGoldLabel(int32_t _ownGold) { SetLabelText(gold_label, std::to_string(_ownGold) + "G"); }
+
+void LobbyPage::OnClickStart() {
+    EventManager::Instance()->InvokeEvent(EventNames::CLICK_GO_STAGESELECT);
+    LobbySendEvent("ZTRQV_Start_Lobby_Btn_Click");
+}
+
+void LobbyPage::OnClickHeroes() {
+    LobbyShowPopup("HeroesPopup", false);
+    LobbySendEvent("ZTRQV_Charater_Btn_Click");
+}
+
+void LobbyPage::OnClickTraits() {
+    LobbyShowPopup("TraitsPopup", false);
+    LobbySendEvent("ZTRQV_Traits_Btn_Click");
+}
+
+void LobbyPage::OnClickSetting() {
+    LobbyShowPopup("LobbySettingPopup", false);
+    LobbySendEvent("ZTRQV_Config_Btn_Click");
+}
+
+void LobbyPage::OnClickHome() { EventManager::Instance()->InvokeEvent(EventNames::CLICK_GO_LOBBY); }

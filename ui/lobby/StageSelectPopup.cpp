@@ -1,0 +1,120 @@
+#include "ui/lobby/StageSelectPopup.h"
+
+#include <algorithm>
+
+#include "app/PrefKeys.h"
+#include "app/QXPrefs.h"
+#include "data/StageInfo.h"
+#include "data/StringConstants.h"
+#include "data/TableManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UISprite.h"
+#include "ui/UIManager.h"
+#include "ui/UIToolkit.h"
+#include "ui/lobby/LobbyFlow.h"
+
+namespace {
+ef::Register<StageSelectPopup> reg("StageSelectPopup", [](auto& r) {
+    r.template Base<UIBase>();
+    r.Field("stageName_label", &StageSelectPopup::stageName_label);
+    r.Field("stageDesc_label", &StageSelectPopup::stageDesc_label);
+    r.Field("bestScore_Label", &StageSelectPopup::bestScore_Label);
+    r.Field("goldPercent_label", &StageSelectPopup::goldPercent_label);
+    r.Field("stageImg_sprite", &StageSelectPopup::stageImg_sprite);
+    r.Field("bestScore_Sprite", &StageSelectPopup::bestScore_Sprite);
+    r.Field("stageUnlock_obj", &StageSelectPopup::stageUnlock_obj);
+    r.Field("lockFrame", &StageSelectPopup::lockFrame);
+    r.Field("lockBtn", &StageSelectPopup::lockBtn);
+    r.Field("unlockBtn", &StageSelectPopup::unlockBtn);
+    r.Field("stageNumber_label", &StageSelectPopup::stageNumber_label);
+    r.Method("ArrowRight", &StageSelectPopup::ArrowRight);
+    r.Method("ArrowLeft", &StageSelectPopup::ArrowLeft);
+    r.Method("OnClickHeroesChange", &StageSelectPopup::OnClickHeroesChange);
+    r.Method("OnClickTraitsChange", &StageSelectPopup::OnClickTraitsChange);
+    r.Method("OnClickInGame", &StageSelectPopup::OnClickInGame);
+    r.Method("OnClickInGameWithAD", &StageSelectPopup::OnClickInGameWithAD);
+    r.Method("CheckUnlockStage", &StageSelectPopup::CheckUnlockStage);
+});
+
+void SetActive(ef::GameObject* go, bool on) {
+    if (go) go->SetActive(on);
+}
+} // namespace
+
+void StageSelectPopup::Awake() {
+    UIName = UI_NAME;
+    SelectedStageInfoID = FIRST_STAGE_ID;
+    stageIdList = TableManager::Instance()->GetStageIDList_RemoveTutorial();
+}
+
+void StageSelectPopup::OnOpen(std::shared_ptr<UIData>) {
+    SettingSelectedStage(FIRST_STAGE_ID);
+    if (auto it = std::find(stageIdList.begin(), stageIdList.end(), FIRST_STAGE_ID); it != stageIdList.end())
+        SelectedStageIndex(static_cast<int>(it - stageIdList.begin()));
+    const std::string best = QXPrefs::GetString(PrefKeys::BestScore, PrefKeys::BEST_SCORE_NONE);
+    if (best == PrefKeys::BEST_SCORE_NONE) {
+        if (bestScore_Sprite) bestScore_Sprite->set_alpha(0);
+    } else {
+        if (bestScore_Sprite) bestScore_Sprite->set_alpha(1);
+        SetLabelText(bestScore_Label, best);
+    }
+}
+
+void StageSelectPopup::SelectedStageIndex(int value) {
+    const int last = std::max(0, static_cast<int>(stageIdList.size()) - 1);
+    selectedStageNum = std::clamp(value, 0, last);
+    SettingSelectedStage();
+}
+
+void StageSelectPopup::SettingSelectedStage() {
+    if (selectedStageNum < 0 || selectedStageNum >= static_cast<int>(stageIdList.size())) return;
+    isUnlockedStage = selectedStageNum < UNLOCK_STAGE_COUNT;
+    SetUnlockAndLockObject(isUnlockedStage);
+    SettingSelectedStage(stageIdList[static_cast<std::size_t>(selectedStageNum)]);
+}
+
+void StageSelectPopup::SettingSelectedStage(const std::string& _id) {
+    SelectedStageInfoID = _id;
+    std::shared_ptr<StageInfo> info = TableManager::Instance()->GetStageInfo(_id);
+    if (!info) return;
+    SetLabelText(stageName_label, info->Name);
+    SetLabelText(stageDesc_label, StringConstants::GetString(info->Desc));
+    std::string gold = GOLD_TAMPLATE;
+    if (auto at = gold.find("{0}"); at != std::string::npos) gold.replace(at, 3, std::to_string(info->GoldPercent));
+    SetLabelText(goldPercent_label, gold);
+    if (stageImg_sprite) stageImg_sprite->set_spriteName(StageSpritePath(info->StageImg));
+    if (stageNumber_label) {
+        const auto it = std::find(stageIdList.begin(), stageIdList.end(), _id);
+        const int number = it == stageIdList.end() ? 0 : static_cast<int>(it - stageIdList.begin()) + 1;
+        SetLabelText(stageNumber_label, number > 0 ? std::to_string(number) + " / " + std::to_string(stageIdList.size()) : "");
+    }
+}
+
+void StageSelectPopup::SetUnlockAndLockObject(bool _isStageUnlock) {
+    SetActive(unlockBtn, _isStageUnlock);
+    SetActive(lockBtn, !_isStageUnlock);
+    SetActive(lockFrame, !_isStageUnlock);
+}
+
+void StageSelectPopup::CheckUnlockStage() {
+    isUnlockedStage = false;
+    SetActive(stageUnlock_obj, true);
+}
+
+void StageSelectPopup::ArrowRight() { SelectedStageIndex(selectedStageNum + 1); }
+
+void StageSelectPopup::ArrowLeft() { SelectedStageIndex(selectedStageNum - 1); }
+
+void StageSelectPopup::OnClickHeroesChange() { LobbyShowPopup("HeroesPopup", true); }
+
+void StageSelectPopup::OnClickTraitsChange() { LobbyShowPopup("TraitsPopup", true); }
+
+void StageSelectPopup::OnClickInGame() { LobbyStartRun(SelectedStageInfoID); }
+
+void StageSelectPopup::OnClickInGameWithAD() {
+    const std::string id = SelectedStageInfoID;
+    LobbyStartRunWithAd(id);
+    UIManager::Instance()->Hide(this);
+}
