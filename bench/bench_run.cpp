@@ -1,12 +1,16 @@
 // A real run, headless, with a fixed frame time: Stage01 with K living monsters around the hero
-// while the hero's four daggers fire. For each K it reports
-//   K=2000 step_ms=... frame_ms=... box2d_ms=... ratio=... allocs_per_frame=...
+// while the hero's four daggers fire. For each K it prints
+//   K=2000 step_ms=... frame_ms=... box2d_ms=... ratio=... allocs_per_frame=... (details)
 // step_ms: one fixed step (behaviours' FixedUpdate, the physics-step lists, the physics step and the
 // contact callbacks); frame_ms: one whole frame of game logic (nothing is drawn headless);
-// box2d_ms: the same step of a bare Box2D world holding copies of the same bodies, stepped in turn
-// with the game and with the monsters chasing the hero as they do in the game; ratio =
-// step_ms / box2d_ms; allocs_per_frame: calls of the global operator new per frame once warm.
+// box2d_ms: one step of a bare Box2D world holding copies of the game's bodies (shapes, sensors,
+// layer matrix; no listener), re-copied every half second and stepped in turn with the game, its
+// monsters chasing the hero as the game's do; ratio = step_ms / box2d_ms; allocs_per_frame: calls
+// of the global operator new per frame once warm (10 s of play per K before 5 s are measured).
 // Times are medians. Arguments, if any, replace the list of K (bench_run 500 2000).
+// Diagnostics: EF_BENCH_ALLOC_TRACE=1 prints the busiest allocation call chains (addresses for
+// addr2line) and allocations per hooked phase; EF_BENCH_CONTACTS=1 prints contacts by layer pair
+// in both worlds; EF_BENCH_NO_SKILLS=1 runs the same stage with no skill firing.
 // Run by hand on a Release or RelWithDebInfo build.
 #include <algorithm>
 #include <atomic>
@@ -327,6 +331,26 @@ std::string ContactHistogram(b2World& w, LayerOf layerOf) {
     return out;
 }
 
+// The bodies with the longest contact lists (diagnostics): Box2D walks such a list for every new pair.
+std::string BusiestBodies(b2World& w) {
+    std::vector<std::pair<int, std::string>> rows;
+    for (b2Body* b = w.GetBodyList(); b; b = b->GetNext()) {
+        int n = 0;
+        for (b2ContactEdge* e = b->GetContactList(); e; e = e->next) ++n;
+        int fixtures = 0;
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ++fixtures;
+        std::string name = "?";
+        if (b2Fixture* f = b->GetFixtureList())
+            if (auto* c = reinterpret_cast<ef::Collider2D*>(f->GetUserData().pointer); c && c->gameObject())
+                name = c->gameObject()->name + "/L" + std::to_string(c->gameObject()->layer);
+        rows.emplace_back(n, name + "(f" + std::to_string(fixtures) + ")");
+    }
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::string out;
+    for (std::size_t i = 0; i < rows.size() && i < 6; ++i) out += rows[i].second + ":" + std::to_string(rows[i].first) + " ";
+    return out;
+}
+
 int Fail(const char* what) {
     std::fprintf(stderr, "bench_run: %s\n", what);
     return 1;
@@ -435,6 +459,12 @@ int main(int argc, char** argv) {
                 auto* c = reinterpret_cast<ef::Collider2D*>(f->GetUserData().pointer);
                 return c && c->gameObject() ? c->gameObject()->layer : -1;
             }).c_str());
+            std::fprintf(stderr, "busiest game bodies: %s\n", BusiestBodies(*gameWorld).c_str());
+            std::fprintf(stderr, "tree height/balance/quality: game %d/%d/%.2f bare %d/%d/%.2f; sleeping allowed %d/%d, continuous %d/%d\n",
+                         gameWorld->GetTreeHeight(), gameWorld->GetTreeBalance(), gameWorld->GetTreeQuality(),
+                         bare->world().GetTreeHeight(), bare->world().GetTreeBalance(), bare->world().GetTreeQuality(),
+                         gameWorld->GetAllowSleeping(), bare->world().GetAllowSleeping(), gameWorld->GetContinuousPhysics(),
+                         bare->world().GetContinuousPhysics());
             std::fprintf(stderr, "bare contacts: %s\n", ContactHistogram(bare->world(), [](b2Fixture* f) {
                 return static_cast<int>(f->GetUserData().pointer & 0xFFu);
             }).c_str());

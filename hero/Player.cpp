@@ -370,8 +370,6 @@ void Player::ContactEnemy(ef::Collider2D* other) {
     if (Enemy* enemy = other->gameObject()->GetComponent<Enemy>()) OnMonsterHit(enemy, 0);
 }
 
-void Player::OnCollisionEnter2D(const ef::Collision2D&) {}
-
 void Player::OnCollisionStay2D(const ef::Collision2D& collision) { ContactEnemy(collision.collider); }
 
 // --- Damage and health ---

@@ -108,6 +108,7 @@ public:
     const std::vector<std::shared_ptr<PassiveSkill>>& CurrentPassiveSkillList() const { return passiveSkillList; }
     const std::shared_ptr<const CharacterInfo>& SelectedCharInfo() const { return selectedCharInfo_; }
     const std::shared_ptr<BaseSkill>& LevelUpTargetBaseSkill() const { return levelUpTargetBaseSkill_; }
+    void LevelUpTargetBaseSkill(std::shared_ptr<BaseSkill> _skill) { levelUpTargetBaseSkill_ = std::move(_skill); }
 
     // --- Character ---
     void Init(std::shared_ptr<const CharacterInfo> _info, bool _isTutorial) override;
@@ -175,7 +176,6 @@ public:
 
     // --- Physics callbacks ---
     void OnTriggerEnter2D(ef::Collider2D* other) override;
-    void OnCollisionEnter2D(const ef::Collision2D& collision) override;
     void OnCollisionStay2D(const ef::Collision2D& collision) override;
 
 private:

@@ -171,8 +171,11 @@ void Enemy::MoveStep(float stepTime) {
                 }
                 if (applyMoveSpeed > 0) rigid->MovePosition(ef::Vector2(tr->position()) + dir * (stepTime * applyMoveSpeed));
                 if (actionAnim) actionAnim->SetBool(ENEMY_RUN_ID, applyMoveSpeed > 0);
-                if (!isKnockBack && target)
-                    tr->set_localEulerAngles({0, tr->position().x <= target->position().x ? 180.f : 0.f, 0});
+                if (!isKnockBack && target) {
+                    // Only a real turn touches the transform: a write would make the physics re-place the body.
+                    const float facing = tr->position().x <= target->position().x ? 180.f : 0.f;
+                    if (tr->localEulerAngles().y != facing) tr->set_localEulerAngles({0, facing, 0});
+                }
             }
         }
     }

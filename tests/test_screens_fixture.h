@@ -4,6 +4,7 @@
 // a second, and clicks through the UI script - the path a person's tap takes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -107,6 +108,13 @@ protected:
         for (int i = 0; i < 90 && ef::UIScript::running(); ++i) Step();
         ASSERT_TRUE(ef::UIScript::failure().empty()) << ef::UIScript::failure();
         Step();
+    }
+    // With EF_SCREENS_SHOTS=<folder> set, writes what the screen shows now as <folder>/<name>.png.
+    static void Shot(const std::string& name) {
+        const char* dir = std::getenv("EF_SCREENS_SHOTS");
+        if (!dir || !*dir) return;
+        ef::Engine::Get().AddScreenshot(std::string(dir) + "/" + name + ".png", 0);
+        Step(0);
     }
     static ef::GameObject* Find(const std::string& path) { return ef::UIRoot::FindAny(path); }
     static bool Shown(const std::string& path) {

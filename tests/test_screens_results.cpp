@@ -54,6 +54,7 @@ TEST_F(ResultScreensTest, ClearCreditsRunGoldAndBonusAndTheAdDoublesTheRunGold) 
         EXPECT_EQ(Text("InGameResult_Clear/Gold/Txt_Value"), "120");
         EXPECT_EQ(Text("InGameResult_Clear/Kills/Txt_Value"), "37");
         EXPECT_EQ(ef::Time::timeScale(), 0);
+        Shot("clear");
 
         Click("InGameResult_Clear/BtnGold");
         if (c.adReady) FinishAd(c.watched);
@@ -80,6 +81,7 @@ TEST_F(ResultScreensTest, TheFirstDeathOffersOneContinueALaterOneOnlyTheWayHome)
     EXPECT_TRUE(Shown("InGameResult_Fail/BtnContinue"));
     EXPECT_FALSE(Shown("InGameResult_Fail/HomeGroup"));
     EXPECT_EQ(player_->OwnGold(), startGold_ + 120) << "the run's gold so far";
+    Shot("fail_first");
 
     // Closing the ad early keeps the popup; watching it resumes the run where it was.
     Click("InGameResult_Fail/BtnContinue");
@@ -98,6 +100,7 @@ TEST_F(ResultScreensTest, TheFirstDeathOffersOneContinueALaterOneOnlyTheWayHome)
     EXPECT_FALSE(Shown("InGameResult_Fail/ContinueGroup"));
     EXPECT_TRUE(Shown("InGameResult_Fail/BtnHome"));
     EXPECT_EQ(player_->OwnGold(), startGold_ + 320) << "every death pays the run's total so far";
+    Shot("fail_later");
     Click("InGameResult_Fail/BtnHome");
     EXPECT_EQ(events_, std::vector<std::string>{"CLICK_GO_LOBBY"});
     EXPECT_EQ(ef::Time::timeScale(), 1);
@@ -149,6 +152,7 @@ TEST_F(BoxScreenTest, AWatchedUpgradeDealsOneCardMoreAndTheBoxOpensOnlyAfterTheA
     ASSERT_NE(box, nullptr);
     Run(0.8f);
     ASSERT_TRUE(InState(*box, "Open"));
+    Shot("box_wait");
     const std::vector<BaseSkill*> before = Hand(*box);
 
     Click("InGameGetBoxPopup/BtnUpgrade");
@@ -165,6 +169,7 @@ TEST_F(BoxScreenTest, AWatchedUpgradeDealsOneCardMoreAndTheBoxOpensOnlyAfterTheA
     Click("InGameGetBoxPopup/Img");
     Run(1.0f);
     ASSERT_TRUE(InState(*box, "Close")) << "opened, showing the cards";
+    Shot("box_open");
     EXPECT_TRUE(UIManager::Instance()->IsExistPopup("InGameGetBoxPopup"));
     Click("InGameGetBoxPopup/Card2"); // any tap takes the cards
     EXPECT_FALSE(UIManager::Instance()->IsExistPopup("InGameGetBoxPopup"));
@@ -178,6 +183,7 @@ TEST_F(ResultScreensTest, TheBossBannerWarnsThenClosesItselfWithoutPausing) {
     EXPECT_EQ(Text("InGameBossPopup/Txt_Boss"), "BOSS ARRIVAL");
     EXPECT_EQ(ef::Time::timeScale(), 1);
     Run(1.5f);
+    Shot("boss");
     EXPECT_TRUE(UIManager::Instance()->IsExistPopup("InGameBossPopup")) << "long enough to be seen";
     Run(3.0f);
     EXPECT_FALSE(UIManager::Instance()->IsExistPopup("InGameBossPopup"));
