@@ -47,11 +47,7 @@ void EatEffect::MoveStart(Player* _player, GetItemEvent _itemEvent) {
 }
 
 void EatEffect::StartHoming() {
-    homing_ = true;
-    t_ = 0;
-    start_ = transform()->position();
-    const ef::Vector2 bend = ef::Random::insideUnitCircle() * circleOffset;
-    middle_ = {start_.x + bend.x, start_.y + bend.y, 0};
+    flight_.Begin(transform()->position(), circleOffset);
     if (!registered_) Arrive();  // no scheduler to fly with: arrive at once
 }
 
@@ -61,19 +57,14 @@ void EatEffect::MainUpdate(float deltaTime) {
         addTime += deltaTime * kSpinDegreesPerSecond;
         transform()->set_localEulerAngles({0, 0, addTime});
     }
-    if (!homing_) return;
-    if (t_ < duration) {
-        const float u = ef::Mathf::Clamp01(duration > 0 ? t_ / duration : 1);
-        const ef::Vector3 end = ef::IsValid(target) ? target->transform()->position() : start_;
-        transform()->set_position(FlightPoint(start_, middle_, end, u));
-        t_ += deltaTime;
-        return;
-    }
+    if (!flight_.active) return;
+    const ef::Vector3 end = ef::IsValid(target) ? target->transform()->position() : ef::Vector3{};
+    if (flight_.Step(transform(), ef::IsValid(target) ? &end : nullptr, duration, deltaTime)) return;
     Arrive();
 }
 
 void EatEffect::Arrive() {
-    homing_ = false;
+    flight_.active = false;
     if (registered_) {
         if (UpdateManager* updates = UpdateManager::TryGetInstance()) updates->RemoveUpdate(this);
         registered_ = false;
@@ -105,7 +96,7 @@ void EatEffect::OnDisable() {
     if (registered_)
         if (UpdateManager* updates = UpdateManager::TryGetInstance()) updates->RemoveUpdate(this);
     registered_ = false;
-    homing_ = false;
+    flight_.active = false;
     isMoving = false;
     itemEvent_ = nullptr;
 }

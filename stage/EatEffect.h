@@ -7,6 +7,7 @@
 #include "app/UpdateInterfaces.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "stage/FlightPath.h"
 
 class Player;
 
@@ -29,7 +30,7 @@ public:
     // Takes the pickup off the field (back to its pool; nothing when the item event already put it back).
     void ReturnObject();
 
-    bool IsHoming() const { return homing_; }
+    bool IsHoming() const { return flight_.active; }
 
 protected:
     void OnDisable() override;
@@ -40,7 +41,5 @@ private:
 
     GetItemEvent itemEvent_;
     bool registered_ = false;
-    bool homing_ = false;
-    float t_ = 0;
-    ef::Vector3 start_{}, middle_{};
+    HomingFlight flight_;
 };

@@ -40,11 +40,7 @@ float Exp::GetExp(Player* _player) {
 }
 
 void Exp::StartHoming() {
-    homing_ = true;
-    t_ = 0;
-    start_ = transform()->position();
-    const ef::Vector2 bend = ef::Random::insideUnitCircle() * circleOffset;
-    middle_ = {start_.x + bend.x, start_.y + bend.y, 0};
+    flight_.Begin(transform()->position(), circleOffset);
     if (UpdateManager* updates = UpdateManager::TryGetInstance()) {
         updates->AddUpdate(this);
     } else {
@@ -53,19 +49,14 @@ void Exp::StartHoming() {
 }
 
 void Exp::MainUpdate(float deltaTime) {
-    if (!homing_) return;
-    if (t_ < duration) {
-        const float u = ef::Mathf::Clamp01(duration > 0 ? t_ / duration : 1);
-        const ef::Vector3 end = ef::IsValid(target) ? target->transform()->position() : start_;
-        transform()->set_position(FlightPoint(start_, middle_, end, u));
-        t_ += deltaTime;
-        return;
-    }
+    if (!flight_.active) return;
+    const ef::Vector3 end = ef::IsValid(target) ? target->transform()->position() : ef::Vector3{};
+    if (flight_.Step(transform(), ef::IsValid(target) ? &end : nullptr, duration, deltaTime)) return;
     Arrive();
 }
 
 void Exp::Arrive() {
-    homing_ = false;
+    flight_.active = false;
     if (UpdateManager* updates = UpdateManager::TryGetInstance()) updates->RemoveUpdate(this);
     transform()->set_localEulerAngles({0, 0, 0});
     if (ef::IsValid(target)) target->GetExp(exp);
@@ -84,9 +75,9 @@ void Exp::ReturnObject() {
 void Exp::OnDisable() {
     // A gem put away mid-flight (the run ending) must come back clean.
     ef::DOKill(transform());
-    if (homing_)
+    if (flight_.active)
         if (UpdateManager* updates = UpdateManager::TryGetInstance()) updates->RemoveUpdate(this);
-    homing_ = false;
+    flight_.active = false;
     isMoving = false;
 }
 

@@ -3,6 +3,7 @@
 // hero, curves into it, gives its experience and goes back to its pool.
 #include "app/UpdateInterfaces.h"
 #include "engine/core/Math.h"
+#include "stage/FlightPath.h"
 #include "stage/Prop.h"
 
 namespace ef {
@@ -29,7 +30,7 @@ public:
 
     // The homing flight (registered with the scheduler only while flying home).
     void MainUpdate(float deltaTime) override;
-    bool IsHoming() const { return homing_; }
+    bool IsHoming() const { return flight_.active; }
 
     // Slot in the pickup manager's set of gems on the field (-1: not in it).
     int fieldSetIndex = -1;
@@ -43,7 +44,5 @@ private:
     void StartHoming();
     void Arrive();
 
-    bool homing_ = false;
-    float t_ = 0;
-    ef::Vector3 start_{}, middle_{};
+    HomingFlight flight_;
 };
