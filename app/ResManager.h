@@ -7,6 +7,9 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
+#include <vector>
+#include <algorithm>
 
 #include "app/QXSingleton.h"
 #include "engine/core/Resources.h"
@@ -40,6 +43,10 @@ public:
     bool ExistPageToString(std::string_view _pageName) const { return PageToString.count(std::string(_pageName)) > 0; }
     bool ExistControlToString(std::string_view _control) const { return ControlToString.count(std::string(_control)) > 0; }
 
+    // The registries as (screen name, template path) pairs, sorted by name (for checks and tools).
+    std::vector<std::pair<std::string, std::string>> PopupEntries() const { return Sorted(PopupToString); }
+    std::vector<std::pair<std::string, std::string>> PageEntries() const { return Sorted(PageToString); }
+
     std::shared_ptr<const ef::Template> GetPopupUiBase(std::string_view _uiName);
     std::shared_ptr<const ef::Template> GetPageUIBase(std::string_view _uiName);
 
@@ -55,6 +62,11 @@ private:
         std::shared_ptr<void> resource;
     };
     static std::string Lookup(const std::unordered_map<std::string, std::string>& table, std::string_view name);
+    static std::vector<std::pair<std::string, std::string>> Sorted(const std::unordered_map<std::string, std::string>& table) {
+        std::vector<std::pair<std::string, std::string>> entries(table.begin(), table.end());
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    }
 
     std::unordered_map<std::string, RawObject> RawObjectList;
     std::unordered_map<std::string, std::string> PopupToString;

@@ -7,6 +7,7 @@
 #include "engine/core/SceneManager.h"
 #include "hero/PlayerController.h"
 #include "stage/RunStateDump.h"
+#include "ui/ScreenTemplateCheck.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -31,5 +32,8 @@ nlohmann::json BuildStateDump() {
 }
 
 int RunCheckData(const std::filesystem::path& assetsDir, bool strict) {
-    return RunDataCheck(assetsDir, strict, std::cout);
+    const int tables = RunDataCheck(assetsDir, strict, std::cout);
+    // The screen registry lives in the UI layer, which the table checker cannot see.
+    const int screens = ReportScreenTemplateProblems(assetsDir, strict, std::cout);
+    return tables != 0 ? tables : screens;
 }

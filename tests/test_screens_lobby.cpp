@@ -1,5 +1,6 @@
 // The lobby screens: the stage selection's lock of all but the first three stages, starting a run
-// plainly or five levels ahead after an advertisement, the carousel and the gold label.
+// plainly or five levels ahead after an advertisement, the carousel (which starts open stages only)
+// and the gold label.
 #include <gtest/gtest.h>
 
 #include "engine/ui/UILabel.h"
@@ -71,17 +72,30 @@ TEST_F(LobbyScreensTest, StartingARunAtOnceOrFiveLevelsAheadAfterAnAd) {
     }
 }
 
-TEST_F(LobbyScreensTest, TheCarouselStartsAnyStageAndTheGoldLabelFollowsThePlayer) {
+TEST_F(LobbyScreensTest, TheCarouselStartsOnlyOpenStagesAndTheGoldLabelFollowsThePlayer) {
     auto* page = dynamic_cast<LobbyPage_V2*>(UIManager::Instance()->ShowPage("LobbyPage_V2"));
     ASSERT_NE(page, nullptr);
     StageSelectFrame* frame = page->stageSelectFrame;
     ASSERT_NE(frame, nullptr);
-    for (int i = 0; i < 6; ++i) Click("LobbyPage_V2/BtnRight");
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frame->CurrentIndex(), i);
+        EXPECT_EQ(Shown("LobbyPage_V2/BtnStart"), i < 3);
+        EXPECT_EQ(Shown("LobbyPage_V2/BtnStartAd"), i < 3);
+        EXPECT_EQ(Shown("LobbyPage_V2/LockBtn"), i >= 3);
+        Click("LobbyPage_V2/BtnRight");
+    }
+    Click("LobbyPage_V2/BtnRight");
     Run(1.0f);
     EXPECT_EQ(frame->CurrentIndex(), 4);
     EXPECT_FLOAT_EQ(frame->transform()->localPosition().x, -740.f * 4);
+    // A locked stage starts nowhere, not even through the handlers themselves.
+    page->OnClickInGame();
+    page->OnClickInGameWithAD();
+    EXPECT_TRUE(events_.empty());
+    for (int i = 0; i < 2; ++i) Click("LobbyPage_V2/BtnLeft");
     Click("LobbyPage_V2/BtnStart");
-    EXPECT_EQ(events_, (std::vector<std::string>{"Entry_InGame_Event", "CLICK_GO_INGAME Stage05"})) << "no lock here";
+    EXPECT_EQ(events_, (std::vector<std::string>{"Entry_InGame_Event", "CLICK_GO_INGAME Stage03"}));
 
     auto* gold = Find("LobbyPage_V2/Txt_Gold")->GetComponent<ef::UILabel>();
     EXPECT_EQ(gold->text(), std::to_string(startGold_) + "G");

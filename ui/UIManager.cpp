@@ -71,7 +71,14 @@ UIBase* UIManager::ShowPopup(std::string_view InUIName, std::shared_ptr<UIData> 
     if (!popup) return nullptr;
     const std::string name(InUIName);
     UIList[name] = ef::Handle<UIBase>(popup);
-    InitAndActivate(popup);
+    try {
+        InitAndActivate(popup);
+    } catch (...) {
+        // A screen that cannot set itself up must not stay registered as open.
+        if (auto it = UIList.find(name); it != UIList.end() && it->second.get() == popup) UIList.erase(it);
+        ef::Destroy(popup->gameObject());
+        throw;
+    }
     const int openBefore = static_cast<int>(popupStack.size());
     RaiseScreenDepth(popup->gameObject(), BaseDepth * (openBefore + 1));
     popupStack.push_back({ef::Handle<UIBase>(popup), name});

@@ -47,6 +47,28 @@ SYSTEM = {
     70034: ("Music", "음악", "เพลง"),
     70035: ("Vibration", "진동", "การสั่น"),
     70036: ("Language", "언어", "ภาษา"),
+    # Heroes and traits screens, their small popups, and the first tutorial run's movement hint.
+    71001: ("Use", "사용", "ใช้"),
+    71002: ("In use", "사용 중", "กำลังใช้"),
+    71003: ("Buy", "구매", "ซื้อ"),
+    71004: ("Cancel", "취소", "ยกเลิก"),
+    71005: ("New hero!", "새 영웅!", "ฮีโร่ใหม่!"),
+    71006: ("OK", "확인", "ตกลง"),
+    71007: ("Level up", "레벨 업", "อัปเลเวล"),
+    71008: ("Level down", "레벨 다운", "ลดเลเวล"),
+    71009: ("Reset", "초기화", "รีเซ็ต"),
+    71010: ("Base skill", "기본 스킬", "สกิลเริ่มต้น"),
+    71011: ("Speed", "속도", "ความเร็ว"),
+    71012: ("HP", "체력", "พลังชีวิต"),
+    71013: ("Drag anywhere to move, or use WASD or the arrow keys.",
+            "화면 아무 곳이나 드래그해서 움직이세요. WASD나 방향키도 됩니다.",
+            "ลากที่ใดก็ได้บนจอเพื่อเคลื่อนที่ หรือใช้ WASD หรือปุ่มลูกศร"),
+    71014: ("Buy the next level of this trait?", "이 특성의 다음 레벨을 구매할까요?",
+            "ต้องการซื้อเลเวลถัดไปของคุณลักษณะนี้หรือไม่?"),
+    71015: ("Revive and keep fighting?", "부활해서 계속 싸울까요?", "ฟื้นคืนชีพแล้วสู้ต่อหรือไม่?"),
+    71016: ("Leave the run and return to the lobby?", "전투를 끝내고 로비로 돌아갈까요?",
+            "ออกจากการต่อสู้แล้วกลับไปที่ล็อบบี้หรือไม่?"),
+    71017: ("A dragon's roar shakes the field!", "용의 포효가 전장을 뒤흔듭니다!", "เสียงคำรามของมังกรสั่นสะเทือนทั้งสนาม!"),
 }
 
 # Hero id -> (name, description, private bonus format with {0})

@@ -6,7 +6,12 @@
 #include "app/ResManager.h"
 #include "engine/audio/AudioManager.h"
 #include "services/MediationManager.h"
+#include "data/TableManager.h"
 #include "ui/UIManager.h"
+#include "ui/lobby/StageSelectPopup.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 void RaiseStart(const std::string& stageID) {
@@ -16,6 +21,10 @@ void RaiseStart(const std::string& stageID) {
 } // namespace
 
 void LobbyStartRun(const std::string& stageID) {
+    if (!IsStageUnlocked(stageID)) {
+        QXLog::DevLog("Lobby: the stage '" + stageID + "' is locked; no run starts");
+        return;
+    }
     EventManager::Instance()->InvokeEvent(EventNames::Entry_InGame_Event);
     APP* app = APP::Instance();
     app->SetCurrentStage(stageID);
@@ -25,6 +34,10 @@ void LobbyStartRun(const std::string& stageID) {
 }
 
 bool LobbyStartRunWithAd(const std::string& stageID) {
+    if (!IsStageUnlocked(stageID)) {
+        QXLog::DevLog("Lobby: the stage '" + stageID + "' is locked; no advertisement start");
+        return false;
+    }
     MediationManager* ads = MediationManager::Instance();
     if (!ads->IsRewardedAdReady()) return false;
     ads->ShowRewardAd([stageID](const nlohmann::json& info) {
@@ -61,7 +74,27 @@ void LobbySendEvent(std::string_view eventName) {
     if (APP* app = APP::TryGetInstance()) app->SendEvent(eventName);
 }
 
-std::string StageSpritePath(const std::string& stageImg) {
-    if (stageImg.empty() || stageImg.find('/') != std::string::npos) return stageImg;
-    return "Stage/" + stageImg;
+namespace {
+std::string InFolder(const char* folder, const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos) return name;
+    return std::string(folder) + name;
+}
+} // namespace
+
+std::string StageSpritePath(const std::string& stageImg) { return InFolder("Stage/", stageImg); }
+
+std::string PortraitSpritePath(const std::string& charImg) { return InFolder("Portrait/", charImg); }
+
+std::string TraitSpritePath(const std::string& abilityImg) { return InFolder("Trait/", abilityImg); }
+
+std::string HeroFigureSpritePath(const std::string& prefabName) {
+    std::string figure = prefabName;
+    if (figure.rfind("Hero_", 0) == 0) figure = figure.substr(5);
+    return "Hero/" + figure + "_0";
+}
+
+bool IsStageUnlocked(const std::string& stageID) {
+    const std::vector<std::string>& stages = TableManager::Instance()->GetStageIDList_RemoveTutorial();
+    const auto it = std::find(stages.begin(), stages.end(), stageID);
+    return it != stages.end() && it - stages.begin() < StageSelectPopup::UNLOCK_STAGE_COUNT;
 }

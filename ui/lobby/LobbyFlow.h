@@ -20,3 +20,11 @@ void LobbyShowPopup(std::string_view uiName, bool bStack);
 void LobbySendEvent(std::string_view eventName);
 // The sprite path of a stage picture named in the stage table ("stage_01" -> "Stage/stage_01").
 std::string StageSpritePath(const std::string& stageImg);
+// A hero's portrait named in the hero table ("portrait_aren" -> "Portrait/portrait_aren").
+std::string PortraitSpritePath(const std::string& charImg);
+// A trait's icon named in the ability table ("trait_hp_up" -> "Trait/trait_hp_up").
+std::string TraitSpritePath(const std::string& abilityImg);
+// A hero's standing figure from its template name ("Hero_Aren" -> "Hero/Aren_0").
+std::string HeroFigureSpritePath(const std::string& prefabName);
+// Whether a stage may be started: only the first UNLOCK_STAGE_COUNT stages of the list are open.
+bool IsStageUnlocked(const std::string& stageID);

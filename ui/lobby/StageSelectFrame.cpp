@@ -26,6 +26,8 @@ ef::Register<StageSelectFrame> reg("StageSelectFrame", [](auto& r) {
     r.Field("duration", &StageSelectFrame::duration);
     r.Field("moveEase", &StageSelectFrame::moveEase);
     r.Field("stagePanelTemplate", &StageSelectFrame::stagePanelTemplate);
+    r.Field("unlockObjects", &StageSelectFrame::unlockObjects);
+    r.Field("lockObjects", &StageSelectFrame::lockObjects);
     r.Method("OnClickRightArrow", &StageSelectFrame::OnClickRightArrow);
     r.Method("OnClickLeftArrow", &StageSelectFrame::OnClickLeftArrow);
 });
@@ -97,8 +99,15 @@ void StageSelectFrame::SettingSelectedStage() {
     SettingSelectedStage(stageIDList[static_cast<std::size_t>(currentIndex)]);
 }
 
+bool StageSelectFrame::IsSelectedStageUnlocked() const { return IsStageUnlocked(SelectedStageInfoID); }
+
 void StageSelectFrame::SettingSelectedStage(const std::string& _id) {
     SelectedStageInfoID = _id;
+    const bool open = IsStageUnlocked(_id);
+    for (ef::GameObject* go : unlockObjects)
+        if (go) go->SetActive(open);
+    for (ef::GameObject* go : lockObjects)
+        if (go) go->SetActive(!open);
     std::shared_ptr<StageInfo> info = TableManager::Instance()->GetStageInfo(_id);
     if (!info) return;
     SetLabelText(stageName_label, info->Name);

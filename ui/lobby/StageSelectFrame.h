@@ -1,6 +1,7 @@
 #pragma once
 // The sliding stage carousel of "LobbyPage_V2": one panel per stage, STAGE_MOVE_DISTANCE_X apart;
-// the arrows slide the row and show the stage in the middle. Every stage can be started from it.
+// the arrows slide the row and show the stage in the middle. Only the open stages can be started: a
+// locked one shows the lock objects instead of the start buttons (and the start refuses it).
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
     // One panel per stage is made from this template, STAGE_MOVE_DISTANCE_X apart ("" = none).
     std::string stagePanelTemplate = "Prefab/UI/LobbyStagePanel";
 
+    // Shown while the stage in the middle is open (the start buttons) or locked (the seal notice).
+    std::vector<ef::GameObject*> unlockObjects;
+    std::vector<ef::GameObject*> lockObjects;
+
     std::vector<std::string> stageIDList;
     int maxCount = 0;
     std::string SelectedStageInfoID;
@@ -44,6 +49,7 @@ public:
     int GetCurrentStageNumber() const { return currentIndex + 1; }
     void SettingSelectedStage(const std::string& _id);
     void SettingSelectedStage();
+    bool IsSelectedStageUnlocked() const;
 
 private:
     void Slide();

@@ -1,0 +1,49 @@
+#include "ui/lobby/EnoughGoldPopup.h"
+
+#include "app/QXLog.h"
+#include "app/UpdateManager.h"
+#include "data/StringConstants.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/ui/UILabel.h"
+#include "ui/UIToolkit.h"
+
+namespace {
+ef::Register<EnoughGoldPopup> reg("EnoughGoldPopup", [](auto& r) {
+    r.template Base<UIBase>();
+    r.Field("anim", &EnoughGoldPopup::anim);
+    r.Field("showText_label", &EnoughGoldPopup::showText_label);
+});
+} // namespace
+
+void EnoughGoldPopup::Awake() {
+    UIName = UI_NAME;
+    if (!anim) anim = gameObject()->GetComponent<ef::Animator>();
+}
+
+void EnoughGoldPopup::OnDisable() {
+    if (!updating_) return;
+    updating_ = false;
+    if (UpdateManager* updates = UpdateManager::TryGetInstance()) updates->RemoveUpdate(this);
+}
+
+void EnoughGoldPopup::OnOpen(std::shared_ptr<UIData>) {
+    SetLabelText(showText_label, StringConstants::GetString(NOTICE_TEXT));
+    UpdateManager::Instance()->AddUpdate(this);
+    updating_ = true;
+}
+
+bool EnoughGoldPopup::IsEndedAnimation() const {
+    // Without an animator there is nothing to wait for.
+    if (!anim) return true;
+    const ef::AnimatorStateInfo state = anim->GetCurrentAnimatorStateInfo();
+    return state.IsName(ANIMNAME) && state.normalizedTime >= 1.0f;
+}
+
+void EnoughGoldPopup::MainUpdate(float) {
+    QXLog::DevLog("Is Open");
+    if (!IsEndedAnimation()) return;
+    OnDisable();
+    ClosePopup();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The lobby chapters of the first-start tutorial as the heroes and traits screens see them: whether
+// a chapter is complete, whether the tutorial shows a given step of a chapter right now (some
+// buttons are allowed only then), and opening a chapter's popup on top of the screen.
+#include <string_view>
+
+namespace TutorialChapters {
+inline constexpr const char* HEROES_FIRSTIN = "Heroes_FirstIn";
+inline constexpr const char* HEROES_BUY = "Heroes_Buy";
+inline constexpr const char* HEROES_GET = "Heroes_Get";
+inline constexpr const char* HEROES_EQUIP = "Heroes_Equip";
+inline constexpr const char* ABILITY = "Ability";
+inline constexpr const char* TUTORIAL_DEAD = "TutorialDead";
+// The hero the heroes chapters recruit.
+inline constexpr const char* TUTORIAL_HERO_ID = "1009";
+
+// True when the chapter has been completed (its device preference); a chapter the table does not
+// have counts as complete, so a trimmed table never locks a screen.
+bool IsClear(std::string_view chapterId);
+// True when the tutorial popup last showed step `step` of the chapter (what APP was told).
+bool IsShowing(std::string_view chapterId, int step);
+// True while the application is in its tutorial-aware mode (APP.IsTutorial).
+bool IsTutorialMode();
+// Shows the chapter's popup stacked on what is open (nothing when the table lacks the chapter).
+void Show(std::string_view chapterId);
+} // namespace TutorialChapters
