@@ -99,11 +99,44 @@ TEST_F(ResultScreensTest, TheFirstDeathOffersOneContinueALaterOneOnlyTheWayHome)
     UIManager::Instance()->Show("InGameResult_Fail", std::make_shared<InGameResultData>(false), true, true);
     EXPECT_FALSE(Shown("InGameResult_Fail/ContinueGroup"));
     EXPECT_TRUE(Shown("InGameResult_Fail/BtnHome"));
-    EXPECT_EQ(player_->OwnGold(), startGold_ + 320) << "every death pays the run's total so far";
+    EXPECT_EQ(player_->OwnGold(), startGold_ + 200) << "the run's gold is paid once: the later death adds what came after the continue";
     Shot("fail_later");
     Click("InGameResult_Fail/BtnHome");
     EXPECT_EQ(events_, std::vector<std::string>{"CLICK_GO_LOBBY"});
     EXPECT_EQ(ef::Time::timeScale(), 1);
+    PlayerController::Instance()->LoadInfoData();
+    EXPECT_EQ(PlayerController::Instance()->OwnGold(), startGold_ + 200) << "as saved";
+}
+
+TEST_F(ResultScreensTest, ARunsGoldIsCreditedOnceWhateverItsDeathsContinuesAndClear) {
+    // Gold collected by each result popup's opening, and what the player holds afterwards.
+    struct Popup {
+        const char* name;
+        int32_t runGold;
+        int32_t gained; // player gold over the start, after the popup opened
+    };
+    StartAds();
+    for (const Popup& p : {Popup{"first death", 121, 121}, Popup{"second death", 121, 121}, Popup{"third death", 150, 150},
+                           Popup{"clear", 190, 190 + 500}}) {
+        SCOPED_TRACE(p.name);
+        stage_->GetGold = p.runGold;
+        const bool clear = std::string(p.name) == "clear";
+        UIManager::Instance()->Show(clear ? "InGameResult_Clear" : "InGameResult_Fail",
+                                    std::make_shared<InGameResultData>(true), true, true);
+        EXPECT_EQ(player_->OwnGold(), startGold_ + p.gained);
+        if (clear) break;
+        Run(1.0f); // the ad loads
+        Click("InGameResult_Fail/BtnContinue");
+        FinishAd(true);
+        ASSERT_FALSE(UIManager::Instance()->IsExistPopup("InGameResult_Fail"));
+    }
+
+    // A new run starts its own account.
+    TearDown();
+    SetUp();
+    stage_->GetGold = 40;
+    UIManager::Instance()->Show("InGameResult_Fail", std::make_shared<InGameResultData>(false), true, true);
+    EXPECT_EQ(player_->OwnGold(), startGold_ + 40);
 }
 
 class BoxScreenTest : public ResultScreensTest {

@@ -168,6 +168,25 @@ void InGameResultBase::UiInit() {
 
 void InGameResultBase::ShowGold(int32_t gold) { SetLabelText(coinCount_label, std::to_string(gold)); }
 
+namespace {
+// The run whose gold was last credited, and how much of it.
+ef::Handle<StageController> creditedRun;
+int32_t creditedGold = 0;
+} // namespace
+
+void InGameResultBase::CreditRunGold() {
+    StageController* stage = StageController::TryGetInstance();
+    if (!stage) return;
+    // Another run (or the same controller started afresh) owes everything it has collected.
+    if (creditedRun.get() != stage || stage->GetGold < creditedGold) {
+        creditedRun = ef::Handle<StageController>(stage);
+        creditedGold = 0;
+    }
+    const int32_t due = stage->GetGold - creditedGold;
+    creditedGold = stage->GetGold;
+    if (due > 0) PlayerController::Instance()->MakeGold(due);
+}
+
 int32_t InGameResultBase::RunGold() {
     StageController* stage = StageController::TryGetInstance();
     return stage ? stage->GetGold : 0;

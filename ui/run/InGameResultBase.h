@@ -74,6 +74,9 @@ protected:
     // "StageID", "PlayTime" (and "GetGold") as analytics pairs.
     static std::vector<std::pair<std::string, std::string>> StagePairs(bool withGold, int32_t gold);
     static int32_t RunGold();
+    // Credits what the run has collected since its last crediting: a run's gold is paid once,
+    // however many result popups it shows (deaths after continues, a clear after a continue).
+    static void CreditRunGold();
     void ShowGold(int32_t gold);
     // Closes the popup and leaves for the lobby.
     void GoLobby();

@@ -22,7 +22,7 @@ void InGameResultClear::Awake() {
 
 void InGameResultClear::CreditOnOpen() {
     PlayerController* player = PlayerController::Instance();
-    player->MakeGold(RunGold());
+    CreditRunGold();
     std::shared_ptr<StageInfo> info;
     if (APP* app = APP::TryGetInstance()) info = app->CurrentStageInfo;
     if (info) player->MakeGold(info->StageClearGold);

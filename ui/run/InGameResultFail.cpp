@@ -20,9 +20,9 @@ void InGameResultFail::ButtonReset() {
     if (homeButtonParent) homeButtonParent->SetActive(false);
 }
 
-// Every opening credits the run's gold so far; a continued run's total is not reset, so its final
-// popup credits the gold from before the first death again (as the game has always paid it).
-void InGameResultFail::CreditOnOpen() { PlayerController::Instance()->MakeGold(RunGold()); }
+// Every opening credits what the run collected since the last popup: the first death pays the gold
+// so far (kept should the player leave there), a later death only what came after the continue.
+void InGameResultFail::CreditOnOpen() { CreditRunGold(); }
 
 void InGameResultFail::AfterUiInit(const std::shared_ptr<UIData>& InUIData) {
     auto* data = dynamic_cast<InGameResultData*>(InUIData.get());
