@@ -23,6 +23,8 @@
 #include "engine/platform/Engine.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UISprite.h"
+#include "engine/ui/UIWidget.h"
 #include "ui/UIManager.h"
 #include "ui/tutorial/TutorialPopup.h"
 
@@ -179,3 +181,43 @@ TEST_F(TutorialPopupTest, TutorialDeadChapterCloseEventGoesHome) {
 }
 
 } // namespace
+
+// What the highlight points at stays visible: apart from see-through hit areas, nothing of the popup
+// is drawn over the hole's middle or its edges - the dim pieces end at the hole and the outline is
+// drawn around it, at the hole's size whatever the step's scale.
+TEST_F(TutorialPopupTest, TheMaskDarkensAroundAClearHoleOverItsTarget) {
+    for (ef::Vector2 scale : {ef::Vector2{2.6f, 1.1f}, ef::Vector2{1.2f, 1.2f}, ef::Vector2{6.4f, 1.0f}}) {
+        SCOPED_TRACE(scale.x);
+        TutorialTextInfo step = Step(60006, "OnClickTutorialButton");
+        step.IsMask = true;
+        step.Position = {0, -470};
+        step.Scale = scale;
+        TutorialPopup* popup = Open(Chapter("Test_Mask", {step}), false);
+        ASSERT_NE(popup, nullptr);
+        const ef::Vector3 centre = popup->alphaMask->transform()->position();
+        const ef::Vector3 local = popup->transform()->InverseTransformPoint(centre);
+        EXPECT_NEAR(local.x, 0, 0.01f);
+        EXPECT_NEAR(local.y, -470, 0.01f);
+        // The middle and points just inside the hole's edges.
+        const float hx = TutorialPopup::MASK_HOLE_SIZE * scale.x / 2 - 2, hy = TutorialPopup::MASK_HOLE_SIZE * scale.y / 2 - 2;
+        std::vector<ef::UIWidget*> widgets;
+        popup->gameObject()->GetComponentsInChildren<ef::UIWidget>(widgets);
+        for (ef::Vector2 d : {ef::Vector2{0, 0}, ef::Vector2{hx, 0}, ef::Vector2{-hx, 0}, ef::Vector2{0, hy}, ef::Vector2{0, -hy}}) {
+            const ef::Vector3 at = popup->alphaMask->transform()->TransformPoint({d.x / scale.x, d.y / scale.y, 0});
+            for (ef::UIWidget* w : widgets) {
+                if (w->finalAlpha() < 0.05f) continue; // hit areas only
+                const ef::Vector3 p = w->transform()->InverseTransformPoint(at);
+                if (!w->ContainsLocal({p.x, p.y})) continue;
+                auto* sprite = dynamic_cast<ef::UISprite*>(w);
+                const bool outline = sprite && !sprite->fillCenter;
+                if (!outline) ADD_FAILURE() << w->gameObject()->name << " covers the hole at (" << d.x << ", " << d.y << ")";
+            }
+        }
+        // The outline frames the hole at its size.
+        ASSERT_NE(popup->maskRing, nullptr);
+        EXPECT_NEAR(popup->maskRing->width * popup->maskRing->transform()->localScale().x * scale.x,
+                    TutorialPopup::MASK_HOLE_SIZE * scale.x + TutorialPopup::MASK_RING_MARGIN, 0.01f);
+        UIManager::Instance()->ClearPopupStack();
+        ef::Engine::Get().Frame(1.0f / 60);
+    }
+}

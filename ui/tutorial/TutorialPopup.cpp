@@ -24,6 +24,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICamera.h"
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UIWidget.h"
 #include "stage/Exp.h"
 #include "stage/FollowCamera.h"
 #include "stage/StageController.h"
@@ -49,6 +50,7 @@ ef::Register<TutorialPopup> reg("TutorialPopup", [](auto& r) {
     r.Field("tutorialAnchor", &TutorialPopup::tutorialAnchor);
     r.Field("tutorialMaskButton", &TutorialPopup::tutorialMaskButton);
     r.Field("alphaMask", &TutorialPopup::alphaMask);
+    r.Field("maskRing", &TutorialPopup::maskRing);
     r.Field("clickFinger", &TutorialPopup::clickFinger);
     r.Field("nonClickFinger", &TutorialPopup::nonClickFinger);
     r.Field("fingerPosOffset", &TutorialPopup::fingerPosOffset);
@@ -270,6 +272,10 @@ void TutorialPopup::TutorialMaskPositioning(const TutorialTextInfo& _textInfo, b
         }
         // z stays 1: the 2D transform needs an invertible scale.
         mask->set_localScale({_textInfo.Scale.x, _textInfo.Scale.y, 1});
+        if (maskRing && _textInfo.Scale.x > 0 && _textInfo.Scale.y > 0) {
+            maskRing->transform()->set_localScale({1 / _textInfo.Scale.x, 1 / _textInfo.Scale.y, 1});
+            maskRing->SetDimensions(MASK_HOLE_SIZE * _textInfo.Scale.x + MASK_RING_MARGIN, MASK_HOLE_SIZE * _textInfo.Scale.y + MASK_RING_MARGIN);
+        }
         if (_isClickEvent && clickFinger) {
             ef::Transform* finger = clickFinger->transform();
             finger->set_position(mask->position());

@@ -17,12 +17,17 @@ class GameObject;
 class UIAnchor;
 class UIButton;
 class UILabel;
+class UIWidget;
 }
 #include "app/EventParam.h"
 
 class TutorialPopup : public UIBase {
 public:
     static constexpr const char* UI_NAME = "TutorialPopup";
+    // The mask's hole at scale 1 (design units; the template's dim pieces leave it open), and how
+    // much larger than the hole its outline is drawn.
+    static constexpr float MASK_HOLE_SIZE = 100;
+    static constexpr float MASK_RING_MARGIN = 16;
 
     ef::GameObject* tutorialFrame = nullptr;   // the text bar
     ef::UILabel* bottomTutorial_label = nullptr;
@@ -30,6 +35,9 @@ public:
     ef::UIAnchor* tutorialAnchor = nullptr;
     ef::UIButton* tutorialMaskButton = nullptr; // over the mask hole
     ef::GameObject* alphaMask = nullptr;
+    // The outline around the mask hole: sized to the hole, never scaled with it, so it frames the
+    // target without covering it.
+    ef::UIWidget* maskRing = nullptr;
     ef::GameObject* clickFinger = nullptr;      // shown on button steps
     ef::GameObject* nonClickFinger = nullptr;   // shown on tap-anywhere steps
     ef::Vector3 fingerPosOffset;
