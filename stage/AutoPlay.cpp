@@ -21,6 +21,7 @@
 #include "hero/Player.h"
 #include "skills/BaseSkill.h"
 #include "skills/PassiveSkill.h"
+#include "stage/AutoPlayMenus.h"
 #include "stage/Box.h"
 #include "stage/Enemy.h"
 #include "stage/StageController.h"
@@ -183,6 +184,11 @@ void AutoPlay::InputStep() {
     if (tapPending_) {
         ef::Input::InjectMouseButton(0, false, tapPoint_);
         tapPending_ = false;
+    }
+    // The lobby, its screens and the tutorial chapters have steps of their own.
+    if (AutoPlayMenus::InputStep()) {
+        ReleaseSteer();
+        return;
     }
 
     UIManager* ui = UIManager::TryGetInstance();
