@@ -129,6 +129,7 @@ TEST_F(HeroScreensTest, TooLittleGoldShowsTheNoticeAndBuysNothing) {
     EXPECT_TRUE(Open("EnoughGoldPopup"));
     EXPECT_FALSE(Open("HeroesBuyPopup"));
     EXPECT_EQ(Text("EnoughGoldPopup/Txt"), "Not enough gold!");
+    Run(0.3f);
     Shot("enough_gold");
     Run(2.0f);
     EXPECT_FALSE(Open("EnoughGoldPopup")) << "the notice goes by itself";
