@@ -60,10 +60,7 @@ void LobbyPage::UpdateHero(const EventParam*) {
     if (!heroImg_sprite && !heroName_label) return;
     auto info = TableManager::Instance()->GetCharacterInfo(PlayerController::Instance()->SelectedCharacterID());
     if (!info) return;
-    // "Hero_Aren" stands as "Hero/Aren_0".
-    std::string figure = info->Char_PrefabName;
-    if (figure.rfind("Hero_", 0) == 0) figure = figure.substr(5);
-    if (heroImg_sprite) heroImg_sprite->set_spriteName("Hero/" + figure + "_0");
+    if (heroImg_sprite) heroImg_sprite->set_spriteName(HeroFigureSpritePath(info->Char_PrefabName));
     SetLabelText(heroName_label, StringConstants::GetString(info->Char_Name));
 }
 
