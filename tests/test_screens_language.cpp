@@ -18,6 +18,7 @@
 #include "engine/ui/UIFont.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIRoot.h"
+#include "stage/StageController.h"
 #include "test_hud_fixture.h"
 #include "test_screens_fixture.h"
 #include "ui/TextIds.h"
@@ -120,10 +121,11 @@ TEST_F(LanguageSwitchTest, PickingALanguageRedrawsTheLobbyAndItsOpenPopupsAtOnce
     Click("LobbySettingPopup/BtnThai");
     EXPECT_EQ(StringConstants::localizeType, LocalizeType::THAI);
     ExpectAllShownLabelsIn(LocalizeType::THAI, "after picking Thai");
-    Shot("language_thai");
+    Shot("lobby_settings_th");
 
     Click("LobbySettingPopup/BtnKorea");
     ExpectAllShownLabelsIn(LocalizeType::KOR, "after picking Korean");
+    Shot("lobby_settings_kor");
 
     // The popups below were redrawn too, and what opens later starts in the new language.
     ui->ClosePage();
@@ -131,6 +133,31 @@ TEST_F(LanguageSwitchTest, PickingALanguageRedrawsTheLobbyAndItsOpenPopupsAtOnce
     ui->Show("StageSelectPopup", nullptr, true, true);
     Run(0.2f);
     ExpectAllShownLabelsIn(LocalizeType::KOR, "a page opened after the switch");
+    Shot("stage_select_kor");
+    StringConstants::StringTableInit(StringConstants::LANGUAGE_THAI);
+    ExpectAllShownLabelsIn(LocalizeType::THAI, "the stage selection after switching to Thai");
+    Shot("stage_select_th");
+}
+
+TEST_F(LanguageSwitchTest, TheRunsPopupsFollowALanguageChangeWhileOpen) {
+    ASSERT_TRUE(app_->SetCurrentStage("Stage01"));
+    StageController::Instance()->GetGold = 120;
+    StageController::Instance()->EnemyDeadCount = 37;
+    for (const char* popup : {"InGameResult_Clear", "InGameResult_Fail", "InGameSettingPopup"}) {
+        UIManager::Instance()->ShowPopup(popup);
+        Step();
+        struct Language {
+            int code;
+            LocalizeType type;
+            const char* tag;
+        };
+        for (const Language l : {Language{StringConstants::LANGUAGE_THAI, LocalizeType::THAI, "th"},
+                                 Language{StringConstants::LANGUAGE_KOREAN, LocalizeType::KOR, "kor"}}) {
+            StringConstants::StringTableInit(l.code);
+            ExpectAllShownLabelsIn(l.type, std::string(popup) + " in " + l.tag);
+            Shot(std::string(popup) + "_" + l.tag);
+        }
+    }
 }
 
 // A label the screen has since filled with something else is not put back by a later switch.
@@ -149,6 +176,14 @@ TEST_F(LanguageSwitchTest, ALabelTheScreenRefilledKeepsItsNewText) {
 namespace hud_test {
 namespace {
 
+// With EF_SCREENS_SHOTS=<folder> set, writes what the screen shows now as <folder>/<name>.png.
+void HudShot(const std::string& name) {
+    const char* dir = std::getenv("EF_SCREENS_SHOTS");
+    if (!dir || !*dir) return;
+    ef::Engine::Get().AddScreenshot(std::string(dir) + "/" + name + ".png", 0);
+    ef::Engine::Get().Frame(0);
+}
+
 TEST_F(HudTest, SwitchingTheLanguageDuringARunRedrawsTheHudAndTheLevelUpCards) {
     const LocalizeType before = StringConstants::localizeType;
     StringConstants::localizeType = LocalizeType::KOR;
@@ -157,8 +192,10 @@ TEST_F(HudTest, SwitchingTheLanguageDuringARunRedrawsTheHudAndTheLevelUpCards) {
     ASSERT_NE(popup, nullptr);
     for (int i = 0; i < 30; ++i) Frame();
     ExpectAllShownLabelsIn(LocalizeType::KOR, "a run in Korean");
+    HudShot("level_up_kor");
     StringConstants::StringTableInit(StringConstants::LANGUAGE_THAI);
     ExpectAllShownLabelsIn(LocalizeType::THAI, "the run after switching to Thai");
+    HudShot("level_up_th");
     StringConstants::StringTableInit(StringConstants::LANGUAGE_ENGLISH);
     ExpectAllShownLabelsIn(LocalizeType::ENG, "the run after switching to English");
     StringConstants::localizeType = before;
