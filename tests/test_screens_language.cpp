@@ -88,10 +88,15 @@ void ExpectAllShownLabelsIn(LocalizeType language, const std::string& when) {
         if (text.empty() || kLanguageNames.count(text)) continue;
         ++checked;
         const std::string where = when + ": " + label->gameObject()->name + " \"" + text + "\"";
-        if (language != LocalizeType::KOR) EXPECT_FALSE(Has(text, Letters::Hangul)) << where;
-        if (language != LocalizeType::THAI) EXPECT_FALSE(Has(text, Letters::Thai)) << where;
-        if (language != LocalizeType::ENG && Has(text, Letters::Latin) && !Has(text, own))
+        if (language != LocalizeType::KOR) {
+            EXPECT_FALSE(Has(text, Letters::Hangul)) << where;
+        }
+        if (language != LocalizeType::THAI) {
+            EXPECT_FALSE(Has(text, Letters::Thai)) << where;
+        }
+        if (language != LocalizeType::ENG && Has(text, Letters::Latin) && !Has(text, own)) {
             EXPECT_TRUE(latinRows.count(Shape(text))) << where << " is still in English";
+        }
     }
     EXPECT_GT(checked, 10) << when;
 }
