@@ -109,6 +109,7 @@ bool UITextLayout::Layout(const ParsedText& t, const UITextSettings& set) {
     lines_.clear();
     fits_ = true;
     brokeWord_ = false;
+    belowLine_ = 0;
     width_ = height_ = 0;
     spacing_ = set.spacingY;
     const std::string& s = t.text;
@@ -153,8 +154,10 @@ bool UITextLayout::Layout(const ParsedText& t, const UITextSettings& set) {
         ascent = std::max(ascent, TTF_FontAscent(f));
         // Thai fonts (Garuda) reserve far more room below the baseline than Thai marks use; taken
         // whole, it would push Thai lines apart and lift centred Thai text above Latin text.
+        // The image still keeps room below for the rare deeper marks (ฐู).
         const int deepest = -static_cast<int>(std::lround(0.4 * set.pixelSize));
         descent = std::min(descent, sc == TextScript::Thai ? std::max(TTF_FontDescent(f), deepest) : TTF_FontDescent(f));
+        if (sc == TextScript::Thai) belowLine_ = std::max(belowLine_, deepest - TTF_FontDescent(f));
         segs_.push_back({pos, k + 1 < breaks_.size() ? breaks_[k + 1] : s.size(), static_cast<int>(run), sc, f, style});
     }
     ascent_ = ascent;
@@ -256,7 +259,7 @@ SDL_Surface* UITextLayout::Render(const ParsedText& t, const UITextSettings& set
         mt = std::max(0, -sdy); mb = std::max(0, sdy);
     }
     const int W = static_cast<int>(std::ceil(width_)) + ml + mr + 1;
-    const int H = static_cast<int>(std::ceil(height_)) + mt + mb;
+    const int H = static_cast<int>(std::ceil(height_)) + mt + mb + belowLine_;
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     SDL_FillRect(out, nullptr, 0);

@@ -68,6 +68,7 @@ private:
     std::string scratch_;
     float width_ = 0, height_ = 0, lineHeight_ = 0, spacing_ = 0;
     int ascent_ = 0;
+    int belowLine_ = 0; // image rows below the last line for marks deeper than its line box
     bool fits_ = true;
     bool brokeWord_ = false;
 };
