@@ -52,6 +52,7 @@ StageInfo::StageInfo(const nlohmann::json& node, const ReadPlace& at) {
     if (bgm.empty()) at.Fail("StageBGM", "Can't Find StageBGM");
     StageBGM = Enum<Music>(node, "StageBGM", at);
     Name = Text(node, "Name", at);
+    NameText = Int(node, "NameText", at);
     Desc = Int(node, "Desc", at);
     GoldPercent = Int(node, "GoldPercent", at);
     GoldStatsID = Text(node, "GoldStatsID", at);

@@ -72,7 +72,8 @@ struct ScenarioInfo {
 struct StageInfo {
     std::string StageID;
     Music StageBGM = Music::LobbyBGM;
-    std::string Name; // shown as written
+    std::string Name; // the name as written; the player reads NameText when it is set
+    int NameText = 0; // text id of the name ("NameText"; 0 when absent)
     int Desc = 0;     // text id
     int GoldPercent = 0;
     std::string GoldStatsID;

@@ -8,6 +8,7 @@
 LocalizeType StringConstants::localizeType = LocalizeType::KOR;
 
 void StringConstants::StringTableInit(int systemLanguageCode) {
+    const LocalizeType before = localizeType;
     switch (systemLanguageCode) {
     case LANGUAGE_KOREAN: localizeType = LocalizeType::KOR; break;
     case LANGUAGE_THAI: localizeType = LocalizeType::THAI; break;
@@ -17,6 +18,7 @@ void StringConstants::StringTableInit(int systemLanguageCode) {
         ef::Prefs::SetInt(LANGUAGE_PREF_KEY, systemLanguageCode);
         ef::Prefs::Save();
     }
+    if (localizeType != before) OnChangedLanguage.Invoke();
 }
 
 std::string StringConstants::GetString(int id) {

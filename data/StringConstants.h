@@ -4,6 +4,7 @@
 // device preference "Language".
 #include <string>
 
+#include "app/Multicast.h"
 #include "data/DataEnums.h"
 
 class TableManager;
@@ -19,6 +20,8 @@ public:
     static constexpr const char* LANGUAGE_PREF_KEY = "Language";
 
     static LocalizeType localizeType;
+    // Raised when StringTableInit changes the language, so that texts on screen are redrawn at once.
+    static inline Multicast<> OnChangedLanguage;
 
     static LocalizeType GetLocalizeType() { return localizeType; }
     // Korean for 23, Thai for 36, English for every other code; stores a changed code at once.

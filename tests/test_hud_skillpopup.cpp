@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "ui/TextIds.h"
 #include "data/StringConstants.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/UILabel.h"
@@ -57,7 +58,8 @@ TEST_F(HudTest, AnOfferOfTwoShowsTwoCardsAndTheRunWaits) {
         EXPECT_EQ(card->imgSkill->spriteName(), Icon(skill->SkillID));
         EXPECT_EQ(card->txtSkillTitle->text(), StringConstants::GetString(info->Skill_Name));
         EXPECT_EQ(card->txtSkillExplane->text(), StringConstants::GetString(info->Skill_Desc)); // not owned yet
-        EXPECT_EQ(card->txtSkillType->text(), info->Skill_Type);
+        // The type key ("ACTIVE") as the player reads it.
+        EXPECT_EQ(card->txtSkillType->text(), StringConstants::GetString(TextIds::SkillTypeText(info->Skill_Type)));
         EXPECT_EQ(card->txtLevel->text(), "1");
         EXPECT_EQ(card->skillTypeFrame->spriteName(), LevelUpSkillFrame::ACTIVE_FRAME);
     }
@@ -127,7 +129,9 @@ TEST_F(HudTest, PickingAnEvolvingSkillTurnsTheCardsIntoItsEvolvedForms) {
     LevelUpSkillFrame* second = popup->levelUpSkillFrames[1];
     second->BaseSkillProperty(dagger);
     second->gameObject()->SetActive(true);
-    EXPECT_EQ(second->txtSkillExplane->text(), LevelUpSkillFrame::EVOLUSION_TEXT);
+    // The data key "Evolusion" is shown as the word for it.
+    EXPECT_EQ(second->txtSkillExplane->text(), StringConstants::GetString(TextIds::EVOLUTION));
+    EXPECT_NE(second->txtSkillExplane->text(), LevelUpSkillFrame::EVOLUSION_TEXT);
 
     second->OnClickCard();
     ASSERT_EQ(OpenChoiceNow(), popup) << "an evolving pick keeps the choice open";

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
+#include "data/StringConstants.h"
+#include "ui/TextIds.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UILabel.h"
 #include "skills/SkillManager.h"
@@ -213,7 +215,7 @@ TEST_F(ResultScreensTest, TheBossBannerWarnsThenClosesItselfWithoutPausing) {
     int ended = 0;
     InGameBossPopup::OnEndedBoss.Add(CallbackKey::Tagged(this, 1), [&ended] { ++ended; });
     UIManager::Instance()->Show("InGameBossPopup", nullptr, true, true);
-    EXPECT_EQ(Text("InGameBossPopup/Txt_Boss"), "BOSS ARRIVAL");
+    EXPECT_EQ(Text("InGameBossPopup/Txt_Boss"), StringConstants::GetString(TextIds::BOSS_ARRIVAL));
     EXPECT_EQ(ef::Time::timeScale(), 1);
     Run(1.5f);
     Shot("boss");

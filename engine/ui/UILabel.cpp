@@ -81,8 +81,12 @@ void UILabel::UpdateLayout() {
     s.effectColor = effectColor;
     s.effectDistance = effectDistance * k;
     s.wrap = multiLine && overflowMethod != UILabelOverflow::ResizeFreely;
-    s.maxWidth = overflowMethod == UILabelOverflow::ResizeFreely ? 0 : std::max(1.f, width * k);
-    s.maxHeight = key.height > 0 ? std::max(1.f, height * k) : 0;
+    // Outlines and shadows are drawn around the text, so they take their room from the box too.
+    float effectX = 0, effectY = 0;
+    if (effectStyle == UITextEffect::Outline) effectX = effectY = 2 * std::max(1.f, std::round(s.effectDistance.x));
+    else if (effectStyle == UITextEffect::Shadow) effectX = std::abs(s.effectDistance.x), effectY = std::abs(s.effectDistance.y);
+    s.maxWidth = overflowMethod == UILabelOverflow::ResizeFreely ? 0 : std::max(1.f, width * k - effectX);
+    s.maxHeight = key.height > 0 ? std::max(1.f, height * k - effectY) : 0;
 
     auto layoutAt = [&](int designSize) {
         s.pixelSize = std::max(1, static_cast<int>(std::lround(designSize * k)));
@@ -90,18 +94,25 @@ void UILabel::UpdateLayout() {
     };
     finalSize_ = fontSize;
     if (overflowMethod == UILabelOverflow::ShrinkContent) {
-        // The largest size that fits (sizes fit monotonically, so halve the range).
-        int lo = std::max(4, fontSize / 4), hi = fontSize;
-        if (layoutAt(hi) && !layout_.fits()) {
+        // The largest size that fits with every word whole (sizes fit monotonically, so halve the
+        // range); only when even the smallest size has a word wider than the box, cut inside words.
+        const int smallest = std::max(4, fontSize / 4);
+        auto largestFitting = [&](bool breakWords) {
+            s.breakWords = breakWords;
+            int lo = smallest, hi = fontSize;
+            if (layoutAt(hi) && layout_.fits()) return hi;
             while (lo < hi) {
                 const int mid = (lo + hi + 1) / 2;
                 if (layoutAt(mid) && layout_.fits()) lo = mid;
                 else hi = mid - 1;
             }
-            finalSize_ = lo;
-            layoutAt(lo);
-        }
+            return lo;
+        };
+        finalSize_ = largestFitting(false);
+        if (!(layoutAt(finalSize_) && layout_.fits())) finalSize_ = largestFitting(true);
+        layoutAt(finalSize_);
     } else {
+        s.breakWords = true;
         layoutAt(fontSize);
     }
     if (overflowMethod == UILabelOverflow::ResizeFreely) {
@@ -135,6 +146,21 @@ int UILabel::lineCount() {
     return layout_.lineCount();
 }
 
+bool UILabel::textFits() {
+    UpdateLayout();
+    return layout_.fits();
+}
+
+bool UILabel::brokeInsideWord() {
+    UpdateLayout();
+    return layout_.brokeInsideWord();
+}
+
+std::string UILabel::LineText(int line) {
+    UpdateLayout();
+    return layout_.LineText(parsed_, line);
+}
+
 void UILabel::Draw(const UIDrawContext& ctx) {
     UpdateLayout();
     if (!textureTried_ || !Matches(textureKey_, true)) {
@@ -157,7 +183,11 @@ void UILabel::Draw(const UIDrawContext& ctx) {
         }
     }
     if (!texture_) return;
-    const float k = textureKey_.scale;
+    const Rect dst = ImageRect(textureKey_.scale, texW_, texH_, marginLeft_, marginTop_);
+    UIDrawImage(ctx, texture_, {0, 0, static_cast<float>(texW_), static_cast<float>(texH_)}, dst, Color::white());
+}
+
+Rect UILabel::ImageRect(float k, int imageW, int imageH, int marginLeft, int marginTop) const {
     const Rect r = localRect();
     const float bw = layout_.width() / k, bh = layout_.height() / k;
     const UITextAlign align = settings_.align;
@@ -167,8 +197,35 @@ void UILabel::Draw(const UIDrawContext& ctx) {
     float top = r.y + r.height;
     if (pivot.y < 0.34f) top = r.y + bh;
     else if (pivot.y <= 0.66f) top = r.y + (r.height + bh) * 0.5f;
-    const Rect dst{bx - marginLeft_ / k, top + marginTop_ / k - texH_ / k, texW_ / k, texH_ / k};
-    UIDrawImage(ctx, texture_, {0, 0, static_cast<float>(texW_), static_cast<float>(texH_)}, dst, Color::white());
+    return {bx - marginLeft / k, top + marginTop / k - imageH / k, imageW / k, imageH / k};
+}
+
+Rect UILabel::InkRect() {
+    UpdateLayout();
+    int ml = 0, mt = 0;
+    settings_.color = Color{color.r, color.g, color.b, 1};
+    settings_.effectColor = effectColor;
+    SDL_Surface* image = layout_.Render(parsed_, settings_, ml, mt);
+    if (!image) return {};
+    // The rows and columns that hold visible pixels.
+    int x0 = image->w, y0 = image->h, x1 = -1, y1 = -1;
+    SDL_LockSurface(image);
+    for (int y = 0; y < image->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + y * image->pitch);
+        for (int x = 0; x < image->w; ++x) {
+            if (((row[x] >> 24) & 0xFF) < 48) continue;
+            x0 = std::min(x0, x); x1 = std::max(x1, x);
+            y0 = std::min(y0, y); y1 = std::max(y1, y);
+        }
+    }
+    SDL_UnlockSurface(image);
+    const int w = image->w, h = image->h;
+    SDL_FreeSurface(image);
+    if (x1 < 0) return {};
+    const float k = UIRoot::PixelScale();
+    const Rect all = ImageRect(k, w, h, ml, mt);
+    // Image rows run downwards, design y upwards.
+    return {all.x + x0 / k, all.y + (h - 1 - y1) / k, (x1 - x0 + 1) / k, (y1 - y0 + 1) / k};
 }
 
 namespace {

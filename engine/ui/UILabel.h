@@ -6,7 +6,7 @@
 // vertically (top pivots put it at the top).
 //
 // Overflow: ShrinkContent (wrap inside the width when multiLine, then shrink the font until it fits
-// the rectangle), ClampContent (wrap, drop the lines that do not fit), ResizeFreely (one line per
+// the rectangle; a word wider than the rectangle even at the smallest size is then cut inside), ClampContent (wrap, drop the lines that do not fit), ResizeFreely (one line per
 // paragraph, the widget takes the text's size), ResizeHeight (wrap, the widget takes the height).
 //
 // Template: {"type": "UILabel", "text": "Start", "fontSize": 36, "width": 300, "height": 60,
@@ -49,6 +49,15 @@ public:
     Vector2 printedSize();
     int finalFontSize();
     int lineCount();
+    // The whole text lies inside the rectangle (ShrinkContent and ClampContent), nothing dropped.
+    bool textFits();
+    // A word had to be cut inside to fit.
+    bool brokeInsideWord();
+    // The text of one laid-out line, without markup.
+    std::string LineText(int line);
+    // Where the drawn text's visible pixels lie, in the widget's local design units (the same
+    // space as localRect()); empty without text. Renders the text once (checks and tools).
+    Rect InkRect();
 
     void Draw(const UIDrawContext& ctx) override;
     Vector2 ContentSize() override { return printedSize(); }
@@ -71,6 +80,8 @@ private:
     bool Matches(const Key& k, bool withColor) const;
     void UpdateLayout();
     UITextAlign ResolvedAlign() const;
+    // Where the rendered image of the text sits in local design units.
+    Rect ImageRect(float scale, int imageW, int imageH, int marginLeft, int marginTop) const;
 
     std::string text_;
     ParsedText parsed_;

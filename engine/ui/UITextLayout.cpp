@@ -7,13 +7,10 @@
 #include <SDL_ttf.h>
 
 #include "engine/ui/UIFont.h"
+#include "engine/ui/UITextBreaks.h"
 
 namespace ef {
 namespace {
-
-bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
-bool IsThaiConsonant(char32_t c) { return c >= 0x0E01 && c <= 0x0E2E; }
-bool IsThaiLeadingVowel(char32_t c) { return c >= 0x0E40 && c <= 0x0E44; }
 
 int StyleBits(std::uint8_t style) {
     int s = 0;
@@ -111,6 +108,8 @@ bool UITextLayout::Layout(const ParsedText& t, const UITextSettings& set) {
     segs_.clear();
     lines_.clear();
     fits_ = true;
+    brokeWord_ = false;
+    belowLine_ = 0;
     width_ = height_ = 0;
     spacing_ = set.spacingY;
     const std::string& s = t.text;
@@ -153,7 +152,12 @@ bool UITextLayout::Layout(const ParsedText& t, const UITextSettings& set) {
         TTF_Font* f = UIFonts::Get(sc, set.pixelSize, set.bold || (style & kTextBold), 0, set.family);
         if (!f) return false;
         ascent = std::max(ascent, TTF_FontAscent(f));
-        descent = std::min(descent, TTF_FontDescent(f));
+        // Thai fonts (Garuda) reserve far more room below the baseline than Thai marks use; taken
+        // whole, it would push Thai lines apart and lift centred Thai text above Latin text.
+        // The image still keeps room below for the rare deeper marks (ฐู).
+        const int deepest = -static_cast<int>(std::lround(0.4 * set.pixelSize));
+        descent = std::min(descent, sc == TextScript::Thai ? std::max(TTF_FontDescent(f), deepest) : TTF_FontDescent(f));
+        if (sc == TextScript::Thai) belowLine_ = std::max(belowLine_, deepest - TTF_FontDescent(f));
         segs_.push_back({pos, k + 1 < breaks_.size() ? breaks_[k + 1] : s.size(), static_cast<int>(run), sc, f, style});
     }
     ascent_ = ascent;
@@ -166,21 +170,12 @@ bool UITextLayout::Layout(const ParsedText& t, const UITextSettings& set) {
     while (p0 <= s.size()) {
         std::size_t p1 = s.find('\n', p0);
         if (p1 == std::string::npos) p1 = s.size();
-        opps.clear();
-        char32_t prev = 0;
-        for (std::size_t i = p0; i < p1;) {
-            const std::size_t at = i;
-            const char32_t cp = NextCodepoint(s, i);
-            if (at > p0) {
-                const bool afterSpace = IsSpace(prev) && !IsSpace(cp);
-                const bool thai = (IsThaiConsonant(cp) || IsThaiLeadingVowel(cp)) && prev >= 0x0E01 && prev <= 0x0E7F && !IsThaiLeadingVowel(prev);
-                if (afterSpace || thai) opps.push_back(at);
-            }
-            prev = cp;
-        }
-        opps.push_back(p1);
+        // Break opportunities from ICU, as offsets into the whole text.
+        FindLineBreaks(std::string_view(s).substr(p0, p1 - p0), opps);
+        for (std::size_t& o : opps) o += p0;
 
         std::size_t lineStart = p0, lastFit = p0;
+        const std::size_t paragraphFirstLine = lines_.size();
         std::size_t k = 0;
         while (k < opps.size()) {
             const std::size_t o = opps[k];
@@ -195,30 +190,29 @@ bool UITextLayout::Layout(const ParsedText& t, const UITextSettings& set) {
                 lineStart = lastFit;
                 continue; // the same opportunity again, on the new line
             }
-            // One word wider than the line: break it between characters, keeping marks with the
-            // character before them, and at least one character per line.
-            auto clusterEnd = [&](std::size_t from) {
-                std::size_t j = from;
-                NextCodepoint(s, j);
-                while (j < o) {
-                    std::size_t m = j;
-                    if (!IsCombiningMark(NextCodepoint(s, m))) break;
-                    j = m;
-                }
-                return j;
-            };
-            std::size_t cut = clusterEnd(lineStart);
-            while (cut < o) {
-                const std::size_t j = clusterEnd(cut);
-                if (RangeWidth(t, lineStart, j) > set.maxWidth) break;
-                cut = j;
+            // One word wider than the line. Without word breaking it stands alone on its line and
+            // the text does not fit (a label then shrinks it); with it, the word is cut between
+            // grapheme clusters (never between a Thai consonant and its marks), at least one per line.
+            if (!set.breakWords) {
+                fits_ = false;
+                lines_.push_back({lineStart, TrimEnd(t, lineStart, o), RangeWidth(t, lineStart, TrimEnd(t, lineStart, o))});
+                lineStart = lastFit = o;
+                ++k;
+                continue;
             }
+            brokeWord_ = true;
+            FindGraphemeBreaks(s, lineStart, o, clusters_);
+            std::size_t cut = clusters_.front();
+            for (std::size_t c = 1; c < clusters_.size() && RangeWidth(t, lineStart, clusters_[c]) <= set.maxWidth; ++c)
+                cut = clusters_[c];
             if (RangeWidth(t, lineStart, cut) > set.maxWidth) fits_ = false;
             lines_.push_back({lineStart, cut, RangeWidth(t, lineStart, cut)});
             lineStart = lastFit = cut;
         }
-        const std::size_t e = TrimEnd(t, lineStart, p1);
-        lines_.push_back({lineStart, e, RangeWidth(t, lineStart, e)});
+        if (lineStart < p1 || lines_.size() == paragraphFirstLine) {
+            const std::size_t e = TrimEnd(t, lineStart, p1);
+            lines_.push_back({lineStart, e, RangeWidth(t, lineStart, e)});
+        }
         if (p1 >= s.size()) break;
         p0 = p1 + 1;
     }
@@ -228,8 +222,11 @@ bool UITextLayout::Layout(const ParsedText& t, const UITextSettings& set) {
         fits_ = false;
     }
     auto heightOf = [&](std::size_t n) { return n == 0 ? 0.f : n * lineHeight_ + (n - 1) * spacing_; };
-    // Fitting counts a line as the font size (as layouts are drawn), not the font's taller line box.
-    auto fitHeightOf = [&](std::size_t n) { return n == 0 ? 0.f : n * static_cast<float>(set.pixelSize) + (n - 1) * spacing_; };
+    // Fitting counts lines as they are drawn; a single line only as tall as the font size, as the
+    // room its line box keeps above and below (for stacked Thai marks) is mostly empty.
+    auto fitHeightOf = [&](std::size_t n) {
+        return n == 0 ? 0.f : n == 1 ? static_cast<float>(set.pixelSize) : heightOf(n);
+    };
     if (set.maxHeight > 0 && fitHeightOf(lines_.size()) > set.maxHeight + 0.5f) {
         fits_ = false;
         std::size_t keep = lines_.size();
@@ -262,7 +259,7 @@ SDL_Surface* UITextLayout::Render(const ParsedText& t, const UITextSettings& set
         mt = std::max(0, -sdy); mb = std::max(0, sdy);
     }
     const int W = static_cast<int>(std::ceil(width_)) + ml + mr + 1;
-    const int H = static_cast<int>(std::ceil(height_)) + mt + mb;
+    const int H = static_cast<int>(std::ceil(height_)) + mt + mb + belowLine_;
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     SDL_FillRect(out, nullptr, 0);

@@ -1,5 +1,6 @@
 #pragma once
-// Lays label text out in lines (word wrap, Thai breaks between syllables, explicit newlines) and
+// Lays label text out in lines (at ICU's line-break opportunities, see UITextBreaks; explicit
+// newlines always break) and
 // rasterises it into one image. Each run of text uses the font of its script (see UIFonts) and is
 // shaped as a whole; runs share a baseline. Works in screen pixels.
 #include <cstdint>
@@ -22,6 +23,7 @@ struct UITextSettings {
     float maxWidth = 0;    // 0: no limit
     float maxHeight = 0;   // 0: no limit
     bool wrap = true;
+    bool breakWords = true; // cut a word wider than the line between grapheme clusters
     int maxLines = 0;      // 0: no limit
     float spacingY = 0;
     UITextAlign align = UITextAlign::Left;
@@ -42,6 +44,8 @@ public:
     int lineCount() const { return static_cast<int>(lines_.size()); }
     // Everything fitted inside maxWidth/maxHeight/maxLines without dropping text.
     bool fits() const { return fits_; }
+    // A word had to be cut inside (only with breakWords).
+    bool brokeInsideWord() const { return brokeWord_; }
     // The text of each line (for tests and tools).
     std::string LineText(const ParsedText& text, int line) const;
 
@@ -60,10 +64,13 @@ private:
     std::vector<Line> lines_;
     std::vector<std::size_t> breaks_;
     std::vector<TextScript> scripts_;
+    std::vector<std::size_t> clusters_;
     std::string scratch_;
     float width_ = 0, height_ = 0, lineHeight_ = 0, spacing_ = 0;
     int ascent_ = 0;
+    int belowLine_ = 0; // image rows below the last line for marks deeper than its line box
     bool fits_ = true;
+    bool brokeWord_ = false;
 };
 
 } // namespace ef

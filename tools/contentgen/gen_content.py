@@ -9,7 +9,7 @@ import os
 import sys
 from collections import OrderedDict
 
-from texts import (SYSTEM, HEROES, SKILLS, ABILITIES, STAGES, TUTORIAL, STAT_PHRASES)
+from texts import (SYSTEM, HEROES, SKILLS, ABILITIES, STAGES, TUTORIAL, STAT_PHRASES, STAGE_NAME_TEXT)
 
 OUT = sys.argv[1] if len(sys.argv) > 1 else "out"
 
@@ -574,7 +574,8 @@ def stage_file(sd, scenarios, monster_ids, desc_id, tiles_folder="Tile"):
     for mid in monster_ids:
         mlist.append(OrderedDict([("MonsterID", mid), ("PrefabName", mid), ("Percent", first_spawn.get(mid, 0))]))
     return OrderedDict([
-        ("StageID", sd["id"]), ("StageBGM", sd["bgm"]), ("Name", sd["name"]), ("Desc", desc_id),
+        ("StageID", sd["id"]), ("StageBGM", sd["bgm"]), ("Name", sd["name"]), ("NameText", STAGE_NAME_TEXT[sd["id"]]),
+        ("Desc", desc_id),
         ("GoldPercent", sd["gold"]), ("GoldStatsID", sd["goldstat"]), ("StageClearGold", sd["clear"]),
         ("StageImg", sd["img"]),
         ("StageRes", OrderedDict([

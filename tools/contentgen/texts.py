@@ -69,7 +69,40 @@ SYSTEM = {
     71016: ("Leave the run and return to the lobby?", "전투를 끝내고 로비로 돌아갈까요?",
             "ออกจากการต่อสู้แล้วกลับไปที่ล็อบบี้หรือไม่?"),
     71017: ("A dragon's roar shakes the field!", "용의 포효가 전장을 뒤흔듭니다!", "เสียงคำรามของมังกรสั่นสะเทือนทั้งสนาม!"),
+    # 72000-72999: words the screens used to carry in English in every language (level-up popup,
+    # card type and evolution, stage map, boss banner, level and gold formats, the lobby's title).
+    # Data keys stay keys ("Evolusion", "ACTIVE", "PASSIVE", the bottom bar's HOME...); these rows
+    # are what the player reads for them.
+    72000: ("LEVEL UP!", "레벨 업!", "เลเวลอัป!"),
+    72001: ("Evolution!", "진화!", "วิวัฒนาการ!"),
+    72002: ("ACTIVE", "액티브", "แอคทีฟ"),
+    72003: ("PASSIVE", "패시브", "พาสซีฟ"),
+    72004: ("Gold +{0}%", "골드 +{0}%", "ทอง +{0}%"),
+    72005: ("BOSS ARRIVAL", "보스 등장", "บอสปรากฏตัว"),
+    72006: ("NEW!", "신규!", "ใหม่!"),
+    72007: ("Lv", "Lv", "Lv"),
+    72008: ("Lv . {0}", "Lv . {0}", "Lv . {0}"),
+    72009: ("Lv.{0}", "Lv.{0}", "Lv.{0}"),
+    72010: ("{0}G", "{0}G", "{0}G"),
+    72011: ("EMBERFIELD", "엠버필드", "เอ็มเบอร์ฟิลด์"),
+    # the lobby's bottom bar marker, one per button kind (SHOP, HEROES, HOME, ABILITY, SETTING)
+    72012: ("SHOP", "상점", "ร้านค้า"),
+    72013: ("HEROES", "영웅", "ฮีโร่"),
+    72014: ("HOME", "홈", "หน้าหลัก"),
+    72015: ("TRAITS", "특성", "คุณลักษณะ"),
+    72016: ("SETTINGS", "설정", "ตั้งค่า"),
+    # stage names (the stage table's "NameText"; "Name" stays the name as written)
+    72020: ("Greenwood Meadow", "초록숲 초원", "ทุ่งหญ้าป่าเขียว"),
+    72021: ("Whispering Graveyard", "속삭이는 묘지", "สุสานเสียงกระซิบ"),
+    72022: ("Frostfang Peaks", "서리송곳니 봉우리", "ยอดเขาเขี้ยวน้ำแข็ง"),
+    72023: ("Ruined Citadel", "폐허가 된 성채", "ป้อมปราการร้าง"),
+    72024: ("Ember Abyss", "불씨의 심연", "ห้วงลึกเถ้าถ่าน"),
+    72029: ("Ember Trial", "불씨의 시련", "บททดสอบเถ้าถ่าน"),
 }
+
+# Stage id -> text id of its name (rows above)
+STAGE_NAME_TEXT = {"Stage01": 72020, "Stage02": 72021, "Stage03": 72022, "Stage04": 72023, "Stage05": 72024,
+                   "Tutorial_Stage": 72029}
 
 # Hero id -> (name, description, private bonus format with {0})
 HEROES = {

@@ -7,7 +7,9 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/UILabel.h"
+#include "ui/TextIds.h"
 #include "ui/UIToolkit.h"
+#include "ui/lobby/LocalizeLabel.h"
 #include "ui/lobby/LobbyPage_V2.h"
 #include "ui/lobby/PopupButton.h"
 
@@ -32,5 +34,6 @@ void HighlightFrame::Init(PopupButton* _button) {
         if (moveDuration > 0) ef::DOMove(transform(), target, moveDuration).SetEase(ef::Ease::OutBack).SetUpdate(true);
         else transform()->set_position(target);
     }
-    SetLabelText(stateLabel, PopupTypeName(_button->popupType));
+    // The kind's name (HEROES) as the player reads it.
+    LocalizeLabel::Show(stateLabel, TextIds::POPUP_TYPE_FIRST + static_cast<int>(_button->popupType));
 }

@@ -8,12 +8,13 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/UILabel.h"
 #include "data/CharacterInfo.h"
-#include "data/StringConstants.h"
 #include "data/TableManager.h"
 #include "engine/ui/UISprite.h"
 #include "hero/DataStoreImpl.h"
 #include "hero/PlayerController.h"
+#include "ui/TextIds.h"
 #include "ui/UIToolkit.h"
+#include "ui/lobby/LocalizeLabel.h"
 #include "ui/lobby/LobbyFlow.h"
 
 namespace {
@@ -61,7 +62,7 @@ void LobbyPage::UpdateHero(const EventParam*) {
     auto info = TableManager::Instance()->GetCharacterInfo(PlayerController::Instance()->SelectedCharacterID());
     if (!info) return;
     if (heroImg_sprite) heroImg_sprite->set_spriteName(HeroFigureSpritePath(info->Char_PrefabName));
-    SetLabelText(heroName_label, StringConstants::GetString(info->Char_Name));
+    LocalizeLabel::Show(heroName_label, info->Char_Name);
 }
 
 void LobbyPage::OnOpen(std::shared_ptr<UIData>) {
@@ -71,7 +72,7 @@ void LobbyPage::OnOpen(std::shared_ptr<UIData>) {
     UpdateHero();
 }
 
-void LobbyPage::UpdateGoldLabel(int32_t _ownGold) { SetLabelText(gold_label, std::to_string(_ownGold) + "G"); }
+void LobbyPage::UpdateGoldLabel(int32_t _ownGold) { LocalizeLabel::Show(gold_label, TextIds::GOLD_AMOUNT, {std::to_string(_ownGold)}); }
 
 void LobbyPage::OnClickStart() {
     EventManager::Instance()->InvokeEvent(EventNames::CLICK_GO_STAGESELECT);

@@ -8,7 +8,9 @@
 #include "engine/ui/UILabel.h"
 #include "hero/DataStoreImpl.h"
 #include "hero/PlayerController.h"
+#include "ui/TextIds.h"
 #include "ui/UIToolkit.h"
+#include "ui/lobby/LocalizeLabel.h"
 #include "ui/lobby/LobbyFlow.h"
 #include "ui/lobby/PopupButton.h"
 #include "ui/lobby/StageSelectFrame.h"
@@ -42,7 +44,7 @@ void LobbyPage_V2::OnOpen(std::shared_ptr<UIData>) {
 
 void LobbyPage_V2::OnClose() {}
 
-void LobbyPage_V2::UpdateGoldLabel(int32_t _ownGold) { SetLabelText(gold_label, std::to_string(_ownGold) + "G"); }
+void LobbyPage_V2::UpdateGoldLabel(int32_t _ownGold) { LocalizeLabel::Show(gold_label, TextIds::GOLD_AMOUNT, {std::to_string(_ownGold)}); }
 
 void LobbyPage_V2::OnClickInGame() {
     if (!stageSelectFrame) return;

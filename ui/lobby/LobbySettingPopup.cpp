@@ -58,7 +58,8 @@ void LobbySettingPopup::OnClickVibrationMode() {
 }
 
 void LobbySettingPopup::ReflushLanguage() {
-    // Texts already on screen stay as they are; screens opened later use the new language.
+    // The texts on screen have been redrawn already (StringConstants::OnChangedLanguage); only the
+    // flags are this popup's own.
     switch (StringConstants::localizeType) {
     case LocalizeType::ENG: ShowOnly(imgEng, imgThai, imgKorea); break;
     case LocalizeType::THAI: ShowOnly(imgThai, imgEng, imgKorea); break;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "data/StageInfo.h"
-#include "data/StringConstants.h"
 #include "data/TableManager.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/GameObject.h"
@@ -14,7 +13,9 @@
 #include "engine/core/Template.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
+#include "ui/TextIds.h"
 #include "ui/UIToolkit.h"
+#include "ui/lobby/LocalizeLabel.h"
 #include "ui/lobby/LobbyFlow.h"
 
 namespace {
@@ -31,11 +32,6 @@ ef::Register<StageSelectFrame> reg("StageSelectFrame", [](auto& r) {
     r.Method("OnClickRightArrow", &StageSelectFrame::OnClickRightArrow);
     r.Method("OnClickLeftArrow", &StageSelectFrame::OnClickLeftArrow);
 });
-
-std::string ReplaceFirst(std::string text, std::string_view token, const std::string& value) {
-    if (auto at = text.find(token); at != std::string::npos) text.replace(at, token.size(), value);
-    return text;
-}
 } // namespace
 
 void StageSelectFrame::CurrentIndex(int value) { currentIndex = std::clamp(value, 0, std::max(0, maxCount)); }
@@ -110,7 +106,8 @@ void StageSelectFrame::SettingSelectedStage(const std::string& _id) {
         if (go) go->SetActive(!open);
     std::shared_ptr<StageInfo> info = TableManager::Instance()->GetStageInfo(_id);
     if (!info) return;
-    SetLabelText(stageName_label, info->Name);
-    SetLabelText(stageDesc_label, StringConstants::GetString(info->Desc));
-    SetLabelText(goldPercent_label, ReplaceFirst(GOLD_TAMPLATE, "{0}", std::to_string(info->GoldPercent)));
+    if (info->NameText > 0) LocalizeLabel::Show(stageName_label, info->NameText);
+    else SetLabelText(stageName_label, info->Name);
+    LocalizeLabel::Show(stageDesc_label, info->Desc);
+    LocalizeLabel::Show(goldPercent_label, TextIds::GOLD_PERCENT, {std::to_string(info->GoldPercent)});
 }

@@ -17,7 +17,6 @@ class UILabel;
 
 class StageSelectFrame : public ef::Behaviour {
 public:
-    static constexpr const char* GOLD_TAMPLATE = "Gold +{0}%";
     static constexpr float STAGE_MOVE_DISTANCE_X = 740;
     static inline const ef::Vector3 DEFAULT_ROOT_POSITION{0, 0, 0};
 

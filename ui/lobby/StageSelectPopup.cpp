@@ -5,14 +5,15 @@
 #include "app/PrefKeys.h"
 #include "app/QXPrefs.h"
 #include "data/StageInfo.h"
-#include "data/StringConstants.h"
 #include "data/TableManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "ui/UIManager.h"
+#include "ui/TextIds.h"
 #include "ui/UIToolkit.h"
+#include "ui/lobby/LocalizeLabel.h"
 #include "ui/lobby/LobbyFlow.h"
 
 namespace {
@@ -79,11 +80,10 @@ void StageSelectPopup::SettingSelectedStage(const std::string& _id) {
     SelectedStageInfoID = _id;
     std::shared_ptr<StageInfo> info = TableManager::Instance()->GetStageInfo(_id);
     if (!info) return;
-    SetLabelText(stageName_label, info->Name);
-    SetLabelText(stageDesc_label, StringConstants::GetString(info->Desc));
-    std::string gold = GOLD_TAMPLATE;
-    if (auto at = gold.find("{0}"); at != std::string::npos) gold.replace(at, 3, std::to_string(info->GoldPercent));
-    SetLabelText(goldPercent_label, gold);
+    if (info->NameText > 0) LocalizeLabel::Show(stageName_label, info->NameText);
+    else SetLabelText(stageName_label, info->Name);
+    LocalizeLabel::Show(stageDesc_label, info->Desc);
+    LocalizeLabel::Show(goldPercent_label, TextIds::GOLD_PERCENT, {std::to_string(info->GoldPercent)}, GOLD_TAMPLATE);
     if (stageImg_sprite) stageImg_sprite->set_spriteName(StageSpritePath(info->StageImg));
     if (stageNumber_label) {
         const auto it = std::find(stageIdList.begin(), stageIdList.end(), _id);

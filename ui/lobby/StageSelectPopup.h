@@ -17,7 +17,8 @@ class UISprite;
 class StageSelectPopup : public UIBase {
 public:
     static constexpr const char* UI_NAME = "StageSelectPopup";
-    static constexpr const char* GOLD_TAMPLATE = "[FFCB3E]Gold +{0}%[-]";
+    // Around the localised "Gold +{0}%".
+    static constexpr const char* GOLD_TAMPLATE = "[FFCB3E]{0}[-]";
     static constexpr int UNLOCK_STAGE_COUNT = 3;
     static constexpr const char* FIRST_STAGE_ID = "Stage01";
 

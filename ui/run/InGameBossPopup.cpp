@@ -9,7 +9,9 @@
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UIWidget.h"
 #include "ui/UIManager.h"
+#include "ui/TextIds.h"
 #include "ui/UIToolkit.h"
+#include "ui/lobby/LocalizeLabel.h"
 
 namespace {
 ef::Register<InGameBossPopup> reg("InGameBossPopup", [](auto& r) {
@@ -33,7 +35,7 @@ const bool kAlphaBindings = [] {
 } // namespace
 
 void InGameBossPopup::OnOpen(std::shared_ptr<UIData>) {
-    SetLabelText(bossName_label, BOSS_TEXT);
+    LocalizeLabel::Show(bossName_label, TextIds::BOSS_ARRIVAL);
     isOpen = true;
 }
 

@@ -16,7 +16,6 @@ class UILabel;
 class InGameBossPopup : public UIBase {
 public:
     static constexpr const char* UI_NAME = "InGameBossPopup";
-    static constexpr const char* BOSS_TEXT = "BOSS ARRIVAL";
     static constexpr const char* END_TAG = "End";
 
     static inline OnEndedBossEvent OnEndedBoss;

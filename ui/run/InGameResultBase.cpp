@@ -21,7 +21,9 @@
 #include "skills/PassiveSkill.h"
 #include "stage/StageController.h"
 #include "ui/UIManager.h"
+#include "ui/TextIds.h"
 #include "ui/UIToolkit.h"
+#include "ui/lobby/LocalizeLabel.h"
 #include "ui/run/InGamePopup.h"
 #include "ui/run/InGamePopupSettingSkillFrame.h"
 
@@ -162,7 +164,7 @@ void InGameResultBase::UiInit() {
     SetLabelText(enemyKillCount_label, std::to_string(stage ? stage->EnemyDeadCount : 0));
     ShowGold(RunGold());
     Player* player = RunPlayer();
-    SetLabelText(playerLevel_label, "Lv . " + std::to_string(player ? player->CurrentLevel() : 1));
+    LocalizeLabel::Show(playerLevel_label, TextIds::LEVEL_SPACED, {std::to_string(player ? player->CurrentLevel() : 1)});
     CreditOnOpen();
 }
 

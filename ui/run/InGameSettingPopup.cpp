@@ -19,7 +19,9 @@
 #include "skills/BaseSkill.h"
 #include "skills/PassiveSkill.h"
 #include "stage/StageController.h"
+#include "ui/TextIds.h"
 #include "ui/UIToolkit.h"
+#include "ui/lobby/LocalizeLabel.h"
 #include "ui/lobby/SettingSwitches.h"
 #include "ui/run/InGamePopupSettingSkillFrame.h"
 
@@ -158,7 +160,7 @@ void InGameSettingPopup::UiInit() {
     SetLabelText(enemyDeadCount_label, std::to_string(stage ? stage->EnemyDeadCount : 0));
     SetLabelText(getGold_label, std::to_string(stage ? stage->GetGold : 0));
     Player* player = RunPlayer();
-    SetLabelText(playerLevel_label, "Lv." + std::to_string(player ? player->CurrentLevel() : 1));
+    LocalizeLabel::Show(playerLevel_label, TextIds::LEVEL_TIGHT, {std::to_string(player ? player->CurrentLevel() : 1)});
 }
 
 void InGameSettingPopup::OnClickHome() {

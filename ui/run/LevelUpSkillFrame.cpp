@@ -3,14 +3,15 @@
 #include "app/QXLog.h"
 #include "data/SkillInfo.h"
 #include "data/SkillStatInfo.h"
-#include "data/StringConstants.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "skills/BaseSkill.h"
+#include "ui/TextIds.h"
 #include "ui/UIToolkit.h"
+#include "ui/lobby/LocalizeLabel.h"
 #include "ui/run/SkillIconName.h"
 #include "ui/run/SkillPopup.h"
 
@@ -45,7 +46,13 @@ void LevelUpSkillFrame::Awake() {
 }
 
 void LevelUpSkillFrame::ResetTypeText() {
-    if (typeTextKnown_) SetLabelText(txtSkillType, templateTypeText_);
+    if (typeTextKnown_) ShowTypeText(templateTypeText_);
+}
+
+void LevelUpSkillFrame::ShowTypeText(const std::string& skillType) {
+    // The table's type key ("PASSIVE") is shown as its word in the current language.
+    if (const int id = TextIds::SkillTypeText(skillType)) LocalizeLabel::Show(txtSkillType, id);
+    else SetLabelText(txtSkillType, skillType);
 }
 
 void LevelUpSkillFrame::BaseSkillProperty(const std::shared_ptr<BaseSkill>& value) {
@@ -74,17 +81,18 @@ void LevelUpSkillFrame::BaseSkillProperty(const std::shared_ptr<BaseSkill>& valu
         SkillIconSpriteName(info->Skill_Img, spriteScratch_);
         imgSkill->set_spriteName(spriteScratch_);
     }
-    SetLabelText(txtSkillTitle, StringConstants::GetString(info->Skill_Name));
+    LocalizeLabel::Show(txtSkillTitle, info->Skill_Name);
     if (baseSkill->isCanUpgrade) {
-        SetLabelText(txtSkillExplane, EVOLUSION_TEXT);
+        // The data key EVOLUSION_TEXT; the player reads the word for it.
+        LocalizeLabel::Show(txtSkillExplane, TextIds::EVOLUTION);
     } else {
         int descId = info->Skill_Desc;
         if (baseSkill->IsEquipSkill) {
             auto stat = baseSkill->CurrentSkillStatInfo();
             descId = stat ? stat->SkillDesc : 0;
         }
-        SetLabelText(txtSkillExplane, StringConstants::GetString(descId));
-        SetLabelText(txtSkillType, info->Skill_Type);
+        LocalizeLabel::Show(txtSkillExplane, descId);
+        ShowTypeText(info->Skill_Type);
     }
     SetLabelText(txtLevel, std::to_string(baseSkill->NextLevel()));
     SkillFrameSetting(*info);

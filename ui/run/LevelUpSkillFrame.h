@@ -54,6 +54,8 @@ public:
     void OnClickCard();
 
 private:
+    void ShowTypeText(const std::string& skillType);
+
     std::shared_ptr<BaseSkill> baseSkill;
     std::string spriteScratch_;
     std::string templateTypeText_;

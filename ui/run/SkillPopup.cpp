@@ -16,7 +16,9 @@
 #include "skills/SkillManager.h"
 #include "stage/StageController.h"
 #include "ui/UIManager.h"
+#include "ui/TextIds.h"
 #include "ui/UIToolkit.h"
+#include "ui/lobby/LocalizeLabel.h"
 
 namespace {
 ef::Register<SkillPopup> reg("SkillPopup", [](auto& r) {
@@ -59,7 +61,7 @@ void SkillPopup::OnOpen(std::shared_ptr<UIData> InUIData) {
     if (hero) hero->isLevelUp = true;
     ResetSkillFrame();
     InitializeSkillFrame();
-    SetLabelText(currentLevel_label, "Lv . " + std::to_string(hero ? hero->CurrentLevel() : 0));
+    LocalizeLabel::Show(currentLevel_label, TextIds::LEVEL_SPACED, {std::to_string(hero ? hero->CurrentLevel() : 0)});
 }
 
 void SkillPopup::OnClose() {

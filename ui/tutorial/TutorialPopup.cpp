@@ -10,7 +10,6 @@
 #include "app/EventNames.h"
 #include "app/QXLog.h"
 #include "app/QXPrefs.h"
-#include "data/StringConstants.h"
 #include "data/TableManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
@@ -29,7 +28,9 @@
 #include "stage/FollowCamera.h"
 #include "stage/StageController.h"
 #include "ui/UIManager.h"
+#include "ui/TextIds.h"
 #include "ui/UIToolkit.h"
+#include "ui/lobby/LocalizeLabel.h"
 #include "ui/lobby/LobbyPage.h"
 #include "ui/lobby/StageSelectPopup.h"
 #include "ui/run/InGamePopup.h"
@@ -196,7 +197,7 @@ void TutorialPopup::ShowStep(int index) {
 
 void TutorialPopup::ShowTutorialText(const TutorialTextInfo& _textInfo) {
     if (tutorialMaskButton) tutorialMaskButton->onClick.clear();
-    SetLabelText(bottomTutorial_label, StringConstants::GetString(_textInfo.Text));
+    LocalizeLabel::Show(bottomTutorial_label, _textInfo.Text);
     const bool isClickEvent = !_textInfo.EventMethodName.empty();
     if (!isClickEvent) {
         if (clickFinger) clickFinger->SetActive(false);
