@@ -18,6 +18,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Engine.h"
 #include "engine/platform/Paths.h"
+#include "test_environment.h"
 
 using namespace ef;
 
@@ -165,7 +166,7 @@ TEST_F(CoreTest, TemplateCloneNamingFieldsReferencesAndVariants) {
 
 TEST_F(CoreTest, TemplateVariantOverridesBase) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "ef_core_variant";
+    fs::path dir = test_env::UniqueTempPath("core-variant");
     fs::create_directories(dir / "Prefab");
     std::ofstream(dir / "Prefab/Base.json") << R"({"tag": "Enemy", "components": [{"type": "TestRecorder", "label": "base"}],
         "children": [{"name": "Shadow", "transform": {"position": [0, -1, 0]}}]})";
@@ -192,7 +193,7 @@ TEST_F(CoreTest, TemplateVariantOverridesBase) {
 
 TEST_F(CoreTest, SceneLoadKeepsPersistentObjectsAndCompletesLater) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "ef_core_scene";
+    fs::path dir = test_env::UniqueTempPath("core-scene");
     fs::create_directories(dir / "Scene");
     std::ofstream(dir / "Scene/Two.json") << R"({"objects": [{"name": "Fresh"}]})";
     fs::path old = Paths::AssetsDir();

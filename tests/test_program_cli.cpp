@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST(CommandLine, ReadsEveryFlag) {
 
 TEST(Program, ExitStatus) {
     namespace fs = std::filesystem;
-    const fs::path data = fs::temp_directory_path() / "ef_cli_data";
+    const fs::path data = test_env::UniqueTempPath("cli-data");
     fs::remove_all(data);
     EXPECT_EQ(RunGame("--frobnicate"), 2);
     EXPECT_EQ(RunGame("--help"), 0);
