@@ -96,6 +96,42 @@ TEST_F(BonusTest, RegenerationLearnedInTheRunHealsEverySecond) {
     EXPECT_NEAR(hero->CurrentHp(), before + 2 * hero->maxHP * 0.006f, 1e-3f) << "ticks read the bonus live";
 }
 
+TEST_F(BonusTest, MaxHealthFollowsTraitsAndCardsAtOnce) {
+    SkillStatInfo trait; // a bought max-health trait, as the run's start applies it
+    trait.Hp = 0.2f;
+    hero->ApplyStat(trait);
+    EXPECT_FLOAT_EQ(hero->maxHP, HERO_HP * 1.2f);
+    Pick("SKILL_MAXHPUP");
+    EXPECT_FLOAT_EQ(hero->maxHP, HERO_HP * 1.35f);
+    EXPECT_FLOAT_EQ(hero->CurrentHp(), HERO_HP) << "health itself is not filled up";
+}
+
+TEST_F(BonusTest, CooldownCardsShortenEveryActiveSkillAlsoOnesLearnedLater) {
+    Pick("SKILL_DAGGER01");
+    std::shared_ptr<BaseSkill> dagger = hero->skillList.at(0);
+    const float base = dagger->basicInfo.CoolTime;
+    Pick("SKILL_COOLTIMEDOWN");
+    Pick("SKILL_COOLTIMEDOWN");
+    EXPECT_NEAR(dagger->CalculateCoolTime(), base * (1 - 0.12f), 1e-5f);
+    Pick("SKILL_MACESLICE01");
+    std::shared_ptr<BaseSkill> mace = hero->skillList.at(1);
+    EXPECT_NEAR(mace->CalculateCoolTime(), mace->basicInfo.CoolTime * (1 - 0.12f), 1e-5f);
+}
+
+TEST_F(BonusTest, TheStartLevelAdvertisementGivesFiveLevelUpsOneChoiceEach) {
+    APP::Instance()->IsSawStartLevelAD = true;
+    hero->EnterIngameAfterEvent(nullptr); // the run begins
+    int levels = 1;
+    for (int choice = 0; choice < 10 && hero->CurrentLevel() > levels; ++choice) {
+        EXPECT_EQ(hero->CurrentLevel(), levels + 1) << "one level per choice";
+        levels = hero->CurrentLevel();
+        hero->CheckExp(); // the choice was made
+    }
+    EXPECT_EQ(hero->CurrentLevel(), 6);
+    EXPECT_FLOAT_EQ(hero->CurrentHp(), hero->maxHP);
+    APP::Instance()->IsSawStartLevelAD = false;
+}
+
 TEST_F(BonusTest, TheHeroRunsEachSkillOnTheSkillsOwnClock) {
     struct Case {
         const char* what;
