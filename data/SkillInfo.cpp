@@ -20,6 +20,8 @@ BasicInfo::BasicInfo(const nlohmann::json& node, const ReadPlace& at) {
     Critical = Float(node, "CRITICAL", at);
     MaxHp = Float(node, "MAXHP", at);
     Experience = Float(node, "EXPERIENCE", at);
+    HpRecovery = Float(node, "HPRECOVERY", at);
+    Gold = Float(node, "GOLD", at);
 }
 
 SkillInfo::SkillInfo(const nlohmann::json& node, const ReadPlace& at) {

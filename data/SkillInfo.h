@@ -28,6 +28,9 @@ struct BasicInfo {
     float Critical = 0;
     float MaxHp = 0;
     float Experience = 0;
+    // First-level bonuses of the regeneration and gold passives (absent elsewhere: 0).
+    float HpRecovery = 0;
+    float Gold = 0;
 
     BasicInfo() = default;
     explicit BasicInfo(const nlohmann::json& node, const ReadPlace& at = {});

@@ -120,10 +120,15 @@ void Player::Init(std::shared_ptr<const CharacterInfo> _info, bool _isTutorial) 
         }
     }
 
+    ApplyBonusTotals();
+}
+
+void Player::ApplyBonusTotals() {
     maxHP = CalculateMaxHp();
     if (expCollider) expCollider->set_radius(CalculateSearchRange());
     moveSpeed = CalculateMoveSpeed();
     TryHpRecoveryTimerStart();
+    UpdateHpBar();
 }
 
 void Player::SettingSpriteRenderer() {
@@ -168,7 +173,8 @@ void Player::LevelUpEffectSetting() {
 }
 
 void Player::TryHpRecoveryTimerStart() {
-    if (hpRecovery_Ability <= 0) return;
+    // The tick reads the bonus live, so one timer serves every later regeneration bonus too.
+    if (hpRecovery_Ability <= 0 || hpRecoveryTimer) return;
     hpRecoveryTimer = std::make_unique<MyTimer>(1.0f);
     hpRecoveryTimer->Elapsed.Add(CallbackKey::Tagged(this, 1), [this] { CurrentHp(CurrentHp() + CalculateRecoveryHp()); }, this);
     hpRecoveryTimer->Enable(true);
@@ -310,16 +316,20 @@ void Player::CheckSkill(float _deltaTime) {
     for (std::size_t i = 0; i < skillList.size(); ++i) {
         BaseSkill* skill = skillList[i].get();
         if (!skill) continue;
-        if (!skill->isShieldEquip) skill->runTime -= _deltaTime;
-        if (skill->runTime < 0) {
-            skill->runTime = 0;
+        skill->AddTime(_deltaTime);
+        if (skill->IsAffactable()) {
             skill->OnAction();
-            skill->runTime = skill->basicInfo.CoolTime + skill->basicInfo.CoolTime * skill->CoolTime;
+            skill->ResetTime();
         }
     }
 }
 
 // --- Targets ---
+
+ef::Vector3 Player::FacingDirection() const {
+    const float yaw = transform()->localEulerAngles().y;
+    return std::fabs(yaw - 180.f) < 90.f ? ef::Vector3{1, 0, 0} : ef::Vector3{-1, 0, 0};
+}
 
 Enemy* Player::GetCloseEnemy() {
     const ef::Vector2 me = transform()->position();
@@ -507,7 +517,7 @@ void Player::ApplyStat(const SkillStatInfo& r) {
     Lv_Ability += r.LV;
     gold_Ability += r.Gold;
     EHP_Ability += r.EHP;
-    maxHP = CalculateMaxHp();
+    ApplyBonusTotals();
 }
 
 void Player::ApplyStat(const std::shared_ptr<const SkillStatInfo>& _info) {
@@ -525,7 +535,7 @@ void Player::ApplyStat(const PassiveSkill& p) {
     Lv_Ability += p.LV;
     gold_Ability += p.Gold;
     EHP_Ability += p.EHP;
-    if (expCollider) expCollider->set_radius(CalculateSearchRange());
+    ApplyBonusTotals();
 }
 
 void Player::AddApplyStatName(const std::string& _id) {

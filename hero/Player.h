@@ -156,6 +156,8 @@ public:
     void ApplyStageBonus();
     void AbilityStatApply();
     void TryHpRecoveryTimerStart();
+    // Carries the bonus totals into what they drive: maximum health, pickup radius, speed, regeneration.
+    void ApplyBonusTotals();
 
     // --- Health and protection ---
     void Healing(float _heal);
@@ -164,6 +166,9 @@ public:
     void InvincibilityTimer(float _duration);
     void GhostEffect(bool _on);
     void SettingSpriteRenderer();
+
+    // The unit vector the hero looks along: right when turned half about the vertical axis, else left.
+    ef::Vector3 FacingDirection() const;
 
     // --- Targets (monsters on layer 6 within enemySearchRadius) ---
     Enemy* GetCloseEnemy();

@@ -4,7 +4,6 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -39,8 +38,8 @@ void DaggerSkill2::Action(const nlohmann::json*) {
     if (Enemy* target = hero->GetCloseEnemy()) {
         targetPos = target->transform()->position();
     } else {
-        const ef::Vector2 c = ef::Random::insideUnitCircle();
-        targetPos = ef::Vector3{c.x, c.y, 0};
+        // Nothing to aim at: the dagger flies the way the hero faces.
+        targetPos = myTrans->position() + hero->FacingDirection();
     }
     const ef::Vector3 d = Normalize3(targetPos - myTrans->position());
     TurnTowards(myTrans, d);

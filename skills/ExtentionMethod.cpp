@@ -9,12 +9,12 @@
 #include "engine/render/Camera.h"
 
 ef::Vector3 ExtentionMethod::GetCircleRandomPosition2D(ef::Vector3 center, float redius) {
-    const float R = redius;
-    const float x = ef::Random::Range(-R, R);
-    const float h = std::sqrt(std::max(0.0f, R * R - x * x));
-    const float y = ef::Random::Range(-h, h);
-    const float s = ef::Random::Range(0.0f, R);
-    return ef::Vector3{center.x + x * s, center.y + y * s, center.z};
+    // Uniform over the disc of radius R: a direction, and a distance whose square is uniform (so the
+    // outer rings, which are larger, get their share).
+    const float R = std::fabs(redius);
+    const float angle = ef::Random::Range(0.0f, 2.0f * ef::Mathf::PI);
+    const float distance = R * std::sqrt(ef::Random::Range(0.0f, 1.0f));
+    return ef::Vector3{center.x + std::cos(angle) * distance, center.y + std::sin(angle) * distance, center.z};
 }
 
 bool ExtentionMethod::IsInsideCameraScreen(const ef::Camera* _targetCamera, ef::Vector3 _position) {

@@ -11,8 +11,7 @@ class ExtentionMethod {
 public:
     ExtentionMethod() = delete;
 
-    // x drawn from [-R, R], y from [-sqrt(R^2 - x^2), sqrt(R^2 - x^2)], then the offset scaled by s drawn
-    // from [0, R]: the answer lies within R^2 of the centre (not within R).
+    // A point drawn uniformly from the disc of radius `redius` around the centre.
     static ef::Vector3 GetCircleRandomPosition2D(ef::Vector3 center, float redius);
     // Strictly inside the camera's view rectangle (half-width from the screen's aspect).
     static bool IsInsideCameraScreen(const ef::Camera* _targetCamera, ef::Vector3 _position);

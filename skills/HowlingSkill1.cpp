@@ -46,3 +46,5 @@ void HowlingSkill1::OneSecTimer_Elapsed() { hitList.clear(); }
 void HowlingSkill1::OnTriggerStay2D(ef::Collider2D* other) { BaseContactRule(other); }
 
 void HowlingSkill1::EnemyHitAction(Enemy* _enemy) { StandardHit(_enemy); }
+
+void HowlingSkill1::OnDisable() { oneSecTimer.reset(); }

@@ -24,6 +24,8 @@ public:
     void OneSecTimer_Elapsed();
     void OnTriggerStay2D(ef::Collider2D* other) override;
     void EnemyHitAction(Enemy* _enemy) override;
+    // Deactivated (its skill evolved, or back in the pool): the hit clock stops with the aura.
+    void OnDisable() override;
 
 protected:
     // The timer period (HowlingSkill3 sets it from the template).

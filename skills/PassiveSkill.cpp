@@ -27,6 +27,10 @@ void PassiveSkill::Init(const SkillInfo& InSkillInfo) {
     BulletSpeed = b.BulletSpeed;
     DamageReceived = b.DamageReceived;
     MaxHp = b.MaxHp;
+    // The first level's hero bonuses, held in the fields that the hero and later levels add up.
+    Hp = b.MaxHp;
+    HpRecovery = b.HpRecovery;
+    Gold = b.Gold;
     Experience = b.Experience;
     CriticalChance = b.Critical;
 }

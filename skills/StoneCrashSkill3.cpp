@@ -44,12 +44,12 @@ void StoneCrashSkill3::Action(const nlohmann::json*) {
 void StoneCrashSkill3::AttackAnimOnEvent() {
     hitList.clear();
     if (myBoxCol) myBoxCol->set_enabled(true);
-    // Cleared as the window opens: the impact deals the lava damage as well.
-    isFirstAttack = false;
 }
 
 void StoneCrashSkill3::AttackAnimOffEvent() {
     if (myBoxCol) myBoxCol->set_enabled(false);
+    // The impact is over: from now on contacts are with the lava and take its flat damage.
+    isFirstAttack = false;
     if (myCircleCol) myCircleCol->set_enabled(true);
     running_ = true;
     // Registered once for the object's life and idle while pooled (see MacesliceSkill1).

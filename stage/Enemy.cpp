@@ -55,6 +55,19 @@ void Enemy::OnEnable() {
     isDie = false;
     isHpZero = false;
     if (!tr) tr = transform();
+    ClearDebuffs();
+}
+
+void Enemy::ClearDebuffs() {
+    isDebuffed = false;
+    debuffType = DebuffType::None;
+    WeekFigure_Atk = 0;
+    eMoveSpeed = 0;
+    applyMoveSpeed = moveSpeed;
+    isKnockBack = false;
+    addTime = 0;
+    isStiffed = false;
+    targeting = false;
 }
 
 void Enemy::OnDisable() { Character::OnDisable(); }
@@ -72,8 +85,8 @@ void Enemy::ApplyStat(const MonsterListInfo& _info) {
 void Enemy::Init() {
     StageController* stage = StageController::TryGetInstance();
     Player* hero = stage ? stage->player : nullptr;
-    if (hero) target = hero->transform();
-    eMoveSpeed = 0;
+    target = hero ? hero->transform() : nullptr;
+    ClearDebuffs();
     if (!targetPlayer) targetPlayer = hero;
     if (targetPlayer) maxHP = maxHP * (1 + targetPlayer->EHP_Ability);
     if (hitCollider) hitCollider->set_enabled(true);

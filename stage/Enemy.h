@@ -9,6 +9,7 @@
 #include "data/DataEnums.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "stage/Character.h"
 
 namespace ef {
@@ -32,7 +33,8 @@ public:
     static inline const int ISFREEZE_ID = ef::AnimatorHash("isFreeze");
 
     // Shared by every monster.
-    static inline ef::Transform* target = nullptr;  // the hero
+    // The hero. Held by handle: a monster left over from a finished run reads a destroyed hero as none.
+    static inline ef::Handle<ef::Transform> target;
     static inline bool IsFreeze = false;            // global freeze: every monster stands still
     static inline OnDeadEnemyEvent OnDeadEnemy;     // raised on every monster death
 
@@ -57,7 +59,7 @@ public:
     std::unique_ptr<MyStopWatch> hitStiffStopWatch;
     bool isStiffed = false;
     ObjectAnimation* slowDownEffect = nullptr;
-    Player* targetPlayer = nullptr;
+    ef::Handle<Player> targetPlayer;
     // Set by the straight dagger that aims at this monster; nothing reads it.
     bool targeting = false;
 
@@ -91,4 +93,7 @@ protected:
     void MoveStep(float stepTime);
     // The debuff mark goes back to the pickup pool.
     void ReturnSlowDownEffect();
+    // A monster taken again from its pool starts without the debuffs, knock-back and stiffness of its
+    // previous life.
+    void ClearDebuffs();
 };

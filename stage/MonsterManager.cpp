@@ -162,6 +162,11 @@ void MonsterManager::AllMonsterFreeze(float _endTime) {
     if (!freezeStopWatch) {
         freezeStopWatch = std::make_unique<MyStopWatch>(_endTime, [] { Enemy::IsFreeze = false; });
     }
+    // A freeze taken while one runs extends it: it lasts the new duration from now, or the rest of the
+    // running one if that is longer.
+    const float left = freezeStopWatch->IsStart() ? freezeStopWatch->EndTime() - freezeStopWatch->AddTime() : 0.0f;
+    const float duration = std::max(_endTime, left);
+    if (freezeStopWatch->EndTime() != duration) freezeStopWatch->ChangeTime(duration);
     freezeStopWatch->TimerStart();
 }
 

@@ -88,7 +88,10 @@ void StageController::OnDisable() {
     Enemy::OnDeadEnemy.Remove(this, &StageController::OnEnemyDied);
 }
 
-void StageController::ElapsedTimeEvent(int32_t _hash) { CheckTimeStageScenario(_hash); }
+void StageController::ElapsedTimeEvent(int32_t _hash) {
+    ElapsedTime = _hash;
+    CheckTimeStageScenario(_hash);
+}
 
 void StageController::OnEnemyDied() {
     EnemyDeadCount += 1;

@@ -40,7 +40,7 @@ public:
     int32_t EnemyDeadCount = 0;
     int32_t currentKillBonusCount = KILLBONUS_COUNT;
     int32_t GetGold = 0;
-    // Reported as "PlayTime"; nothing in a run writes it (the HUD clock is the real play time).
+    // The run's play time in whole seconds, kept in step with the run clock; reported as "PlayTime".
     int32_t ElapsedTime = 0;
     bool isFirstDie = true;
 

@@ -1,7 +1,8 @@
-// The run clock in the HUD page: whole-second counts with the fraction dropped, the minute roll-over
+// The run clock in the HUD page: whole-second counts with the remainder carried, the minute roll-over
 // of the display, announcements on every write, and a standstill while the time scale is 0.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "app/UpdateManager.h"
@@ -40,14 +41,15 @@ protected:
 
 } // namespace
 
-TEST_F(ClockTest, CountsWholeSecondsAndDropsTheFraction) {
+TEST_F(ClockTest, CountsWholeSecondsAndCarriesTheRemainder) {
     struct Case {
         std::vector<float> frames;
         int seconds;
         float addTime;
     } cases[] = {
-        {{0.6f, 0.6f, 0.6f}, 1, 0.6f},  // counts at 1.2 s, restarts from 0
-        {{1.7f}, 1, 0.0f},              // a long frame counts once; the surplus is lost
+        {{0.6f, 0.6f, 0.6f}, 1, 0.8f},  // counts at 1.2 s and keeps the 0.2
+        {{1.7f}, 1, 0.7f},              // one count per frame ...
+        {{2.5f, 0.01f}, 2, 0.51f},      // ... and the surplus is counted on the next frame
         {{0.5f, 0.49f}, 0, 0.99f},
     };
     for (const Case& c : cases) {
@@ -56,6 +58,25 @@ TEST_F(ClockTest, CountsWholeSecondsAndDropsTheFraction) {
         EXPECT_EQ(hud->Time_Second(), c.seconds);
         EXPECT_NEAR(hud->AddTime(), c.addTime, 1e-5f);
         EXPECT_EQ(static_cast<int>(listener.seconds.size()), c.seconds);
+        TearDown();
+    }
+}
+
+TEST_F(ClockTest, TheCountKeepsStepWithTheShownTimeAtAnyFrameTime) {
+    for (const float dt : {1.0f / 60, 1.0f / 30, 1.0f / 45, 0.07f, 0.3f}) {
+        SetUp();
+        // About 125.5 s of play, away from a whole second.
+        const int frames = static_cast<int>(125.5f / dt);
+        double played = 0;
+        for (int i = 0; i < frames; ++i) {
+            hud->MainUpdate(dt);
+            played += dt;
+        }
+        const int expected = static_cast<int>(played);
+        EXPECT_EQ(hud->Time_Second(), expected) << "frame time " << dt;
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "%02d:%02d", expected / 60, expected % 60);
+        EXPECT_EQ(hud->GetElapsedTime(), shown) << "frame time " << dt;
         TearDown();
     }
 }

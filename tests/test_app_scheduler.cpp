@@ -17,6 +17,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Engine.h"
 #include "engine/platform/Paths.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ protected:
     void SetUp() override {
         ef::Log::SetQuiet(true);
         // A failing update goes to the crash reporter, which writes into the data folder.
-        ef::Paths::SetDataDir(std::filesystem::temp_directory_path() / "emberfield-scheduler-test");
+        ef::Paths::SetDataDir(test_env::UniqueTempPath("scheduler"));
         ef::World::Get().Clear();
         ef::Time::Reset();
         UpdateManager::OnFixedUpdate.Clear();

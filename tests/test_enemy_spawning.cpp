@@ -81,7 +81,7 @@ TEST_F(MonsterTest, TheBossArrivesOnceInsideARingOfNinetyBlockers) {
     EXPECT_EQ(ring, 90);
 }
 
-TEST_F(MonsterTest, KillAllSparesElitesAndFreezeRestarts) {
+TEST_F(MonsterTest, KillAllSparesElitesAndALongerFreezeExtends) {
     Weight("Slime_Green", 100);
     monsters->CreateEnemy(3);
     Weight("Slime_Green", 0);
@@ -95,10 +95,10 @@ TEST_F(MonsterTest, KillAllSparesElitesAndFreezeRestarts) {
 
     monsters->AllMonsterFreeze(1.0f);
     Run(0.7f);
-    monsters->AllMonsterFreeze(5.0f);  // restarts, keeping the first duration
+    monsters->AllMonsterFreeze(5.0f);  // a longer freeze extends the running one
     Run(0.7f);
     EXPECT_TRUE(Enemy::IsFreeze);
-    Run(0.5f);
+    Run(4.5f);
     EXPECT_FALSE(Enemy::IsFreeze);
 }
 

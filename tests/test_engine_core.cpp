@@ -18,6 +18,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Engine.h"
 #include "engine/platform/Paths.h"
+#include "test_environment.h"
 
 using namespace ef;
 
@@ -38,6 +39,12 @@ public:
     void OnDestroy() override { journal.push_back(label + ".OnDestroy"); }
     void Hit() { ++hits; }
     void HitBy(int n) { hits += n; }
+};
+
+// The same, also reporting the late frame callback.
+class LateRecorder : public Recorder {
+public:
+    void LateUpdate() override { journal.push_back(label + ".LateUpdate"); }
 };
 
 Register<Recorder> regRecorder("TestRecorder", [](auto& r) {
@@ -68,25 +75,28 @@ using Lines = std::vector<std::string>;
 
 TEST_F(CoreTest, LifecycleOrderIncludingPooledReactivation) {
     GameObject* go = World::Get().CreateGameObject("A");
-    auto* r = go->AddComponent<Recorder>();
+    auto* r = go->AddComponent<LateRecorder>();
     EXPECT_EQ(Take(), (Lines{"r.Awake", "r.OnEnable"}));
     Frame();
-    EXPECT_EQ(Take(), (Lines{"r.Start", "r.Update"}));
+    EXPECT_EQ(Take(), (Lines{"r.Start", "r.Update", "r.LateUpdate"}));
     // Deactivating and reactivating (a pool) repeats only the enable pair; Start and Awake never again.
     go->SetActive(false);
     Frame();
+    EXPECT_EQ(Take(), (Lines{"r.OnDisable"})) << "an inactive behaviour gets no frame callbacks";
     go->SetActive(true);
     Frame();
-    EXPECT_EQ(Take(), (Lines{"r.OnDisable", "r.OnEnable", "r.Update"}));
+    EXPECT_EQ(Take(), (Lines{"r.OnEnable", "r.Update", "r.LateUpdate"}));
     // A behaviour disabled before it ever ran gets Awake but not Start until enabled.
     GameObject* b = World::Get().CreateGameObject("B");
     b->SetActive(false);
-    auto* late = b->AddComponent<Recorder>();
+    auto* late = b->AddComponent<LateRecorder>();
     late->label = "late";
     EXPECT_TRUE(Take().empty());
     b->SetActive(true);
     Frame();
-    EXPECT_EQ(Take(), (Lines{"late.Awake", "late.OnEnable", "late.Start", "r.Update", "late.Update"}));
+    // Every Update of the frame comes before every LateUpdate.
+    EXPECT_EQ(Take(), (Lines{"late.Awake", "late.OnEnable", "late.Start", "r.Update", "late.Update", "r.LateUpdate",
+                             "late.LateUpdate"}));
     (void)r;
 }
 
@@ -165,7 +175,7 @@ TEST_F(CoreTest, TemplateCloneNamingFieldsReferencesAndVariants) {
 
 TEST_F(CoreTest, TemplateVariantOverridesBase) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "ef_core_variant";
+    fs::path dir = test_env::UniqueTempPath("core-variant");
     fs::create_directories(dir / "Prefab");
     std::ofstream(dir / "Prefab/Base.json") << R"({"tag": "Enemy", "components": [{"type": "TestRecorder", "label": "base"}],
         "children": [{"name": "Shadow", "transform": {"position": [0, -1, 0]}}]})";
@@ -192,7 +202,7 @@ TEST_F(CoreTest, TemplateVariantOverridesBase) {
 
 TEST_F(CoreTest, SceneLoadKeepsPersistentObjectsAndCompletesLater) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "ef_core_scene";
+    fs::path dir = test_env::UniqueTempPath("core-scene");
     fs::create_directories(dir / "Scene");
     std::ofstream(dir / "Scene/Two.json") << R"({"objects": [{"name": "Fresh"}]})";
     fs::path old = Paths::AssetsDir();
@@ -346,4 +356,17 @@ TEST(TransformTest, WorldPlacementAndReparenting) {
     m->transform()->set_localEulerAngles({0, 180, 0});
     EXPECT_NEAR(mk->transform()->position().x, -1.f, 1e-5);
     World::Get().Clear();
+}
+
+TEST(TransformTest, EveryMoveOfAParentFlagsItsChildrenWhetherOrNotTheirPlacementWasRead) {
+    GameObject* p = World::Get().CreateGameObject("P");
+    GameObject* c = World::Get().CreateGameObject("C", p->transform());
+    (void)c->transform()->position(); // read once (drawing does this in drawn frames only)
+    p->transform()->set_position({1, 0, 0});
+    c->transform()->hasChanged = false; // physics took the first move; nobody read the child since
+    const std::uint32_t version = c->transform()->worldVersion();
+    p->transform()->set_position({2, 0, 0});
+    EXPECT_TRUE(c->transform()->hasChanged);
+    EXPECT_GT(c->transform()->worldVersion(), version);
+    EXPECT_NEAR(c->transform()->position().x, 2.f, 1e-5);
 }

@@ -24,25 +24,21 @@
 #include "hero/Player.h"
 #include "stage/PropManager.h"
 #include "stage/StageController.h"
+#include "test_environment.h"
 
 namespace field_test {
 
 class FieldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ef::Log::SetQuiet(true);
+        test_env::ResetProcessState();
         if (!ef::Engine::Get().initialized()) {
             ef::EngineConfig c;
             c.headless = true;
             std::string err;
             ASSERT_TRUE(ef::Engine::Get().Init(c, &err)) << err;
         }
-        ef::World::Get().Clear();
-        ef::Time::Reset();
-        ef::Time::set_timeScale(1);
-        ef::DelayedCall::Clear();
         ef::Random::InitState(11);
-        ef::Paths::SetAssetsDir(EMBERFIELD_SOURCE_ASSETS);
         std::vector<std::string> errors;
         ASSERT_TRUE(TableManager::Instance()->Load(ef::Paths::AssetsDir(), errors)) << errors.front();
         UpdateManager::Instance()->Init();

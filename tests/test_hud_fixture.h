@@ -26,20 +26,15 @@
 #include "skills/SkillManager.h"
 #include "stage/StageController.h"
 #include "ui/UIManager.h"
+#include "test_environment.h"
 
 namespace hud_test {
 
 class HudTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ef::Log::SetQuiet(true);
-        ef::World::Get().Clear();
-        ef::Time::Reset();
-        ef::Time::set_timeScale(1);
-        ef::DelayedCall::Clear();
+        test_env::ResetProcessState();
         ef::Random::InitState(11);
-        ef::Paths::SetAssetsDir(EMBERFIELD_SOURCE_ASSETS);
-        ef::Resources::ClearCache();
         std::vector<std::string> errors;
         ASSERT_TRUE(TableManager::Instance()->Load(ef::Paths::AssetsDir(), errors)) << errors.front();
         UpdateManager::Instance()->Init();

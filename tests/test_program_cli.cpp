@@ -4,11 +4,14 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -74,11 +77,36 @@ TEST(CommandLine, ReadsEveryFlag) {
 
 TEST(Program, ExitStatus) {
     namespace fs = std::filesystem;
-    const fs::path data = fs::temp_directory_path() / "ef_cli_data";
+    const fs::path data = test_env::UniqueTempPath("cli-data");
     fs::remove_all(data);
     EXPECT_EQ(RunGame("--frobnicate"), 2);
     EXPECT_EQ(RunGame("--help"), 0);
     EXPECT_EQ(RunGame("--check-data /nonexistent/assets"), 2);
     EXPECT_EQ(RunGame("--headless --frames 30 --data-dir " + data.string()), 0);
     fs::remove_all(data);
+}
+
+TEST(Program, ASeededRunEndsTheSameWithOrWithoutScreenshots) {
+    // A first start plays the tutorial (its hero carries an aura that rides on it); the bot plays.
+    namespace fs = std::filesystem;
+    auto run = [](const std::string& extra) {
+        const fs::path dir = test_env::UniqueTempPath("replay");
+        const fs::path dump = dir / "state.json";
+        fs::create_directories(dir);
+        EXPECT_EQ(RunGame("--headless --seed 7 --autoplay --seconds 75 --data-dir " + (dir / "data").string() +
+                          " --dump-state " + dump.string() + " " + extra),
+                  0);
+        std::ifstream in(dump);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string plain = run("");
+    const fs::path shots = test_env::UniqueTempPath("replay-shots");
+    fs::create_directories(shots);
+    std::string screenshotArgs;
+    for (int s : {1, 5, 12, 20, 33}) screenshotArgs += " --screenshot " + (shots / (std::to_string(s) + ".png")).string() + "@" + std::to_string(s);
+    const std::string drawn = run(screenshotArgs);
+    ASSERT_FALSE(plain.empty());
+    EXPECT_NE(plain.find("\"run\""), std::string::npos) << "the dump is taken during a run";
+    EXPECT_EQ(drawn, plain);
+    EXPECT_TRUE(fs::exists(shots / "20.png"));
 }

@@ -27,36 +27,26 @@
 #include "hero/DataStoreDevice.h"
 #include "hero/PlayerController.h"
 #include "test_data_fixture.h"
+#include "test_environment.h"
 
 namespace progress_test {
 
 namespace fs = std::filesystem;
 
-// One user data folder per test process (the analytics database stays open in it for the whole
-// process), removed when the process ends, so that no test writes to the real data folder.
+// A user data folder of the test's own, so that no test writes to the real data folder.
 inline void UseTestDataDir() {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("ef-progress-data-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(fs::temp_directory_path() / ("ef-progress-data-" + std::to_string(::getpid())), ec);
-        });
-        return d;
-    }();
+    const fs::path dir = test_env::UniqueTempPath("progress-data");
+    fs::create_directories(dir);
     ef::Paths::SetDataDir(dir);
 }
 
 class ProgressStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ef::Log::SetQuiet(true);
+        test_env::ResetProcessState();
         UseTestDataDir();
-        ef::World::Get().Clear();
-        ef::Time::Reset();
-        ef::DelayedCall::Clear();
-        char pattern[] = "/tmp/ef-progress-XXXXXX";
-        dir_ = mkdtemp(pattern);
+        dir_ = test_env::UniqueTempPath("progress");
+        fs::create_directories(dir_);
         ef::Prefs::Open(dir_ / "prefs.db");
         std::vector<std::string> errors;
         ASSERT_TRUE(TableManager::Instance()->Load(data_test::FixtureDir(), errors)) << data_test::Joined(errors);

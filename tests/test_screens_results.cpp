@@ -8,6 +8,8 @@
 #include "engine/input/Input.h"
 #include "engine/ui/UILabel.h"
 #include "skills/SkillManager.h"
+#include "hero/Player.h"
+#include "stage/Enemy.h"
 #include "stage/StageController.h"
 #include "test_screens_fixture.h"
 #include "ui/run/InGameBossPopup.h"
@@ -139,6 +141,50 @@ TEST_F(ResultScreensTest, ARunsGoldIsCreditedOnceWhateverItsDeathsContinuesAndCl
     stage_->GetGold = 40;
     UIManager::Instance()->Show("InGameResult_Fail", std::make_shared<InGameResultData>(false), true, true);
     EXPECT_EQ(player_->OwnGold(), startGold_ + 40);
+}
+
+TEST_F(ResultScreensTest, TheHerosFirstDeathOffersTheContinueAndALaterOneTheWayHome) {
+    StartAds();
+    stage_->isFirstDie = true;
+    auto info = std::make_shared<CharacterInfo>();
+    info->Char_ID = "9999";
+    info->Char_HP = 100;
+    info->Char_Speed = 2;
+    Player* hero = ef::World::Get().CreateGameObject("Hero")->AddComponent<Player>();
+    hero->Init(info, false);
+    stage_->player = hero;
+
+    hero->CurrentHp(-5); // the last hit
+    ASSERT_TRUE(UIManager::Instance()->IsExistPopup("InGameResult_Fail"));
+    EXPECT_TRUE(Shown("InGameResult_Fail/BtnContinue"));
+    Click("InGameResult_Fail/BtnContinue");
+    FinishAd(true);
+    ASSERT_FALSE(UIManager::Instance()->IsExistPopup("InGameResult_Fail"));
+    EXPECT_FLOAT_EQ(hero->CurrentHp(), hero->maxHP) << "the continue brings the hero back";
+    EXPECT_TRUE(hero->isInvincibility);
+
+    Run(3.5f); // the protection is over
+    hero->CurrentHp(0);
+    ASSERT_TRUE(UIManager::Instance()->IsExistPopup("InGameResult_Fail"));
+    EXPECT_FALSE(Shown("InGameResult_Fail/ContinueGroup")) << "one continue per run";
+    EXPECT_TRUE(Shown("InGameResult_Fail/BtnHome"));
+    Click("InGameResult_Fail/BtnHome");
+    EXPECT_EQ(events_, std::vector<std::string>{"CLICK_GO_LOBBY"});
+}
+
+TEST_F(ResultScreensTest, TheBossesDeathClearsTheStage) {
+    struct Case {
+        const char* rank;
+        bool clears;
+    };
+    for (const Case c : {Case{"ELITE", false}, Case{"BOSS", true}}) {
+        SetUp();
+        Enemy* monster = ef::World::Get().CreateGameObject("Monster")->AddComponent<Enemy>();
+        monster->MonsterRank = c.rank;
+        monster->EnemyDie();
+        EXPECT_EQ(UIManager::Instance()->IsExistPopup("InGameResult_Clear"), c.clears) << c.rank;
+        TearDown();
+    }
 }
 
 class BoxScreenTest : public ResultScreensTest {

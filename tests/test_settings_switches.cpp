@@ -24,6 +24,7 @@
 #include "ui/UIManager.h"
 #include "ui/lobby/LobbySettingPopup.h"
 #include "ui/run/InGameSettingPopup.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -31,9 +32,7 @@ class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ef::Log::SetQuiet(true);
-        const auto db = std::filesystem::temp_directory_path() / "emberfield_test_settings_prefs.db";
-        std::filesystem::remove(db);
-        ef::Prefs::Open(db);
+        ef::Prefs::Open(test_env::UniqueTempPath("settings") / "prefs.db");
         ef::World::Get().Clear();
         ef::Time::Reset();
         ef::Time::set_timeScale(1);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/MyTimer.h"
+#include "app/UpdateManager.h"
 #include "data/TableManager.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/SpriteRenderer.h"
@@ -124,6 +126,22 @@ TEST_F(AuraTest, AuraIsLaunchedOnceAndHitsAMonsterInsideOncePerSecond) {
     EXPECT_NEAR(aura->transform()->position().x, 3, 1e-4f) << "rides on the hero";
 }
 
+TEST_F(AuraTest, TheAurasHitClockStopsWhenItsSkillEvolves) {
+    skill = Learned("SKILL_HOWLING01");
+    skill->OnAction();
+    auto* aura = dynamic_cast<HowlingSkill1*>(skill->nonCoolTimeEffector.get());
+    ASSERT_TRUE(aura);
+    ASSERT_TRUE(aura->oneSecTimer);
+    Frames(0.5f);
+    const std::size_t scheduled = UpdateManager::Instance()->UpdateCount();
+    skill->NonCoolTimeSkillEvolusionEvent();
+    Frames(0.1f);
+    EXPECT_FALSE(aura->gameObject()->activeSelf());
+    EXPECT_FALSE(aura->oneSecTimer && UpdateManager::Instance()->IsScheduled(aura->oneSecTimer.get()))
+        << "an inactive aura keeps no timer running";
+    EXPECT_LT(UpdateManager::Instance()->UpdateCount(), scheduled);
+}
+
 TEST_F(AuraTest, SlowingAuraSlowsTheMonstersItHitsUntilTheyLeave) {
     ProbeMonster* m = Monster({0.5f, 0});
     auto* aura = Launch<HowlingSkill3>("SKILL_HOWLING03");
@@ -139,17 +157,22 @@ TEST_F(AuraTest, SlowingAuraSlowsTheMonstersItHitsUntilTheyLeave) {
     EXPECT_EQ(aura->slowTargetList.size(), 1u);
 }
 
-TEST(ExtentionMethodTest, CircleRandomPositionStaysWithinTheSquareOfTheRadius) {
+TEST(ExtentionMethodTest, CircleRandomPositionIsSpreadEvenlyOverTheDisc) {
     ef::Random::InitState(3);
     const ef::Vector3 centre{1, -2, 0};
+    constexpr int draws = 20000;
     float farthest = 0;
-    for (int i = 0; i < 20000; ++i) {
+    int innerHalf = 0;
+    for (int i = 0; i < draws; ++i) {
         const ef::Vector3 p = ExtentionMethod::GetCircleRandomPosition2D(centre, 2);
         const float d = std::hypot(p.x - centre.x, p.y - centre.y);
-        ASSERT_LE(d, 4.0f + 1e-4f);
+        ASSERT_LE(d, 2.0f + 1e-4f) << "inside the radius";
         farthest = std::max(farthest, d);
+        if (d < 1.0f) ++innerHalf;
     }
-    EXPECT_GT(farthest, 3.0f) << "beyond the radius itself";
+    EXPECT_GT(farthest, 1.95f) << "out to the rim";
+    // The inner disc of half the radius is a quarter of the area.
+    EXPECT_NEAR(static_cast<float>(innerHalf) / draws, 0.25f, 0.02f);
 }
 
 class StoneTest : public EffectorTest {
@@ -161,7 +184,7 @@ protected:
 TEST_F(StoneTest, StonesLandNearTheHeroAndHitOncePerImpactWindow) {
     struct Case {
         const char* id;
-        float radius;     // R of the placement: the point lies within R * R of the hero
+        float radius;     // R of the placement: the point lies within R of the hero
         std::size_t hits; // impact windows
     };
     const Case cases[] = {{"SKILL_STRONCRASH01", 3, 1}, {"SKILL_STRONCRASH02", 3, 2}, {"SKILL_STRONCRASH04", 2, 1}};
@@ -177,7 +200,7 @@ TEST_F(StoneTest, StonesLandNearTheHeroAndHitOncePerImpactWindow) {
         const ef::Vector2 impact = ImpactPoint(stone);
         EXPECT_NEAR(impact.x, root.x - 4, 1e-3f) << c.id;
         EXPECT_NEAR(impact.y, root.y - 14, 1e-3f) << c.id;
-        EXPECT_LE(std::hypot(impact.x - 1, impact.y - 1), c.radius * c.radius + 1e-3f) << c.id;
+        EXPECT_LE(std::hypot(impact.x - 1, impact.y - 1), c.radius + 1e-3f) << c.id;
         ProbeMonster* m = Monster(impact);
         ProbeMonster* away = Monster({impact.x + 3, impact.y});
         Frames(1.2f);
@@ -187,16 +210,18 @@ TEST_F(StoneTest, StonesLandNearTheHeroAndHitOncePerImpactWindow) {
     }
 }
 
-TEST_F(StoneTest, LavaDealsItsFlatDamageOncePerSecondAndCoolsAfterAboutTwoSeconds) {
+TEST_F(StoneTest, TheImpactDealsTheSkillsDamageThenLavaItsFlatDamageOncePerSecond) {
     auto* stone = Launch<StoneCrashSkill3>("SKILL_STRONCRASH03");
     ASSERT_TRUE(stone);
-    skill->CriticalChance = 1; // the lava never crits
+    skill->CriticalChance = 1; // every roll crits; the lava never does
     const ef::Vector2 impact = ImpactPoint(stone);
     ProbeMonster* struck = Monster(impact);
     Frames(0.6f); // impact window over, lava on
     ASSERT_EQ(struck->hits.size(), 1u);
-    EXPECT_FLOAT_EQ(struck->hits[0], stone->lavaDamage) << "the impact deals the lava damage too";
-    EXPECT_FALSE(struck->criticals[0]);
+    const float impactDamage = (skill->basicInfo.Damage + skill->basicInfo.Damage * skill->Damage) * skill->criticalMultiplier;
+    ASSERT_NE(impactDamage, stone->lavaDamage) << "the test needs the two damages apart";
+    EXPECT_FLOAT_EQ(struck->hits[0], impactDamage) << "the stone itself hits with the skill's damage";
+    EXPECT_TRUE(struck->criticals[0]);
     // A monster walking in gets a burn; walking out and in again within the same second does not,
     // once the lava clock has passed 1 it does.
     ProbeMonster* walker = Monster({impact.x + 4, impact.y});

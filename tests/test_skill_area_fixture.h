@@ -44,7 +44,7 @@ protected:
             ASSERT_TRUE(ef::Engine::Get().Init(c, &err)) << err;
         }
         SkillTest::SetUp();
-        Enemy::target = nullptr; // probes stand still
+        // Probes stand still: the environment leaves Enemy::target empty.
         manager = Manager();
         ef::GameObject* go = ef::World::Get().CreateGameObject("Hero");
         hero = go->AddComponent<Player>();

@@ -148,6 +148,25 @@ TEST_F(DaggerTest, ExplodingDaggerPassesDeadMonstersAndExplodesHarmlesslyAfterTw
     EXPECT_TRUE(dead->hits.empty());
 }
 
+TEST_F(DaggerTest, ExplodingDaggerWithoutATargetFliesTheWayTheHeroFaces) {
+    struct Case {
+        float yaw;   // the hero's turn about the vertical axis: 180 faces right, 0 left
+        float sign;  // the way the dagger must go along x
+    };
+    for (const Case c : {Case{180, 1}, Case{0, -1}}) {
+        SetUp();
+        hero->transform()->set_position(ef::Vector3{3, 3, 0});
+        hero->transform()->set_localEulerAngles(ef::Vector3{0, c.yaw, 0});
+        auto* d = Launch<DaggerSkill2>("SKILL_DAGGER02");
+        ASSERT_TRUE(d);
+        Frames(0.5f);
+        const ef::Vector3 p = d->transform()->position();
+        EXPECT_GT((p.x - 3) * c.sign, 0.5f) << "yaw " << c.yaw;
+        EXPECT_NEAR(p.y, 3, 1e-3f) << "yaw " << c.yaw;
+        TearDown();
+    }
+}
+
 TEST_F(DaggerTest, SpiralEmitsFirePosDaggersEvenlyFromARingOfRadiusOne) {
     struct Case {
         int firePos;

@@ -19,19 +19,15 @@
 #include "engine/platform/Paths.h"
 #include "skills/BaseSkill.h"
 #include "skills/SkillManager.h"
+#include "test_environment.h"
 
 namespace skill_test {
 
 class SkillTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ef::Log::SetQuiet(true);
-        ef::World::Get().Clear();
-        ef::Time::Reset();
-        ef::Time::set_timeScale(1);
-        ef::DelayedCall::Clear();
+        test_env::ResetProcessState();
         ef::Random::InitState(7);
-        ef::Paths::SetAssetsDir(EMBERFIELD_SOURCE_ASSETS);
         std::vector<std::string> errors;
         ASSERT_TRUE(TableManager::Instance()->Load(ef::Paths::AssetsDir(), errors)) << errors.front();
         UpdateManager::Instance()->Init();

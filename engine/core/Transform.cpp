@@ -13,13 +13,12 @@ Transform::Transform(GameObject* owner) : owner_(owner) {}
 Transform::~Transform() = default;
 
 void Transform::MarkDirty() {
+    // The whole subtree, every time: whether a cache is already stale depends on who happened to read
+    // it (drawing reads every sprite's placement), and the change flag and version must not. Skipping
+    // stale children lost the move of a child whose placement nobody had read since its last change,
+    // so physics missed it, but only in frames that were not drawn.
     hasChanged = true;
     ++worldVersion_;
-    if (dirty_) {
-        // Children may still hold clean caches computed from our old placement.
-        for (Transform* c : children_) if (!c->dirty_) c->MarkDirty();
-        return;
-    }
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
 }

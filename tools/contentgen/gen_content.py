@@ -176,8 +176,8 @@ PASSIVES = [
     passive("SKILL_CRITICALUP", {"CRITICAL": 0.05}, {CR: 0.05}),
     passive("SKILL_SEARCHRANGEUP", {"SEARCHRANGE": 0.5}, {"SEARCHRANGE": 0.5}),
     passive("SKILL_DAMAGERECEIVEDDOWN", {"DAMAGERECEIVED": -0.06}, {"DAMAGERECEIVED": -0.06}),
-    passive("SKILL_HPRECOVERYUP", {}, {"HPRECOVERY": 0.003}),
-    passive("SKILL_GOLDUP", {}, {"GOLD": 0.1}),
+    passive("SKILL_HPRECOVERYUP", {"HPRECOVERY": 0.003}, {"HPRECOVERY": 0.003}),
+    passive("SKILL_GOLDUP", {"GOLD": 0.1}, {"GOLD": 0.1}),
 ]
 
 EVOLVED = [
@@ -252,6 +252,10 @@ for s in ALL_SKILLS:
     basic["CRITICAL"] = b.get("CRITICAL", 0)
     basic["MAXHP"] = b.get("MAXHP", 0)
     basic["EXPERIENCE"] = b.get("EXPERIENCE", 0)
+    # Bonuses that only a passive's first level carries; written only where a skill has them.
+    for key in ("HPRECOVERY", "GOLD"):
+        if b.get(key):
+            basic[key] = b[key]
     row = OrderedDict()
     row["SKILLID"] = s["id"]
     row["SKILLIMG"] = s["id"]

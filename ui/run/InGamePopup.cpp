@@ -154,12 +154,13 @@ void InGamePopup::TimeCount() {
     const float dt = frameDelta_;
     sec += dt;
     addTime += dt;
-    const bool wholeSecond = std::floor(addTime) >= 1.0f;
-    // The fraction beyond the whole second is dropped. The clock's own state is settled before the
-    // count is announced, so a failing listener cannot make it count again next frame.
-    if (wholeSecond) addTime = 0;
-    if (std::floor(sec) >= 60.0f) {
-        sec = 0;
+    const bool wholeSecond = addTime >= 1.0f;
+    // The remainder is carried, so the count keeps step with the shown time at any frame time (a long
+    // frame's surplus is counted on the following frames, one second per frame). The clock's own state
+    // is settled before the count is announced, so a failing listener cannot make it count again.
+    if (wholeSecond) addTime -= 1.0f;
+    if (sec >= 60.0f) {
+        sec -= 60.0f;
         ++min;
     }
     if (wholeSecond) Time_Second(time_second + 1);
