@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/EventNames.h"
+#include "engine/audio/AudioManager.h"
 #include "stage/Enemy.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
@@ -187,6 +188,7 @@ TEST_F(HudTest, LabelsFollowTheRunOnlyWhileThePageIsOpen) {
     EXPECT_NE(hud->enemyKillCount_label->text(), "0");
     EventManager::Instance()->InvokeEvent(EventNames::BOSS_ARRIVAL_EVENT);
     EXPECT_FALSE(hud->playerHpUi->activeSelf());
+    EXPECT_EQ(ef::AudioManager::Get().CurrentMusic(), InGamePopup::BOSS_MUSIC) << "the boss theme takes over";
     EventManager::Instance()->InvokeEvent(EventNames::CHANGE_PLAYER_CAMERAMODE);
     EXPECT_TRUE(hud->playerHpUi->activeSelf());
 

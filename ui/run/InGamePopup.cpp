@@ -210,6 +210,9 @@ void InGamePopup::OnGetGold(const EventParam*) { DrawGold(); }
 
 void InGamePopup::OnBossArrival(const EventParam*) {
     if (playerHpUi) playerHpUi->SetActive(false);
+    // The boss fight has its own theme; it plays on until the run ends.
+    ef::AudioManager& audio = ef::AudioManager::Get();
+    if (audio.CurrentMusic() != BOSS_MUSIC) audio.PlayMusic(BOSS_MUSIC);
 }
 
 void InGamePopup::OnPlayerCameraMode(const EventParam*) {

@@ -33,6 +33,8 @@ public:
     // The slot templates used when a row needs more slots than the page has.
     static constexpr const char* SKILL_SLOT_PATH = "Prefab/UI/InGameSkillSlot";
     static constexpr const char* PASSIVE_SKILL_SLOT_PATH = "Prefab/UI/InGamePassiveSkillSlot";
+    // The theme that takes over from the stage's music when the boss arrives.
+    static constexpr const char* BOSS_MUSIC = "BossBGM";
 
     // Widgets set by the template.
     ef::GameObject* playerHpUi = nullptr;
