@@ -199,6 +199,10 @@ ef::Vector2 AutoPlay::WantedDirection(const Player& hero) {
         want += wander_;
     }
 
+    // A melee swing goes where the hero last moved: just before one, step at the nearest monster so
+    // that it lands, as a player of a mace hero would.
+    if (nearestDist < STRIKE_REACH && MeleeSwingDue(hero)) want = nearest * 3.f + away * 0.5f;
+
     want += RingPull(me) + TrapPush(me);
 
     // Now and then the circling turns the other way, as a person's would.
@@ -208,6 +212,12 @@ ef::Vector2 AutoPlay::WantedDirection(const Player& hero) {
         strafeTimer_ = ef::Random::Range(4.f, 8.f);
     }
     return want.normalized();
+}
+
+bool AutoPlay::MeleeSwingDue(const Player& hero) {
+    for (const auto& skill : hero.skillList)
+        if (skill && skill->basicInfo.Attack_Type == "MELEE" && skill->runTime < STRIKE_LEAD) return true;
+    return false;
 }
 
 bool AutoPlay::WayIsClear(ef::Vector2 me, ef::Vector2 to, float clearance) const {

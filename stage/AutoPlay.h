@@ -47,6 +47,9 @@ public:
     static constexpr float BOSS_KITE_RADIUS = 2.6f;
     // A monster nearer than this to the straight way to a pickup makes the way unsafe.
     static constexpr float PATH_CLEARANCE = 0.75f;
+    // Seconds before a melee skill swings in which the bot turns at the nearest monster within reach.
+    static constexpr float STRIKE_LEAD = 0.12f;
+    static constexpr float STRIKE_REACH = 2.6f;
     // How far along the way to a pickup the bot checks for monsters.
     static constexpr float LOOKAHEAD = 3.0f;
 
@@ -68,6 +71,8 @@ private:
     ef::Vector2 PickupDirection(const Player& hero, ef::Vector2 me, float hpShare);
     // Whether the straight way from the hero to a point passes clear of the monsters seen this step.
     bool WayIsClear(ef::Vector2 me, ef::Vector2 to, float clearance) const;
+    // Whether one of the hero's melee skills swings within STRIKE_LEAD seconds.
+    static bool MeleeSwingDue(const Player& hero);
     // A push back towards the middle of the boss ring when the hero is near its wall.
     ef::Vector2 RingPull(ef::Vector2 me);
     // A push away from trap tiles under and around the hero.
