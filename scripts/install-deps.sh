@@ -9,6 +9,7 @@ PACKAGES=(
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libfontconfig-dev libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core fonts-nanum fonts-tlwg-garuda-ttf
+  python3-matplotlib
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -23,9 +24,20 @@
 #include "skills/PassiveSkill.h"
 #include "stage/AutoPlayMenus.h"
 #include "stage/Box.h"
+#include "stage/DropBox.h"
+#include "stage/Exp.h"
+#include "stage/FlashProp.h"
+#include "stage/FreezeProp.h"
+#include "stage/Gold.h"
+#include "stage/MagnetProp.h"
+#include "stage/MonsterManager.h"
+#include "stage/PosionProp.h"
+#include "stage/PropManager.h"
 #include "stage/Enemy.h"
 #include "stage/StageController.h"
 #include "ui/UIManager.h"
+#include "ui/run/InGameResultClear.h"
+#include "ui/run/InGameResultFail.h"
 #include "ui/run/LevelUpSkillFrame.h"
 
 namespace {
@@ -38,6 +50,8 @@ ef::Handle<AutoPlay> instance;
 // Monsters, and the field objects worth walking to.
 constexpr int kMonsterMask = 1 << 6;
 constexpr int kItemMask = 1 << 10;
+constexpr int kBlockerMask = 1 << 11; // the boss ring
+constexpr int kFieldMask = 1 << 12;   // trap tiles
 
 // The bot reads the frame's input after the real events and before anything else sees them.
 ef::EngineModule module("autoplay", [](ef::Engine& e) {
@@ -70,6 +84,8 @@ AutoPlay* AutoPlay::Get() {
         ef::GameObject* go = ef::World::Get().CreateGameObject("AutoPlay");
         ef::DontDestroyOnLoad(go);
         instance = ef::Handle<AutoPlay>(go->AddComponent<AutoPlay>());
+        const char* oneRun = std::getenv("EMBERFIELD_AUTOPLAY_ONE_RUN");
+        instance->oneRun_ = oneRun && std::string_view(oneRun) == "1";
     }
     return instance.get();
 }
@@ -100,20 +116,27 @@ int AutoPlay::ChooseCard(const std::vector<std::shared_ptr<BaseSkill>>& offer, c
 
 ef::Vector2 AutoPlay::WantedDirection(const Player& hero) {
     const ef::Vector2 me = hero.transform()->position();
+    const float hpShare = hero.maxHP > 0 ? hero.CurrentHp() / hero.maxHP : 1.f;
 
-    // Monsters too close push the hero away (closer ones much harder, the boss for several); the
-    // nearest one further out is what the skills want in range.
+    // What is around: monsters too close push the hero away (closer ones much harder, elites and the
+    // boss more); all of them together make the crowd the hero circles round.
     ef::Vector2 away{};
     int threats = 0;
+    ef::Vector2 crowd{};
+    float crowdWeight = 0;
     ef::Vector2 nearest{};
     float nearestDist = 1e9f;
     ef::Vector2 toBox{};
     float boxDist = 1e9f;
+    const Enemy* boss = nullptr;
+    ef::Vector2 bossAt{};
+    monsterSpots_.clear();
     ef::Physics2D::OverlapCircleAll(me, SENSE_RADIUS, kMonsterMask, scratch_);
     for (ef::Collider2D* c : scratch_) {
         Enemy* e = c->gameObject()->GetComponentInParent<Enemy>();
         if (!e || e->isDie || e->isHpZero) continue;
-        const ef::Vector2 d = me - ef::Vector2(c->transform()->position());
+        const ef::Vector2 at = c->transform()->position();
+        const ef::Vector2 d = me - at;
         const float dist = std::max(d.magnitude(), 0.05f);
         if (auto* box = dynamic_cast<Box*>(e)) {
             // A breakable box is worth walking up to: the skills open it.
@@ -123,43 +146,51 @@ ef::Vector2 AutoPlay::WantedDirection(const Player& hero) {
             }
             continue;
         }
+        monsterSpots_.push_back(at);
+        const bool isBoss = e->MonsterRank == "BOSS";
+        const float rankWeight = isBoss ? 5.f : e->MonsterRank == "ELITE" ? 2.f : 1.f;
+        if (isBoss) {
+            boss = e;
+            bossAt = at;
+        }
+        crowd += at * (rankWeight / dist);
+        crowdWeight += rankWeight / dist;
         if (dist < nearestDist) {
             nearestDist = dist;
             nearest = -d / dist;
         }
-        if (dist >= DANGER_RADIUS) continue;
-        const float weight = (e->MonsterRank == "BOSS" ? 4.f : 1.f) / (dist * dist);
-        away += d / dist * weight;
+        const float danger = isBoss ? DANGER_RADIUS + 0.8f : DANGER_RADIUS;
+        if (dist >= danger) continue;
+        away += d / dist * (rankWeight / (dist * dist));
         ++threats;
     }
 
-    // The nearest pickup that does not lie behind the crowd.
-    ef::Vector2 toPickup{};
-    float bestDist = 1e9f;
-    const ef::Vector2 awayDir = away.normalized();
-    ef::Physics2D::OverlapCircleAll(me, SENSE_RADIUS, kItemMask, scratch_);
-    for (ef::Collider2D* c : scratch_) {
-        const ef::Vector2 d = ef::Vector2(c->transform()->position()) - me;
-        const float dist = d.magnitude();
-        if (dist < 0.05f || dist >= bestDist) continue;
-        if (threats > 0 && ef::Vector2::Dot(d / dist, awayDir) < -0.3f) continue;
-        bestDist = dist;
-        toPickup = d / dist;
+    ef::Vector2 want{};
+    if (crowdWeight > 0) {
+        // Circle the crowd (or the boss) at the reach of the skills: sideways round it, in or out to
+        // keep the distance. A line of flight would leave the monsters out of reach and the gems behind.
+        const ef::Vector2 centre = boss ? bossAt : crowd / crowdWeight;
+        const ef::Vector2 toCentre = centre - me;
+        const float centreDist = std::max(toCentre.magnitude(), 0.05f);
+        const ef::Vector2 inward = toCentre / centreDist;
+        const float keep = boss ? BOSS_KITE_RADIUS : KITE_RADIUS;
+        // Hurt heroes keep further off; a healthy one dares closer.
+        const float radius = keep * (hpShare < 0.4f ? 1.5f : 1.f);
+        const float radial = std::clamp((centreDist - radius) / radius, -1.f, 1.f);
+        want += ef::Vector2{-inward.y, inward.x} * strafeSign_;
+        want += inward * (radial * 1.2f);
+        if (!boss && nearestDist > HUNT_RADIUS) want += nearest; // close in until the skills reach
     }
+    want += away * 2.5f;
 
-    if (toPickup.sqrMagnitude() == 0 && toBox.sqrMagnitude() > 0 && boxDist > 1.0f &&
-        (threats == 0 || ef::Vector2::Dot(toBox, awayDir) >= -0.3f))
+    // Pickups and boxes when the way there is clear; the safer the hero, the further it goes for them.
+    ef::Vector2 toPickup = PickupDirection(hero, me, hpShare);
+    if (toPickup.sqrMagnitude() == 0 && toBox.sqrMagnitude() > 0 && boxDist > 1.0f && WayIsClear(me, me + toBox * boxDist, PATH_CLEARANCE))
         toPickup = toBox;
+    if (toPickup.sqrMagnitude() > 0) want += toPickup * (threats > 0 ? 1.4f : 2.5f);
 
-    ef::Vector2 want = away * 3.f;
-    if (toPickup.sqrMagnitude() > 0) {
-        want += toPickup * 1.2f;
-    } else if (threats > 0) {
-        // Circle round the crowd rather than run from it in a straight line.
-        want += ef::Vector2{-awayDir.y, awayDir.x} * (strafeSign_ * 0.8f);
-    } else if (nearestDist < 1e8f && nearestDist > HUNT_RADIUS) {
-        want += nearest; // close in until the skills reach
-    } else if (nearestDist >= 1e8f) {
+    if (crowdWeight == 0 && toPickup.sqrMagnitude() == 0) {
+        // Nothing in sight: drift, turning now and then, as a person looking for the next wave would.
         wanderTimer_ -= ef::Time::deltaTime();
         if (wanderTimer_ <= 0) {
             const float a = ef::Random::Range(0.f, 2 * ef::Mathf::PI);
@@ -168,13 +199,129 @@ ef::Vector2 AutoPlay::WantedDirection(const Player& hero) {
         }
         want += wander_;
     }
+
+    // A melee swing goes where the hero last moved: just before one, step at the nearest monster so
+    // that it lands, as a player of a mace hero would.
+    if (nearestDist < STRIKE_REACH && MeleeSwingDue(hero)) want = nearest * 3.f + away * 0.5f;
+
+    want += RingPull(me) + TrapPush(me);
+
     // Now and then the circling turns the other way, as a person's would.
     strafeTimer_ -= ef::Time::deltaTime();
     if (strafeTimer_ <= 0) {
         strafeSign_ = -strafeSign_;
-        strafeTimer_ = ef::Random::Range(3.f, 6.f);
+        strafeTimer_ = ef::Random::Range(4.f, 8.f);
     }
     return want.normalized();
+}
+
+bool AutoPlay::MeleeSwingDue(const Player& hero) {
+    for (const auto& skill : hero.skillList)
+        if (skill && skill->basicInfo.Attack_Type == "MELEE" && skill->runTime < STRIKE_LEAD) return true;
+    return false;
+}
+
+bool AutoPlay::WayIsClear(ef::Vector2 me, ef::Vector2 to, float clearance) const {
+    // Only the next few steps count: further on the crowd will have moved anyway.
+    ef::Vector2 way = to - me;
+    const float length = way.magnitude();
+    if (length < 1e-3f) return true;
+    if (length > LOOKAHEAD) way = way * (LOOKAHEAD / length);
+    const float length2 = way.sqrMagnitude();
+    for (const ef::Vector2& m : monsterSpots_) {
+        const float t = std::clamp(ef::Vector2::Dot(m - me, way) / length2, 0.f, 1.f);
+        if ((me + way * t - m).sqrMagnitude() < clearance * clearance) return false;
+    }
+    return true;
+}
+
+ef::Vector2 AutoPlay::PickupDirection(const Player& hero, ef::Vector2 me, float hpShare) {
+    (void)hero;
+    // The few best candidates by worth over distance; the best one with a clear way wins.
+    struct Candidate {
+        ef::Vector2 at;
+        float score;
+    };
+    constexpr int kKeep = 10;
+    Candidate best[kKeep];
+    int kept = 0;
+    auto offer = [&](ef::Vector2 at, float worth) {
+        const float dist = (at - me).magnitude();
+        if (dist < 0.05f || worth <= 0) return;
+        // Near ones first: a gem at arm's length beats a bigger one across the crowd.
+        const float score = worth / ((dist + 0.5f) * (dist + 0.5f));
+        int i = kept;
+        if (kept == kKeep) {
+            if (best[kKeep - 1].score >= score) return;
+            i = kKeep - 1;
+        } else {
+            ++kept;
+        }
+        best[i] = {at, score};
+        for (; i > 0 && best[i - 1].score < best[i].score; --i) std::swap(best[i - 1], best[i]);
+    };
+
+    // Gems: all of them are known to the pickup manager, also the ones out of sight.
+    const PropManager* props = PropManager::TryGetInstance();
+    if (props) {
+        for (const Exp* gem : props->spawningExpObjectList) {
+            if (!ef::IsValid(gem) || gem->isMoving || !gem->gameObject()->activeInHierarchy()) continue;
+            const ef::Vector2 at = gem->transform()->position();
+            const float dist = (at - me).magnitude();
+            // Far gems draw the hero only while nothing else does (the score falls with distance).
+            offer(at, std::max(gem->exp, 1.f) * (dist > SENSE_RADIUS ? 0.3f : 1.f));
+        }
+    }
+    // Items and treasure boxes lie on the item layer.
+    ef::Physics2D::OverlapCircleAll(me, SENSE_RADIUS, kItemMask, scratch_);
+    for (ef::Collider2D* c : scratch_) {
+        ef::GameObject* go = c->gameObject();
+        if (!go->activeInHierarchy()) continue;
+        float worth = 0;
+        if (go->GetComponentInParent<DropBox>()) worth = 60.f;
+        else if (go->GetComponentInParent<Exp>()) continue; // counted above
+        else if (go->GetComponentInParent<PosionProp>()) worth = hpShare < 0.65f ? 80.f : 1.f;
+        else if (go->GetComponentInParent<MagnetProp>()) worth = 40.f;
+        else if (go->GetComponentInParent<FlashProp>()) worth = 30.f;
+        else if (go->GetComponentInParent<FreezeProp>()) worth = 20.f;
+        else if (go->GetComponentInParent<Gold>()) worth = 4.f;
+        else continue;
+        offer(c->transform()->position(), worth);
+    }
+    // A healthy hero squeezes past the crowd; a hurt one wants a wide way.
+    const float clearance = hpShare > 0.5f ? PATH_CLEARANCE * 0.6f : PATH_CLEARANCE;
+    for (int i = 0; i < kept; ++i)
+        if (WayIsClear(me, best[i].at, clearance)) return (best[i].at - me).normalized();
+    return {};
+}
+
+ef::Vector2 AutoPlay::RingPull(ef::Vector2 me) {
+    // The boss ring's blockers stand on a circle round the fight; near its wall the hero is pinned.
+    // The whole ring is looked at: part of it would put its middle next to the hero.
+    ef::Physics2D::OverlapCircleAll(me, 2.5f * MonsterManager::BLOCK_RADIUS, kBlockerMask, scratch_);
+    if (scratch_.size() < 8) return {};
+    ef::Vector2 centre{};
+    for (ef::Collider2D* c : scratch_) centre += ef::Vector2(c->transform()->position());
+    centre = centre / static_cast<float>(scratch_.size());
+    float radius = 0;
+    for (ef::Collider2D* c : scratch_) radius += (ef::Vector2(c->transform()->position()) - centre).magnitude();
+    radius /= static_cast<float>(scratch_.size());
+    const ef::Vector2 toCentre = centre - me;
+    const float dist = toCentre.magnitude();
+    const float margin = std::min(2.2f, radius * 0.35f);
+    if (dist < 1e-3f || dist < radius - margin) return {};
+    return toCentre / dist * (2.5f * (dist - (radius - margin)) / margin);
+}
+
+ef::Vector2 AutoPlay::TrapPush(ef::Vector2 me) {
+    ef::Physics2D::OverlapCircleAll(me, 1.4f, kFieldMask, scratch_);
+    ef::Vector2 push{};
+    for (ef::Collider2D* c : scratch_) {
+        const ef::Vector2 d = me - ef::Vector2(c->transform()->position());
+        const float dist = std::max(d.magnitude(), 0.2f);
+        push += d / dist * (0.8f / dist);
+    }
+    return push;
 }
 
 // --- Input ---
@@ -238,6 +385,11 @@ bool AutoPlay::PressPopups() {
     const std::vector<std::string> names = ui->PopupNames();
     if (names.empty()) return false;
     const std::string& top = names.back();
+    if (oneRun_ && (top == InGameResultFail::UI_NAME || top == InGameResultClear::UI_NAME)) {
+        // The run is over and recorded as it stands; the state dump is written on the way out.
+        ef::Engine::Get().Quit(0);
+        return false;
+    }
     ef::GameObject* screen = ef::UIRoot::FindAny(top);
     if (!screen) return false;
     // A popup that has just opened gets a moment to show itself first, as it would for a person.

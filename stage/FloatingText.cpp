@@ -1,8 +1,11 @@
 #include "stage/FloatingText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
+#include "app/UpdateManager.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
@@ -39,8 +42,65 @@ const std::vector<const ef::Sprite*>& FloatingText::GlyphsFor(FloatingTextStyle 
     return sprites;
 }
 
+namespace {
+// The numbers out on the field (capacity kept, so showing one does not allocate).
+std::vector<FloatingText*>& LiveNumbers() {
+    static std::vector<FloatingText*> live = [] {
+        std::vector<FloatingText*> v;
+        v.reserve(256);
+        return v;
+    }();
+    return live;
+}
+} // namespace
+
+int FloatingText::LiveCount() { return static_cast<int>(LiveNumbers().size()); }
+
 void FloatingText::Init(float _damage, bool IsCritical, bool IsHeal, bool IsTargetMe) {
     if (CriticalObj) CriticalObj->SetActive(IsCritical);
+    lastStyle_ = StyleFor(IsCritical, IsHeal, IsTargetMe);
+    value_ = _damage;
+    age_ = 0;
+    WriteDigits(value_);
+
+    if (!listed_) {
+        LiveNumbers().push_back(this);
+        listed_ = true;
+    }
+    // A crowd of numbers lives shorter, so the heap thins out as fast as it grows.
+    const int live = LiveCount();
+    const float share = live > CROWD ? std::max(MIN_LIFE_SHARE, static_cast<float>(CROWD) / static_cast<float>(live)) : 1.f;
+    transform()->set_localScale({0, 0, 1});
+    Pop(duration * share);
+    joinPending_ = true;
+    if (!updating_) {
+        if (UpdateManager* updates = UpdateManager::TryGetInstance()) {
+            updates->AddUpdate(this);
+            updating_ = true;
+        }
+    }
+}
+
+void FloatingText::MainUpdate(float deltaTime) {
+    age_ += deltaTime;
+    if (!joinPending_) return;
+    joinPending_ = false;
+    const ef::Vector3 me = transform()->position();
+    for (FloatingText* other : LiveNumbers()) {
+        if (other == this || other->joinPending_ || other->lastStyle_ != lastStyle_ || other->age_ > MERGE_WINDOW) continue;
+        const ef::Vector3 at = other->transform()->position();
+        if (std::fabs(at.x - me.x) > MERGE_RADIUS || std::fabs(at.y - me.y) > MERGE_RADIUS) continue;
+        // The same target hit again: the older number shows the sum and pops once more.
+        other->value_ += value_;
+        other->WriteDigits(other->value_);
+        other->transform()->set_localScale({0.6f, 0.6f, 1});
+        other->Pop(other->duration * 0.6f);
+        PutAway();
+        return;
+    }
+}
+
+void FloatingText::WriteDigits(float value) {
     for (ef::SpriteRenderer* digit : displaySprite)
         if (digit) digit->set_enabled(false);
 
@@ -53,10 +113,9 @@ void FloatingText::Init(float _damage, bool IsCritical, bool IsHeal, bool IsTarg
         }
     }
 
-    lastStyle_ = StyleFor(IsCritical, IsHeal, IsTargetMe);
     const std::vector<const ef::Sprite*>& glyphs = GlyphsFor(lastStyle_);
     char text[16];
-    const long long n = static_cast<long long>(_damage);  // cut toward zero
+    const long long n = static_cast<long long>(value);  // cut toward zero
     const auto written = std::to_chars(text, text + sizeof(text), n);
     const int length = static_cast<int>(written.ptr - text);
     int shown = 0;
@@ -74,19 +133,22 @@ void FloatingText::Init(float _damage, bool IsCritical, bool IsHeal, bool IsTarg
         ++shown;
     }
     CenterDigits(shown);
+}
 
+void FloatingText::Pop(float seconds) {
     ef::Transform* t = transform();
     ef::DOKill(t);
-    t->set_localScale({0, 0, 1});
-    ef::Tween pop = ef::DOScale(t, 1, duration);
+    ef::Tween pop = ef::DOScale(t, 1, seconds);
     if (!scaleEase.empty()) pop.SetEase(scaleEase);
     else pop.SetEase(ef::Ease::OutBack);
-    pop.OnComplete([this] {
-        if (PropManager* props = PropManager::TryGetInstance(); props && props->PoolAlive())
-            props->ReturnProp(gameObject(), ObjectID);
-        else
-            gameObject()->SetActive(false);
-    });
+    pop.OnComplete([this] { PutAway(); });
+}
+
+void FloatingText::PutAway() {
+    if (PropManager* props = PropManager::TryGetInstance(); props && props->PoolAlive())
+        props->ReturnProp(gameObject(), ObjectID);
+    else
+        gameObject()->SetActive(false);
 }
 
 void FloatingText::CenterDigits(int shown) {
@@ -103,4 +165,25 @@ void FloatingText::CenterDigits(int shown) {
 void FloatingText::OnDisable() {
     // Put away early (the run ending): the pop-in must not return it a second time.
     ef::DOKill(transform());
+    Unlist();
+}
+
+void FloatingText::OnDestroy() { Unlist(); }
+
+void FloatingText::Unlist() {
+    joinPending_ = false;
+    if (listed_) {
+        auto& live = LiveNumbers();
+        for (std::size_t i = 0; i < live.size(); ++i)
+            if (live[i] == this) {
+                live[i] = live.back();
+                live.pop_back();
+                break;
+            }
+        listed_ = false;
+    }
+    if (updating_) {
+        updating_ = false;
+        if (UpdateManager* updates = UpdateManager::TryGetInstance()) updates->RemoveUpdate(this);
+    }
 }

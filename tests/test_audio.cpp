@@ -32,7 +32,7 @@ const ClipCase kClips[] = {
     {"LevelUpScrollSound", false}, {"SnakeSound", false},   {"StoneCrashSound", false},
     {"TouchSound", false},       {"WebSound", false},       {"LobbyBGM", true},
     {"StageBGM_01", true},       {"StageBGM_02", true},     {"StageBGM_03", true},
-    {"StageBGM_04", true},       {"StageBGM_05", true},
+    {"StageBGM_04", true},       {"StageBGM_05", true},     {"BossBGM", true},
 };
 
 struct Wave {
@@ -131,8 +131,10 @@ TEST_F(AudioTest, EveryClipIsAHealthyWaveform) {
         EXPECT_LT(peak, 0.98) << "clipping";
         EXPECT_GT(peak, 0.2) << "nearly silent";
         if (clip.music) {
-            EXPECT_GE(seconds, 8.0);
-            EXPECT_LE(seconds, 20.0);
+            // Themes run through their sections for a minute and a half before they repeat (the boss
+            // theme, heard for a fight, at least for most of one).
+            EXPECT_GE(seconds, std::string_view(clip.name) == "BossBGM" ? 45.0 : 90.0);
+            EXPECT_LE(seconds, 180.0);
             // Seamless loop: the step from the last sample back to the first is no bigger than the steps
             // around it, so repeating the file doesn't click.
             double local = 0.0;

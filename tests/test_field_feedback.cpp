@@ -2,6 +2,8 @@
 // animations and the debuff mark.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "stage/Enemy.h"
@@ -67,6 +69,49 @@ TEST_F(FieldTest, ANumberPopsInAndGoesBackToThePool) {
     Run(text->duration);
     EXPECT_FALSE(text->gameObject()->activeSelf());
     EXPECT_EQ(Queued("FloatingText"), queued);
+}
+
+TEST_F(FieldTest, HitsOnOneTargetJoinIntoOneNumberAndACrowdOfNumbersThinsFaster) {
+    auto show = [&](float value, ef::Vector3 at, bool critical = false) {
+        FloatingText* text = props->GetParts<FloatingText>("FloatingText");
+        text->Init(value, critical, false, false);
+        text->transform()->set_position(at); // as a monster places it, after Init
+        return text;
+    };
+    // Three quick hits on one monster: one number with their sum; a hit elsewhere and a critical one
+    // on the same spot keep their own numbers.
+    FloatingText* first = show(12, {1, 2, 0});
+    Run(1.0f / 60);
+    FloatingText* second = show(7.5f, {1.1f, 2.05f, 0});
+    FloatingText* far = show(5, {3, 2, 0});
+    FloatingText* critical = show(40, {1, 2, 0}, true);
+    Run(1.0f / 60);
+    FloatingText* third = show(3, {0.95f, 2, 0});
+    Run(1.0f / 60);
+    EXPECT_FLOAT_EQ(first->Value(), 22.5f);
+    EXPECT_TRUE(first->gameObject()->activeSelf());
+    EXPECT_FALSE(second->gameObject()->activeSelf());
+    EXPECT_FALSE(third->gameObject()->activeSelf());
+    EXPECT_TRUE(far->gameObject()->activeSelf());
+    EXPECT_TRUE(critical->gameObject()->activeSelf());
+    EXPECT_EQ(first->displaySprite[0]->sprite, first->sprites[2]);
+    EXPECT_EQ(first->displaySprite[1]->sprite, first->sprites[2]);
+    // Once it is older than the window, the next hit there starts a number of its own.
+    Run(FloatingText::MERGE_WINDOW);
+    FloatingText* later = show(4, {1, 2, 0});
+    Run(1.0f / 60);
+    EXPECT_TRUE(later->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(first->Value(), 22.5f);
+    Run(2.f);
+    EXPECT_EQ(FloatingText::LiveCount(), 0);
+
+    // A crowd: numbers far apart (no joining); the ones shown into the crowd are gone sooner.
+    const float life = props->GetParts<FloatingText>("FloatingText")->duration;
+    std::vector<FloatingText*> crowd;
+    for (int i = 0; i < 3 * FloatingText::CROWD; ++i) crowd.push_back(show(9, {static_cast<float>(i) * 2, 0, 0}));
+    Run(life * 0.7f);
+    EXPECT_TRUE(crowd.front()->gameObject()->activeSelf()) << "the first numbers keep their whole life";
+    EXPECT_FALSE(crowd.back()->gameObject()->activeSelf()) << "numbers shown into a crowd fade faster";
 }
 
 TEST_F(FieldTest, AHitFlashRidesOnItsMonsterAndReturnsAfterItsAnimation) {

@@ -3,7 +3,11 @@
 // run's events only while the page is open.
 #include "test_hud_fixture.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "app/EventNames.h"
+#include "engine/audio/AudioManager.h"
 #include "stage/Enemy.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
@@ -19,6 +23,39 @@ InGamePopup* OpenHud(Player* hero) {
 }
 
 bool Shows(const InGamePopupSkillFrame* slot) { return slot->gameObject()->activeSelf(); }
+// A slot's left and right edges in page units (the page spans -360 to 360 across).
+std::pair<float, float> Span(const InGamePopup* hud, const InGamePopupSkillFrame* slot) {
+    const auto* frame = slot->gameObject()->GetComponent<ef::UISprite>();
+    ef::Vector3 corners[4];
+    frame->GetWorldCorners(corners);
+    const float unit = hud->transform()->lossyScale().x;
+    const float origin = hud->transform()->position().x;
+    float lo = 1e9f, hi = -1e9f;
+    for (const ef::Vector3& c : corners) {
+        lo = std::min(lo, (c.x - origin) / unit);
+        hi = std::max(hi, (c.x - origin) / unit);
+    }
+    return {lo, hi};
+}
+
+// The shown slots of a row sit side by side in the hero's order: none covers another, all on one line.
+void ExpectOneLineInOrder(const InGamePopup* hud, const std::vector<InGamePopupSkillFrame*>& row, std::size_t count) {
+    float previousRight = -1e9f;
+    float y = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE("slot " + std::to_string(i));
+        ASSERT_TRUE(Shows(row[i]));
+        const auto [left, right] = Span(hud, row[i]);
+        EXPECT_GE(left, previousRight - 0.5f);
+        EXPECT_GE(left, -360.f);
+        EXPECT_LE(right, 360.f);
+        previousRight = right;
+        const float slotY = row[i]->gameObject()->transform()->position().y;
+        if (i == 0) y = slotY;
+        EXPECT_FLOAT_EQ(slotY, y);
+    }
+}
+
 bool ShowsCooldown(const InGamePopupSkillFrame* slot) {
     return slot->skillCoolTimeAmount_img && slot->skillCoolTimeAmount_img->gameObject()->activeSelf();
 }
@@ -67,6 +104,49 @@ TEST_F(HudTest, RowsGrowFromTheTemplateAndShowEverySkillInItsPlace) {
     EXPECT_FALSE(Shows(hud->activeSkillList.back()));
 }
 
+TEST_F(HudTest, ASkillLearnedDuringTheRunShowsInItsOwnPlaceAtOnce) {
+    const auto actives = Ids(false, 8);
+    const auto passives = Ids(true, 4);
+    hero->skillList.push_back(Learned(actives[0]));
+    InGamePopup* hud = OpenHud(hero);
+    ASSERT_NE(hud, nullptr);
+    // Learned one by one, as level-ups do; each row is checked right after the event, before any
+    // later frame could tidy it up.
+    for (std::size_t n = 2; n <= actives.size(); ++n) {
+        hero->skillList.push_back(Learned(actives[n - 1]));
+        if (n - 2 < passives.size())
+            hero->passiveSkillList.push_back(std::static_pointer_cast<PassiveSkill>(Learned(passives[n - 2])));
+        EventManager::Instance()->InvokeEvent(EventNames::After_SkillLevelUp_Event);
+        SCOPED_TRACE(std::to_string(n) + " skills");
+        ExpectOneLineInOrder(hud, hud->activeSkillList, n);
+        ExpectOneLineInOrder(hud, hud->passiveSkillList, hero->passiveSkillList.size());
+        for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(hud->activeSkillList[i]->currentBaseSkill, hero->skillList[i]);
+    }
+}
+
+TEST_F(HudTest, EveryRowStaysOneLineAcrossTheScreenAtAnyCount) {
+    const auto actives = Ids(false, 12);
+    const auto passives = Ids(true, 13);
+    for (const auto& id : actives) hero->skillList.push_back(Learned(id));
+    for (const auto& id : passives) hero->passiveSkillList.push_back(std::static_pointer_cast<PassiveSkill>(Learned(id)));
+    InGamePopup* hud = OpenHud(hero);
+    ASSERT_NE(hud, nullptr);
+    Frame();
+    ExpectOneLineInOrder(hud, hud->activeSkillList, actives.size());
+    ExpectOneLineInOrder(hud, hud->passiveSkillList, passives.size());
+    // The passive row stays below the active row, and both keep to the top of the screen.
+    const float activeY = hud->activeSkillList[0]->gameObject()->transform()->position().y;
+    const float passiveY = hud->passiveSkillList[0]->gameObject()->transform()->position().y;
+    EXPECT_LT(passiveY, activeY);
+
+    // Back to a few skills (a new run on the same page), the slots regain their full size.
+    hero->skillList.resize(2);
+    hero->passiveSkillList.resize(1);
+    EventManager::Instance()->InvokeEvent(EventNames::After_SkillLevelUp_Event);
+    EXPECT_FLOAT_EQ(hud->activeSkillList[0]->gameObject()->transform()->localScale().x, 1.f);
+    ExpectOneLineInOrder(hud, hud->activeSkillList, 2);
+}
+
 TEST_F(HudTest, TheCooldownOverlayFollowsTheSkillEveryFrame) {
     const auto ids = Ids(false, 2);
     auto timed = Learned(ids[0]);
@@ -108,6 +188,7 @@ TEST_F(HudTest, LabelsFollowTheRunOnlyWhileThePageIsOpen) {
     EXPECT_NE(hud->enemyKillCount_label->text(), "0");
     EventManager::Instance()->InvokeEvent(EventNames::BOSS_ARRIVAL_EVENT);
     EXPECT_FALSE(hud->playerHpUi->activeSelf());
+    EXPECT_EQ(ef::AudioManager::Get().CurrentMusic(), InGamePopup::BOSS_MUSIC) << "the boss theme takes over";
     EventManager::Instance()->InvokeEvent(EventNames::CHANGE_PLAYER_CAMERAMODE);
     EXPECT_TRUE(hud->playerHpUi->activeSelf());
 

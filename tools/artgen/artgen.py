@@ -405,6 +405,9 @@ def items():
     write("Item/Box_Bronze", 64, 64, box("#a0643c", "#d08a50"))
     write("Item/Box_Silver", 64, 64, box("#8d99a6", "#e0e6ee"))
     write("Item/Box_Gold", 64, 64, box("#d9a21b", "#fff1a8"))
+    # The box popup shows boxes at 220 units and more: rasterised larger, they stay crisp there.
+    for tier in ("Bronze", "Silver", "Gold"):
+        write_meta(f"Item/Box_{tier}", {"rasterScale": 4})
     write("Item/FieldBox_Wood", 64, 64, shadow(32, 58, 24, 5) + rect(10, 16, 44, 40, "#9a6a3a", r=3) + path("M10,16 L54,56 M54,16 L10,56", "none", stroke="#6b4522", sw=4))
     write("Item/FieldBox_Gold", 64, 64, shadow(32, 58, 24, 5) + rect(10, 16, 44, 40, "#c9962a", r=3) + path("M10,16 L54,56 M54,16 L10,56", "none", stroke="#8a6010", sw=4) + circ(32, 36, 7, "#ffe066", sw=2))
     write("Item/BlockEnemy", 48, 64, shadow(24, 60, 16, 4) + poly([(8, 60), (12, 14), (24, 4), (36, 14), (40, 60)], "#5a5570") + path("M14,24 L34,24 M14,40 L34,40", "none", stroke="#8a84a8", sw=3))
@@ -424,6 +427,10 @@ def effects():
     write("Effect/Debuff", 48, 48, circ(24, 24, 12, "#9b59b6", stroke="#4a235a") + path("M24,16 L24,26 M24,30 L24,32", "none", stroke="#ffffff", sw=3))
     write("Effect/WebApply", 64, 64, "".join(path(f"M32,32 L{32 + math.cos(a) * 30:.1f},{32 + math.sin(a) * 30:.1f}", "none", stroke="#e8e8f0", sw=2) for a in [k * math.pi / 3 for k in range(6)])
           + "".join(circ(32, 32, r, "none", stroke="#e8e8f0", sw=2) for r in (10, 20, 28)))
+    # The hero's ground ring: a bright ember band between two dark edges, so it reads on light snow and
+    # dark lava alike.
+    write("Effect/HeroRing", 128, 64, ell(64, 32, 58, 26, "none", stroke=OUTLINE, sw=9)
+          + ell(64, 32, 58, 26, "none", stroke="#ffd86a", sw=5) + ell(64, 32, 50, 21, "#ffd86a", stroke="none", sw=0, extra='fill-opacity="0.18"'))
     write("Effect/Spark", 16, 16, circ(8, 8, 6, "#ffcf5a", stroke="none", sw=0))
     write("Effect/Warning", 128, 128, poly([(64, 8), (122, 116), (6, 116)], "#ffcc33", sw=6) + rect(58, 40, 12, 44, OUTLINE, r=4, sw=0) + circ(64, 98, 7, OUTLINE, sw=0))
 
@@ -463,7 +470,14 @@ def skills():
     write("Skill/SpiritOrb", 48, 48, circ(24, 24, 16, "#9be3ff", stroke="#3a8ec0") + circ(19, 19, 5, "#ffffff", stroke="none", sw=0))
     write("Skill/SpiritBullet", 24, 24, circ(12, 12, 8, "#c8f4ff", stroke="#3a8ec0", sw=2))
     write("Skill/Arrow", 24, 80, path("M12,76 L12,14", "none", stroke="#8b5a2b", sw=4) + poly([(12, 0), (20, 16), (4, 16)], "#dfe6ee", sw=2) + poly([(12, 66), (20, 78), (12, 72), (4, 78)], "#e84a5f", sw=2))
-    write("Skill/ArrowZone", 128, 64, ell(64, 32, 60, 28, "#e84a5f", stroke="#ffb0b8", sw=3, extra='fill-opacity="0.25"'))
+    # Areas read at a glance: a dark rim, a bright band, a tinted floor and marks of what falls there.
+    zone = ell(64, 32, 60, 28, "#e84a5f", stroke=OUTLINE, sw=6, extra='fill-opacity="0.38"')
+    zone += ell(64, 32, 60, 28, "none", stroke="#ffd0d6", sw=3)
+    zone += ell(64, 32, 40, 18, "none", stroke="#ffd0d6", sw=2, extra='stroke-dasharray="8 6"')
+    for x, y in ((44, 26), (64, 38), (84, 26), (64, 18), (34, 38), (94, 38)):
+        zone += path(f"M{x},{y - 9} L{x},{y + 2}", "none", stroke=OUTLINE, sw=5) + path(f"M{x},{y - 9} L{x},{y + 2}", "none", stroke="#fff3b0", sw=2)
+        zone += poly([(x - 4, y), (x + 4, y), (x, y + 6)], "#fff3b0", sw=1.5)
+    write("Skill/ArrowZone", 128, 64, zone)
     write("Skill/Axe", 64, 64, path("M32,60 L32,10", "none", stroke="#6b4522", sw=6) + path("M32,10 Q56,6 58,26 Q44,24 32,30 Z", "#c9d2dc") + path("M32,10 Q8,6 6,26 Q20,24 32,30 Z", "#c9d2dc"))
     write("Skill/Mace", 96, 96, path("M48,92 L48,40", "none", stroke="#6b4522", sw=6) + circ(48, 30, 20, "#9aa7b5") + "".join(poly([(48 + math.cos(a) * 18, 30 + math.sin(a) * 18), (48 + math.cos(a + 0.25) * 30, 30 + math.sin(a + 0.25) * 30), (48 + math.cos(a + 0.5) * 18, 30 + math.sin(a + 0.5) * 18)], "#dfe6ee", sw=2) for a in [k * math.pi / 3 for k in range(6)]))
     write("Skill/Slash", 160, 80, path("M6,70 Q80,-20 154,70 Q80,20 6,70 Z", "#ffffff", stroke="#9be3ff", sw=3))
@@ -473,8 +487,12 @@ def skills():
     write("Skill/Howl", 256, 256, "".join(circ(128, 128, r, "none", stroke="#b59be8", sw=6) for r in (40, 80, 120)))
     write("Skill/Stone", 96, 96, poly([(10, 70), (20, 30), (48, 10), (78, 28), (88, 70), (48, 88)], "#8c8f7a") + path("M30,40 L48,50 L60,36", "none", stroke="#5a5c4e", sw=3))
     write("Skill/LavaPool", 128, 64, ell(64, 32, 60, 26, "#ff6a1f", stroke="#7a2a10") + ell(50, 28, 16, 6, "#ffd23f", stroke="none", sw=0))
-    write("Skill/WebNet", 128, 128, "".join(path(f"M64,64 L{64 + math.cos(a) * 60:.1f},{64 + math.sin(a) * 60:.1f}", "none", stroke="#f0f0f8", sw=3) for a in [k * math.pi / 4 for k in range(8)])
-          + "".join(circ(64, 64, r, "none", stroke="#f0f0f8", sw=3) for r in (20, 40, 58)))
+    spokes = [f"M64,64 L{64 + math.cos(a) * 60:.1f},{64 + math.sin(a) * 60:.1f}" for a in [k * math.pi / 4 for k in range(8)]]
+    web = circ(64, 64, 60, "#b59be8", stroke="none", sw=0).replace('fill="#b59be8"', 'fill="#b59be8" fill-opacity="0.22"')
+    for colour, width in ((OUTLINE, 6), ("#f4f0ff", 3)):
+        web += "".join(path(d, "none", stroke=colour, sw=width) for d in spokes)
+        web += "".join(circ(64, 64, r, "none", stroke=colour, sw=width) for r in (20, 40, 58))
+    write("Skill/WebNet", 128, 128, web)
 
 
 # ---------------------------------------------------------------- icons
@@ -554,17 +572,129 @@ def traits():
         write(f"Trait/trait_{name}", 128, 128, body, defs)
 
 
+def _sky(top, bottom):
+    return (f'<rect x="0" y="0" width="320" height="180" rx="20" fill="url(#sky)"/>',
+            f'<linearGradient id="sky" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="{top}"/>'
+            f'<stop offset="1" stop-color="{bottom}"/></linearGradient>')
+
+
+def _hills(y, amp, col, seed, n=5):
+    r = random.Random(seed)
+    d = f"M0,{y}"
+    step = 320 / n
+    for k in range(n):
+        x1, x2 = step * k + step / 2, step * (k + 1)
+        d += f" Q{x1:.0f},{y - amp * r.uniform(0.4, 1.2):.0f} {x2:.0f},{y + r.uniform(-6, 6):.0f}"
+    return path(d + " L320,180 L0,180 Z", col, stroke="none", sw=0)
+
+
+def _tree(x, y, h, leaf, trunk="#6b4522"):
+    return rect(x - 3, y - h * 0.35, 6, h * 0.35, trunk, sw=2) + circ(x, y - h * 0.6, h * 0.32, leaf, sw=2) + circ(x - h * 0.18, y - h * 0.45, h * 0.22, leaf, sw=2)
+
+
+def _pine(x, y, h, col, snow=None):
+    body = poly([(x, y - h), (x + h * 0.32, y - h * 0.25), (x - h * 0.32, y - h * 0.25)], col, sw=2)
+    body += poly([(x, y - h * 0.7), (x + h * 0.42, y), (x - h * 0.42, y)], col, sw=2)
+    if snow:
+        body += poly([(x, y - h), (x + h * 0.12, y - h * 0.72), (x - h * 0.12, y - h * 0.72)], snow, stroke="none", sw=0)
+    return body
+
+
+def _tomb(x, y, s, col):
+    return path(f"M{x - 7 * s},{y} L{x - 7 * s},{y - 12 * s} Q{x},{y - 22 * s} {x + 7 * s},{y - 12 * s} L{x + 7 * s},{y} Z", col, sw=2) \
+        + path(f"M{x},{y - 15 * s} L{x},{y - 6 * s} M{x - 3 * s},{y - 12 * s} L{x + 3 * s},{y - 12 * s}", "none", stroke=shade(col, -0.45), sw=2)
+
+
+def _tower(x, y, w, h, col, roof):
+    body = rect(x - w / 2, y - h, w, h, col, sw=3)
+    for k in range(3):
+        body += rect(x - w / 2 + k * w / 3 + 1, y - h - 8, w / 3 - 4, 8, col, sw=2)
+    body += rect(x - 4, y - h * 0.6, 8, 12, shade(col, -0.6), r=4, sw=0)
+    if roof:
+        body += poly([(x - w / 2 - 4, y - h - 8), (x, y - h - 8 - w), (x + w / 2 + 4, y - h - 8)], roof, sw=3)
+    return body
+
+
+def _figure(x, y):
+    # A small hero with its ember cloak, walking into the scene.
+    return ell(x, y, 9, 3, "#000000", stroke="none", sw=0, extra='fill-opacity="0.3"') \
+        + path(f"M{x - 6},{y} L{x - 5},{y - 14} Q{x},{y - 18} {x + 5},{y - 14} L{x + 6},{y} Z", "#e0562a", sw=2) \
+        + circ(x, y - 20, 5, "#f2c9a0", sw=2) + path(f"M{x + 5},{y - 12} L{x + 13},{y - 22}", "none", stroke="#dfe6ee", sw=3)
+
+
+def stage_scene(biome):
+    """A small painted view of a stage's biome for the stage selection."""
+    base, dark, light = BIOMES[biome]
+    r = random.Random("scene_" + biome)
+    if biome == "Meadow":
+        bg, defs = _sky("#7cc8ff", "#d8f1ff")
+        body = bg + circ(262, 40, 18, "#fff3a8", stroke="#ffd23f", sw=3)
+        body += ell(70, 38, 26, 9, "#ffffff", stroke="none", sw=0) + ell(92, 32, 18, 8, "#ffffff", stroke="none", sw=0)
+        body += _hills(108, 30, "#9fd38a", "m1") + _hills(128, 24, base, "m2")
+        for k in range(7):
+            body += _tree(24 + k * 46 + r.uniform(-8, 8), 132 + r.uniform(-4, 6), r.uniform(34, 46), r.choice(["#4e9a3a", "#3f8a32", "#5aa844"]))
+        body += _hills(158, 12, dark, "m3")
+        for k in range(14):
+            body += circ(r.uniform(10, 310), r.uniform(150, 172), 2.5, r.choice(["#ffe14d", "#ff8fb0", "#ffffff"]), stroke="none", sw=0)
+        body += _figure(160, 164)
+    elif biome == "Grave":
+        bg, defs = _sky("#2a2d48", "#7a7f9a")
+        body = bg + circ(66, 44, 20, "#f4f1d8", stroke="none", sw=0) + circ(74, 38, 18, "#2a2d48", stroke="none", sw=0)
+        body += _hills(110, 22, "#4a5066", "g1") + _tower(250, 112, 30, 44, "#3e4256", "#2e3142")
+        body += _hills(132, 16, base, "g2")
+        for k in range(8):
+            body += _tomb(20 + k * 40 + r.uniform(-6, 6), 146 + r.uniform(-6, 8), r.uniform(0.9, 1.3), r.choice(["#9aa3a0", "#848c8a", "#b0b8b4"]))
+        body += path("M0,150 Q60,140 120,152 T240,148 T320,150", "none", stroke="#c8cce0", sw=8).replace('stroke="#c8cce0"', 'stroke="#c8cce0" stroke-opacity="0.35"')
+        body += _hills(164, 8, dark, "g3") + _figure(160, 170)
+    elif biome == "Snow":
+        bg, defs = _sky("#9fc4e8", "#eef6fc")
+        for x, h, w in ((60, 100, 80), (150, 120, 100), (250, 96, 86)):
+            body_peak = poly([(x - w, 130), (x, 130 - h), (x + w, 130)], "#a8bdd4", sw=3)
+            body_peak += poly([(x - w * 0.3, 130 - h * 0.7), (x, 130 - h), (x + w * 0.3, 130 - h * 0.7), (x + w * 0.1, 130 - h * 0.62), (x - w * 0.12, 130 - h * 0.66)], "#ffffff", stroke="none", sw=0)
+            if x == 60:
+                body = bg + body_peak
+            else:
+                body += body_peak
+        body += _hills(136, 14, base, "s1")
+        for k in range(6):
+            body += _pine(30 + k * 52 + r.uniform(-8, 8), 150 + r.uniform(-4, 4), r.uniform(34, 46), "#2f6a5a", snow="#ffffff")
+        body += _hills(166, 8, light, "s2")
+        for k in range(22):
+            body += circ(r.uniform(8, 312), r.uniform(8, 150), r.uniform(1.2, 2.4), "#ffffff", stroke="none", sw=0)
+        body += _figure(160, 172)
+    elif biome == "Castle":
+        bg, defs = _sky("#c9a27a", "#f0d9b8")
+        body = bg + circ(250, 52, 22, "#ffe1a0", stroke="none", sw=0)
+        body += _hills(118, 18, "#a89480", "c1")
+        body += _tower(70, 120, 40, 62, "#8a8377", None) + _tower(130, 120, 30, 40, "#7d766b", None) + _tower(236, 122, 44, 70, "#8a8377", "#6b4a3a")
+        body += path("M90,120 L90,96 L220,96 L220,122", "#8a8377", sw=3)
+        body += _hills(140, 10, base, "c2")
+        for k in range(9):
+            x = 10 + k * 36
+            body += poly([(x, 160), (x + 14, 150), (x + 30, 160), (x + 14, 170)], light, stroke=dark, sw=2)
+        body += _hills(170, 6, dark, "c3") + _figure(160, 172)
+    else:  # Lava
+        bg, defs = _sky("#1e0c10", "#6a1e12")
+        body = bg + poly([(150, 118), (200, 42), (222, 42), (280, 118)], "#3a2824", sw=3)
+        body += path("M204,44 Q212,30 218,44", "#ff7a2f", stroke="#ffd23f", sw=2)
+        for k in range(5):
+            body += circ(212 + r.uniform(-18, 18), 30 - k * 6 + r.uniform(-3, 3), 5 + k * 2, "#4a3a36", stroke="none", sw=0).replace('fill="#4a3a36"', 'fill="#4a3a36" fill-opacity="0.6"')
+        body += path("M206,46 Q196,80 214,118", "none", stroke="#ff6a1f", sw=5)
+        body += _hills(124, 20, "#2e2220", "l1") + _hills(140, 14, base, "l2")
+        body += path("M0,158 Q60,140 120,160 T240,150 T320,158 L320,170 Q240,160 180,172 T60,164 L0,172 Z", "#ff6a1f", stroke="#ffd23f", sw=2)
+        for k in range(10):
+            body += circ(r.uniform(10, 310), r.uniform(60, 140), r.uniform(1.2, 2.2), "#ffb030", stroke="none", sw=0)
+        body += _figure(150, 150)
+    body += f'<rect x="2" y="2" width="316" height="176" rx="20" fill="none" stroke="{OUTLINE}" stroke-width="4"/>'
+    return body, defs
+
+
 def stages():
     for i, biome in enumerate(["Meadow", "Grave", "Snow", "Castle", "Lava"], 1):
-        base, dark, light = BIOMES[biome]
-        sky = ["#8fd3ff", "#6b6f8a", "#c8dcf0", "#a08a78", "#3a1a1a"][i - 1]
-        body = f'<rect x="0" y="0" width="320" height="180" rx="20" fill="{sky}"/>'
-        body += path("M0,120 Q80,80 160,110 T320,100 L320,180 L0,180 Z", base, stroke="none", sw=0)
-        body += path("M0,150 Q100,120 200,145 T320,140 L320,180 L0,180 Z", dark, stroke="none", sw=0)
-        if biome == "Lava":
-            body += path("M40,170 Q80,140 120,165 T220,160", "none", stroke="#ff7a2f", sw=6)
-        body += f'<rect x="2" y="2" width="316" height="176" rx="20" fill="none" stroke="{OUTLINE}" stroke-width="4"/>'
-        write(f"Stage/stage_{i:02d}", 320, 180, body)
+        body, defs = stage_scene(biome)
+        # Clipped to the rounded frame, so hills and trees never poke out of the corners.
+        clip = '<clipPath id="frame"><rect x="0" y="0" width="320" height="180" rx="20"/></clipPath>'
+        write(f"Stage/stage_{i:02d}", 320, 180, f'<g clip-path="url(#frame)">{body}</g>', defs + clip)
     write("Stage/stage_tutorial", 320, 180, '<rect x="0" y="0" width="320" height="180" rx="20" fill="#a08a78"/>' + diamond_stage())
 
 

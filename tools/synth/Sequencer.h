@@ -96,6 +96,33 @@ public:
         dry_.assign(total, 0.0);
         ducked_.assign(total, 0.0);
         send_.assign(total, 0.0);
+        chords_.assign(static_cast<size_t>(Steps()), Chord{0, {0, 4, 7}});
+        WholeSong();
+    }
+
+    // Sections: parts added after Window() sound only in those bars, and their patterns, melodies and
+    // fills start at its first bar. WholeSong() lifts the limit.
+    void Window(int firstBar, int bars) {
+        if (firstBar < 0 || bars <= 0 || firstBar + bars > bars_) Fail("section window outside the song");
+        windowFirst_ = firstBar * 16;
+        windowEnd_ = (firstBar + bars) * 16;
+    }
+    void WholeSong() {
+        windowFirst_ = 0;
+        windowEnd_ = Steps();
+    }
+    // The chords of the window's bars, one per bar as in SetChords (repeated to fill the window).
+    void SectionChords(std::string_view text) {
+        std::vector<Chord> bars;
+        for (const std::string& bar : Split(text)) {
+            const size_t split = bar.find('_');
+            const Chord first = ParseChord(std::string_view(bar).substr(0, split));
+            const Chord second = split == std::string::npos ? first : ParseChord(std::string_view(bar).substr(split + 1));
+            for (int s = 0; s < 16; ++s) bars.push_back(s < 8 ? first : second);
+        }
+        if (bars.empty()) Fail("a section without chords");
+        for (int step = windowFirst_; step < windowEnd_; ++step)
+            chords_[static_cast<size_t>(step)] = bars[static_cast<size_t>(step - windowFirst_) % bars.size()];
     }
 
     const std::string& name() const { return name_; }
@@ -120,7 +147,7 @@ public:
 
     // A written melody. `legato` is the share of each note's length that the key is held.
     void Melody(const Patch& patch, std::string_view text, Route route, int transpose = 0, double legato = 0.92) {
-        int step = 0;
+        int step = windowFirst_;
         for (const std::string& token : Split(text)) {
             if (token == "|") {
                 if (step % 16 != 0) Fail("melody bar line at step " + std::to_string(step) + " is not on a bar");
@@ -136,7 +163,8 @@ public:
             }
             step += length;
         }
-        if (step != Steps()) Fail("melody is " + std::to_string(step) + " steps long, not " + std::to_string(Steps()));
+        if (step != windowEnd_)
+            Fail("melody is " + std::to_string(step - windowFirst_) + " steps long, not " + std::to_string(windowEnd_ - windowFirst_));
     }
 
     // A bass line over the chords: x root, o octave, 5 fifth, 3 third, 7 seventh; placed from `low` up.
@@ -182,9 +210,10 @@ public:
         const std::string fill = Compact(lastBar);
         if (steps.empty()) Fail("empty drum pattern");
         if (!fill.empty() && fill.size() != 16) Fail("a drum fill must be one bar (16 steps)");
-        for (int step = 0; step < Steps(); ++step) {
-            const bool inFill = !fill.empty() && step >= Steps() - 16;
-            const char symbol = inFill ? fill[static_cast<size_t>(step % 16)] : steps[static_cast<size_t>(step) % steps.size()];
+        for (int step = windowFirst_; step < windowEnd_; ++step) {
+            const int local = step - windowFirst_;
+            const bool inFill = !fill.empty() && step >= windowEnd_ - 16;
+            const char symbol = inFill ? fill[static_cast<size_t>(local % 16)] : steps[static_cast<size_t>(local) % steps.size()];
             if (symbol == '.') continue;
             Place(RenderDrum(drum, Velocity(symbol), sr_, rng_), step, route);
             if (drum.kind == DrumKind::Kick) {
@@ -264,8 +293,8 @@ private:
     template <typename Fn> void ForEachNote(std::string_view rhythm, Fn&& fn) const {
         const std::string steps = Compact(rhythm);
         if (steps.empty()) Fail("empty rhythm");
-        for (int step = 0; step < Steps(); ++step) {
-            const size_t at = static_cast<size_t>(step) % steps.size();
+        for (int step = windowFirst_; step < windowEnd_; ++step) {
+            const size_t at = static_cast<size_t>(step - windowFirst_) % steps.size();
             const char symbol = steps[at];
             if (symbol == '.' || symbol == '-') continue;
             int length = 1;
@@ -344,6 +373,7 @@ private:
     size_t loop_ = 0;
     double stepSeconds_ = 0.0;
     std::vector<Chord> chords_;
+    int windowFirst_ = 0, windowEnd_ = 0;  // steps the parts being added may sound in
     Buffer dry_, ducked_, send_;
     std::vector<size_t> kicks_;
     double duckDepth_ = 0.0, duckSeconds_ = 0.1;

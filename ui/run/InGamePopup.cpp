@@ -44,6 +44,8 @@ ef::Register<InGamePopup> reg("InGamePopup", [](auto& r) {
     r.Field("skillGrid", &InGamePopup::skillGrid);
     r.Field("skillSlotTemplate", &InGamePopup::skillSlotTemplate);
     r.Field("passiveSkillSlotTemplate", &InGamePopup::passiveSkillSlotTemplate);
+    r.Field("activeRowWidth", &InGamePopup::activeRowWidth);
+    r.Field("passiveRowWidth", &InGamePopup::passiveRowWidth);
     r.Method("OnClickPause", &InGamePopup::OnClickPause);
 });
 
@@ -209,6 +211,9 @@ void InGamePopup::OnGetGold(const EventParam*) { DrawGold(); }
 
 void InGamePopup::OnBossArrival(const EventParam*) {
     if (playerHpUi) playerHpUi->SetActive(false);
+    // The boss fight has its own theme; it plays on until the run ends.
+    ef::AudioManager& audio = ef::AudioManager::Get();
+    if (audio.CurrentMusic() != BOSS_MUSIC) audio.PlayMusic(BOSS_MUSIC);
 }
 
 void InGamePopup::OnPlayerCameraMode(const EventParam*) {
@@ -274,8 +279,7 @@ void InGamePopup::VisualizeSkillList() {
     if (!ef::IsValid(currentPlayer)) return;
     FillRow(currentPlayer->GetActiveSkill(), activeSkillList, activeSkillListParent, SkillType::Active);
     if (auto passives = currentPlayer->GetPassiveSkill()) FillRow(*passives, passiveSkillList, passiveSkillListParent, SkillType::Passive);
-    for (ef::UIGrid* grid : skillGrid)
-        if (grid) grid->Reposition();
+    LayoutSkillRows();
 }
 
 void InGamePopup::CheckEmptySkillList() {
@@ -283,6 +287,38 @@ void InGamePopup::CheckEmptySkillList() {
         if (ef::IsValid(slot)) slot->CheckSkillFrame();
     for (InGamePopupSkillFrame* slot : passiveSkillList)
         if (ef::IsValid(slot)) slot->CheckSkillFrame();
+    // Slots shown just now were skipped by the layout while hidden; without this a new slot would sit
+    // on top of the first one until the next level-up.
+    LayoutSkillRows();
+}
+
+void InGamePopup::LayoutSkillRows() {
+    LayoutRow(activeSkillListParent, activeSkillList, activeRowWidth, activeBaseCell_);
+    LayoutRow(passiveSkillListParent, passiveSkillList, passiveRowWidth, passiveBaseCell_);
+    for (ef::UIGrid* grid : skillGrid)
+        if (grid) grid->Reposition();
+}
+
+void InGamePopup::LayoutRow(ef::GameObject* parent, const std::vector<InGamePopupSkillFrame*>& row, float width, float& baseCell) {
+    ef::UIGrid* grid = parent ? parent->GetComponent<ef::UIGrid>() : nullptr;
+    if (!grid) return;
+    if (baseCell <= 0) baseCell = grid->cellWidth;
+    if (baseCell <= 0) return;
+    int shown = 0;
+    for (InGamePopupSkillFrame* slot : row)
+        if (ef::IsValid(slot) && slot->gameObject()->activeSelf()) ++shown;
+    // One line at any count: the cell is the authored one until the row is full, then it shrinks.
+    const float cell = shown > 0 && shown * baseCell > width ? width / static_cast<float>(shown) : baseCell;
+    const float scale = cell / baseCell;
+    grid->maxPerLine = 0;
+    grid->cellWidth = cell;
+    for (InGamePopupSkillFrame* slot : row) {
+        if (!ef::IsValid(slot)) continue;
+        ef::Transform* t = slot->gameObject()->transform();
+        const float z = t->localScale().z;
+        t->set_localScale({scale, scale, z});
+    }
+    grid->Reposition();
 }
 
 void InGamePopup::ResetPage() {

@@ -33,6 +33,8 @@ public:
     // The slot templates used when a row needs more slots than the page has.
     static constexpr const char* SKILL_SLOT_PATH = "Prefab/UI/InGameSkillSlot";
     static constexpr const char* PASSIVE_SKILL_SLOT_PATH = "Prefab/UI/InGamePassiveSkillSlot";
+    // The theme that takes over from the stage's music when the boss arrives.
+    static constexpr const char* BOSS_MUSIC = "BossBGM";
 
     // Widgets set by the template.
     ef::GameObject* playerHpUi = nullptr;
@@ -49,6 +51,10 @@ public:
     // Paths of the slot templates of the two rows ("" = the defaults above).
     std::string skillSlotTemplate;
     std::string passiveSkillSlotTemplate;
+    // The width (UI units) each row may take: a row with more slots than fit at their authored size
+    // shrinks its slots so that it stays one line, clear of the play area below.
+    float activeRowWidth = 640;
+    float passiveRowWidth = 640;
 
     std::vector<InGamePopupSkillFrame*> activeSkillList;
     std::vector<InGamePopupSkillFrame*> passiveSkillList;
@@ -109,12 +115,17 @@ private:
     template <class List>
     void FillRow(const List& skills, std::vector<InGamePopupSkillFrame*>& row, ef::GameObject* parent, SkillType type);
     InGamePopupSkillFrame* CreateSlot(ef::GameObject* parent, SkillType type);
+    // Places the shown slots of both rows: one line each, cells shrunk to fit the row's width.
+    void LayoutSkillRows();
+    void LayoutRow(ef::GameObject* parent, const std::vector<InGamePopupSkillFrame*>& row, float width, float& baseCell);
 
     int32_t min = 0;
     float sec = 0;
     float addTime = 0;
     int32_t time_second = 0;
     float frameDelta_ = 0;
+    float activeBaseCell_ = 0;  // the rows' authored cell widths (0 = not read yet)
+    float passiveBaseCell_ = 0;
     bool initSubscribed_ = false;
     bool enableSubscribed_ = false;
     std::string elapsedText_ = "00:00";
