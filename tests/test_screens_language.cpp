@@ -226,6 +226,25 @@ TEST_F(LanguageSwitchTest, TheHeroesAndTraitsScreensFollowALanguageChangeWhileOp
         ExpectAllShownLabelsIn(l.type, std::string("the traits screen in ") + l.tag);
         Shot(std::string("traits_") + l.tag);
     }
+    // The reset confirmation, then the gold notice.
+    Click("TraitsPopup/BtnReset");
+    Run(0.3f);
+    for (const Language& l : {kThaiThenKorean[1], kThaiThenKorean[0]}) {
+        StringConstants::StringTableInit(l.code);
+        ExpectAllShownLabelsIn(l.type, std::string("the traits reset in ") + l.tag);
+        Shot(std::string("traits_reset_") + l.tag);
+    }
+    Run(3.5f);
+    player->MakeGold(-player->OwnGold());
+    Click("TraitsPopup/Trait01");
+    Click("TraitsPopup/BtnUp");
+    ASSERT_TRUE(ui->IsExistPopup("EnoughGoldPopup"));
+    Run(0.4f);
+    for (const Language& l : kThaiThenKorean) {
+        StringConstants::StringTableInit(l.code);
+        ExpectAllShownLabelsIn(l.type, std::string("the gold notice in ") + l.tag);
+        Shot(std::string("enough_gold_") + l.tag);
+    }
     StringConstants::StringTableInit(StringConstants::LANGUAGE_ENGLISH);
     ExpectAllShownLabelsIn(LocalizeType::ENG, "the traits screen back in English");
 }
