@@ -151,7 +151,7 @@ TEST_F(HeroScreensTest, TraitsRiseForTheirPriceAndLowerAndResetRefundEveryCoin) 
     ASSERT_EQ(traits->traitsFrames.size(), 10u);
     // Attack: 100, 200, 350, ...
     EXPECT_EQ(traits->selectedTraitFrame->AbilityID(), "ATTACK_UP");
-    EXPECT_EQ(Text("TraitsPopup/Trait01/Txt_Level"), "Lv. -");
+    EXPECT_EQ(Text("TraitsPopup/Trait01/Txt_Level"), "Lv. 0") << "not learnt yet";
     EXPECT_EQ(Text("TraitsPopup/BtnUp/Txt_Cost"), "100");
     Shot("traits");
 

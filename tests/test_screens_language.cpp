@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/QXPrefs.h"
 #include "data/StringConstants.h"
 #include "data/TableManager.h"
 #include "engine/core/Template.h"
@@ -24,16 +26,24 @@
 #include "ui/TextIds.h"
 #include "ui/UIData.h"
 #include "ui/UIToolkit.h"
+#include "ui/lobby/CharacterBuyPopup.h"
+#include "ui/lobby/EnoughGoldPopup.h"
+#include "ui/lobby/GetCharacterPopup.h"
+#include "ui/lobby/HeroesFrame.h"
+#include "ui/lobby/HeroesPopup.h"
 #include "ui/lobby/HighlightFrame.h"
 #include "ui/lobby/LobbyPage.h"
 #include "ui/lobby/LocalizeLabel.h"
 #include "ui/lobby/StageSelectFrame.h"
 #include "ui/lobby/StageSelectPopup.h"
+#include "ui/lobby/TraitsFrame.h"
+#include "ui/lobby/TraitsPopup.h"
 #include "ui/run/InGameBossPopup.h"
 #include "ui/run/InGameResultBase.h"
 #include "ui/run/InGameSettingPopup.h"
 #include "ui/run/LevelUpSkillFrame.h"
 #include "ui/run/SkillPopup.h"
+#include "ui/tutorial/TutorialChapters.h"
 #include "ui/tutorial/TutorialPopup.h"
 
 namespace {
@@ -101,6 +111,14 @@ void ExpectAllShownLabelsIn(LocalizeType language, const std::string& when) {
     EXPECT_GT(checked, 10) << when;
 }
 
+struct Language {
+    int code;
+    LocalizeType type;
+    const char* tag;
+};
+const Language kThaiThenKorean[] = {{StringConstants::LANGUAGE_THAI, LocalizeType::THAI, "th"},
+                                    {StringConstants::LANGUAGE_KOREAN, LocalizeType::KOR, "kor"}};
+
 class LanguageSwitchTest : public screens_test::ScreensTest {
 protected:
     void SetUp() override {
@@ -151,18 +169,84 @@ TEST_F(LanguageSwitchTest, TheRunsPopupsFollowALanguageChangeWhileOpen) {
     for (const char* popup : {"InGameResult_Clear", "InGameResult_Fail", "InGameSettingPopup"}) {
         UIManager::Instance()->ShowPopup(popup);
         Step();
-        struct Language {
-            int code;
-            LocalizeType type;
-            const char* tag;
-        };
-        for (const Language l : {Language{StringConstants::LANGUAGE_THAI, LocalizeType::THAI, "th"},
-                                 Language{StringConstants::LANGUAGE_KOREAN, LocalizeType::KOR, "kor"}}) {
+        for (const Language& l : kThaiThenKorean) {
             StringConstants::StringTableInit(l.code);
             ExpectAllShownLabelsIn(l.type, std::string(popup) + " in " + l.tag);
             Shot(std::string(popup) + "_" + l.tag);
         }
     }
+}
+
+// The heroes screen with a popup of its own over it, then the traits screen: every label on screen
+// (names, descriptions, the personal bonus line, trait levels and effects, "MAX") follows a switch.
+TEST_F(LanguageSwitchTest, TheHeroesAndTraitsScreensFollowALanguageChangeWhileOpen) {
+    for (const char* chapter : {TutorialChapters::HEROES_FIRSTIN, TutorialChapters::HEROES_BUY, TutorialChapters::HEROES_GET,
+                                TutorialChapters::HEROES_EQUIP, TutorialChapters::ABILITY})
+        QXPrefs::SetBool(chapter, true);
+    UIManager* ui = UIManager::Instance();
+    ui->ShowPage("LobbyPage", nullptr);
+    ui->Show("HeroesPopup", nullptr, true, true);
+    Run(0.5f);
+    Click("HeroesPopup/Hero_1009"); // a hero with a personal bonus, not owned yet
+    ExpectAllShownLabelsIn(LocalizeType::ENG, "the heroes screen in English");
+    ui->Show("HeroesBuyPopup", std::make_shared<HeroesUIData>(TableManager::Instance()->GetCharacterInfo("1009")), true, true);
+    Run(0.5f);
+    for (const Language& l : kThaiThenKorean) {
+        StringConstants::StringTableInit(l.code);
+        ExpectAllShownLabelsIn(l.type, std::string("the heroes screen and its purchase in ") + l.tag);
+        Shot(std::string("heroes_buy_") + l.tag);
+    }
+    Click("HeroesBuyPopup/BtnBuy");
+    ASSERT_TRUE(ui->IsExistPopup("GetCharacterPopup"));
+    Run(0.5f);
+    for (const Language& l : kThaiThenKorean) {
+        StringConstants::StringTableInit(l.code);
+        ExpectAllShownLabelsIn(l.type, std::string("the new hero popup in ") + l.tag);
+        Shot(std::string("heroes_get_") + l.tag);
+    }
+    Click("GetCharacterPopup/BtnClose");
+    ui->ClearPopupStack();
+
+    ui->Show("TraitsPopup", nullptr, true, true);
+    Run(0.5f);
+    Click("TraitsPopup/BtnUp");
+    // The last trait at its last level shows "MAX" for its level and price.
+    PlayerController* player = PlayerController::Instance();
+    const std::vector<std::string>& ids = TableManager::Instance()->GetAbilityIDList();
+    const AbilityInfo last = *TableManager::Instance()->GetAbilityInfo(ids.back());
+    for (int l = 0; l < last.GetMaxLevel(); ++l) {
+        player->MakeGold(last.GetNextPrice(l));
+        player->AbilityUp(ids.back(), last.GetNextPrice(l));
+    }
+    char lastFrame[32];
+    std::snprintf(lastFrame, sizeof lastFrame, "TraitsPopup/Trait%02zu", ids.size());
+    Click(lastFrame);
+    for (const Language& l : kThaiThenKorean) {
+        StringConstants::StringTableInit(l.code);
+        ExpectAllShownLabelsIn(l.type, std::string("the traits screen in ") + l.tag);
+        Shot(std::string("traits_") + l.tag);
+    }
+    // The reset confirmation, then the gold notice.
+    Click("TraitsPopup/BtnReset");
+    Run(0.3f);
+    for (const Language& l : {kThaiThenKorean[1], kThaiThenKorean[0]}) {
+        StringConstants::StringTableInit(l.code);
+        ExpectAllShownLabelsIn(l.type, std::string("the traits reset in ") + l.tag);
+        Shot(std::string("traits_reset_") + l.tag);
+    }
+    Run(3.5f);
+    player->MakeGold(-player->OwnGold());
+    Click("TraitsPopup/Trait01");
+    Click("TraitsPopup/BtnUp");
+    ASSERT_TRUE(ui->IsExistPopup("EnoughGoldPopup"));
+    Run(0.4f);
+    for (const Language& l : kThaiThenKorean) {
+        StringConstants::StringTableInit(l.code);
+        ExpectAllShownLabelsIn(l.type, std::string("the gold notice in ") + l.tag);
+        Shot(std::string("enough_gold_") + l.tag);
+    }
+    StringConstants::StringTableInit(StringConstants::LANGUAGE_ENGLISH);
+    ExpectAllShownLabelsIn(LocalizeType::ENG, "the traits screen back in English");
 }
 
 // A label the screen has since filled with something else is not put back by a later switch.
@@ -234,8 +318,8 @@ struct Problem {
     std::string where, text;
 };
 
-// The drawn pixels of the text leave the label's box (by more than the edge of an outline), or a
-// word had to be cut inside to stay in it.
+// The drawn pixels of the text leave the label's box (by more than the edge of an outline), a word
+// had to be cut inside to stay in it, or the text only fits shrunk far below its size.
 void Check(ef::UILabel* label, const std::string& text, const std::string& where, std::vector<Problem>& problems) {
     if (!label) return;
     label->set_text(text);
@@ -251,6 +335,10 @@ void Check(ef::UILabel* label, const std::string& text, const std::string& where
                                                                          std::to_string(label->finalFontSize()) + ")"});
     } else if (label->brokeInsideWord()) {
         problems.push_back({where + "/" + label->gameObject()->name, text + "\" needs a word cut inside"});
+    } else if (const int size = label->finalFontSize(); size < label->fontSize && size < std::max(16.f, 0.7f * label->fontSize)) {
+        // Shrinking to fit is fine within reason; much smaller is no longer readable.
+        problems.push_back({where + "/" + label->gameObject()->name,
+                            text + "\" shrinks to size " + std::to_string(size) + " of " + std::to_string(label->fontSize)});
     }
 }
 
@@ -287,8 +375,16 @@ TEST_F(LabelFitTest, EveryLabelOfEveryScreenHoldsItsTextInEveryLanguage) {
             tutorial.push_back(step.Text);
     ASSERT_FALSE(skillDescs.empty() || stageNames.empty() || heroNames.empty() || tutorial.empty());
 
+    std::vector<std::shared_ptr<const CharacterInfo>> heroes;
+    for (const std::string& id : tables->GetCharacterInfoIDList()) heroes.push_back(tables->GetCharacterInfo(id));
+    std::vector<AbilityInfo> abilities;
+    for (const std::string& id : tables->GetAbilityIDList()) abilities.push_back(*tables->GetAbilityInfo(id));
+    ASSERT_FALSE(abilities.empty());
+    // More gold than a player is likely to hold, in every gold counter.
+    const std::string muchGold = "99999";
+
     std::vector<std::string> files;
-    for (const char* folder : {"Popup", "Page"})
+    for (const char* folder : {"Popup", "Page", "Prefab/UI"})
         for (const auto& e : std::filesystem::directory_iterator(std::string(EMBERFIELD_SOURCE_ASSETS) + "/" + folder))
             if (e.path().extension() == ".json") files.push_back(std::string(folder) + "/" + e.path().stem().string());
     ASSERT_GE(files.size(), 12u);
@@ -346,6 +442,61 @@ TEST_F(LabelFitTest, EveryLabelOfEveryScreenHoldsItsTextInEveryLanguage) {
                 t.replace(t.find("{0}"), 3, "99");
                 Check(label, t, where, problems);
             };
+            // Filled as the screens fill them: text `id` of the table with its "{0}" put in.
+            auto shown = [&](ef::UILabel* label, int id, std::initializer_list<std::string> args = {}) {
+                if (!label) return;
+                LocalizeLabel::Show(label, id, args);
+                Check(label, std::string(label->text()), where, problems);
+            };
+            ForEach<HeroesPopup>(screen, [&](HeroesPopup& p) {
+                for (const auto& hero : heroes) {
+                    shown(p.selectedChar_Name, hero->Char_Name);
+                    shown(p.selectedChar_Explain, hero->Char_DESC);
+                    if (auto figure = HeroesPopup::PrivateBonusFigure(*hero)) shown(p.privateSkillDesc, hero->PRIVATETEXT, {*figure});
+                    Check(p.selectedChar_Hp_txt, HeroesPopup::StatText(hero->Char_HP), where, problems);
+                    Check(p.selectedChar_Speed_txt, HeroesPopup::StatText(hero->Char_Speed), where, problems);
+                    Check(p.selectedChar_BuyCost_txt, std::to_string(hero->Unlock), where, problems);
+                }
+                Check(p.myGold_label, muchGold, where, problems);
+            });
+            ForEach<HeroesFrame>(screen, [&](HeroesFrame& f) {
+                for (const auto& hero : heroes) shown(f.frame_charName, hero->Char_Name);
+            });
+            ForEach<CharacterBuyPopup>(screen, [&](CharacterBuyPopup& p) {
+                shown(p.buyTile_label, CharacterBuyPopup::TITLE_TEXT);
+                shown(p.buywarning_label, CharacterBuyPopup::WARNING_TEXT);
+                for (const auto& hero : heroes) Check(p.buyCharPrice_label, std::to_string(hero->Unlock), where, problems);
+            });
+            ForEach<GetCharacterPopup>(screen, [&](GetCharacterPopup& p) {
+                for (const auto& hero : heroes) shown(p.charName_label, hero->Char_Name);
+            });
+            ForEach<EnoughGoldPopup>(screen, [&](EnoughGoldPopup& p) { shown(p.showText_label, EnoughGoldPopup::NOTICE_TEXT); });
+            ForEach<TraitsPopup>(screen, [&](TraitsPopup& p) {
+                // A frame of the screen works out each level's caption and bonus, as on screen.
+                std::vector<TraitsFrame*> frames = screen->GetComponentsInChildren<TraitsFrame>(true);
+                ASSERT_FALSE(frames.empty()) << where;
+                TraitsFrame& frame = *frames.front();
+                for (const AbilityInfo& ability : abilities) {
+                    shown(p.traitsName_txt, ability.ability_Name);
+                    shown(p.traitsExplain_txt, ability.ability_Desc);
+                    frame.CurrentAbilityInfo = ability;
+                    for (int l = 0; l <= ability.GetMaxLevel(); ++l) {
+                        frame.CurrentTraitLevel(l);
+                        Check(frame.currentTraitLevel_txt, std::string(frame.currentTraitLevel_txt->text()), where, problems);
+                        shown(p.targetFigure_txt, ability.ability_TEXT, {TraitsPopup::FigureText(frame.ApplyTraitFigure())});
+                        Check(p.level_txt, std::to_string(l), where, problems);
+                        const int price = ability.GetNextPrice(l);
+                        if (price >= 0) Check(p.cost_txt, std::to_string(price), where, problems);
+                    }
+                }
+                shown(p.level_txt, TextIds::MAX_LEVEL);
+                shown(p.cost_txt, TextIds::MAX_LEVEL);
+                shown(p.reset_label, TraitsPopup::RESET_TEXT);
+                Check(p.myGold_txt, muchGold, where, problems);
+            });
+            ForEach<TraitsFrame>(screen, [&](TraitsFrame& f) {
+                for (const AbilityInfo& ability : abilities) shown(f.traitName, ability.ability_Name);
+            });
             ForEach<SkillPopup>(screen, [&](SkillPopup& p) { level(p.currentLevel_label, TextIds::LEVEL_SPACED); });
             ForEach<InGameResultBase>(screen, [&](InGameResultBase& p) { level(p.playerLevel_label, TextIds::LEVEL_SPACED); });
             ForEach<InGameSettingPopup>(screen, [&](InGameSettingPopup& p) { level(p.playerLevel_label, TextIds::LEVEL_TIGHT); });

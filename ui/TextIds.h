@@ -4,6 +4,8 @@
 #include <string_view>
 
 namespace TextIds {
+inline constexpr int TRAIT_LEVEL = 71018;    // "Lv. {0}" on a traits frame
+inline constexpr int MAX_LEVEL = 71019;      // "MAX": a trait at its last level, and its price
 inline constexpr int LEVEL_UP = 72000;
 inline constexpr int EVOLUTION = 72001;      // a card whose skill evolves (the data key "Evolusion")
 inline constexpr int SKILL_ACTIVE = 72002;   // the card type "ACTIVE"

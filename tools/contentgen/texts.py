@@ -69,6 +69,9 @@ SYSTEM = {
     71016: ("Leave the run and return to the lobby?", "전투를 끝내고 로비로 돌아갈까요?",
             "ออกจากการต่อสู้แล้วกลับไปที่ล็อบบี้หรือไม่?"),
     71017: ("A dragon's roar shakes the field!", "용의 포효가 전장을 뒤흔듭니다!", "เสียงคำรามของมังกรสั่นสะเทือนทั้งสนาม!"),
+    # the traits screen: a frame's level ("Lv. 3", "Lv. 0" before the first level) and the last level
+    71018: ("Lv. {0}", "Lv. {0}", "Lv. {0}"),
+    71019: ("MAX", "최대", "สูงสุด"),
     # 72000-72999: words the screens used to carry in English in every language (level-up popup,
     # card type and evolution, stage map, boss banner, level and gold formats, the lobby's title).
     # Data keys stay keys ("Evolusion", "ACTIVE", "PASSIVE", the bottom bar's HOME...); these rows

@@ -2,7 +2,6 @@
 
 #include "app/APP.h"
 #include "app/UpdateManager.h"
-#include "data/StringConstants.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
@@ -12,6 +11,7 @@
 #include "services/AnalyticsEvents.h"
 #include "ui/UIToolkit.h"
 #include "ui/lobby/LobbyFlow.h"
+#include "ui/lobby/LocalizeLabel.h"
 #include "ui/tutorial/TutorialChapters.h"
 
 namespace {
@@ -43,8 +43,8 @@ void CharacterBuyPopup::OnOpen(std::shared_ptr<UIData> InUIData) {
     }
     if (buyChar_Img) buyChar_Img->set_spriteName(PortraitSpritePath(charInfo->Char_IMG));
     SetLabelText(buyCharPrice_label, std::to_string(charInfo->Unlock));
-    SetLabelText(buyTile_label, StringConstants::GetString(TITLE_TEXT));
-    SetLabelText(buywarning_label, StringConstants::GetString(WARNING_TEXT));
+    LocalizeLabel::Show(buyTile_label, TITLE_TEXT);
+    LocalizeLabel::Show(buywarning_label, WARNING_TEXT);
     if (!TutorialChapters::IsClear(TutorialChapters::HEROES_BUY)) {
         UpdateManager::Instance()->AddUpdate(this);
         updating_ = true;

@@ -2,12 +2,11 @@
 
 #include "app/QXLog.h"
 #include "app/UpdateManager.h"
-#include "data/StringConstants.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/UILabel.h"
-#include "ui/UIToolkit.h"
+#include "ui/lobby/LocalizeLabel.h"
 
 namespace {
 ef::Register<EnoughGoldPopup> reg("EnoughGoldPopup", [](auto& r) {
@@ -29,7 +28,7 @@ void EnoughGoldPopup::OnDisable() {
 }
 
 void EnoughGoldPopup::OnOpen(std::shared_ptr<UIData>) {
-    SetLabelText(showText_label, StringConstants::GetString(NOTICE_TEXT));
+    LocalizeLabel::Show(showText_label, NOTICE_TEXT);
     UpdateManager::Instance()->AddUpdate(this);
     updating_ = true;
 }

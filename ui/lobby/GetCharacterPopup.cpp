@@ -2,14 +2,13 @@
 
 #include "app/APP.h"
 #include "app/UpdateManager.h"
-#include "data/StringConstants.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
-#include "ui/UIToolkit.h"
 #include "ui/lobby/LobbyFlow.h"
+#include "ui/lobby/LocalizeLabel.h"
 #include "ui/tutorial/TutorialChapters.h"
 
 namespace {
@@ -39,7 +38,7 @@ void GetCharacterPopup::OnOpen(std::shared_ptr<UIData> InUIData) {
     }
     opened_ = true;
     if (APP* app = APP::TryGetInstance()) app->PlaySound(Sounds::GetHeroSound);
-    SetLabelText(charName_label, StringConstants::GetString(getCharInfo->Char_Name));
+    LocalizeLabel::Show(charName_label, getCharInfo->Char_Name);
     if (charImg_sprite) charImg_sprite->set_spriteName(PortraitSpritePath(getCharInfo->Char_IMG));
     for (ef::GameObject* figure : charList) {
         if (!figure) continue;

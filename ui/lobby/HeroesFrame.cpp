@@ -2,14 +2,13 @@
 
 #include "app/EventManager.h"
 #include "app/EventNames.h"
-#include "data/StringConstants.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
-#include "ui/UIToolkit.h"
 #include "ui/lobby/LobbyFlow.h"
+#include "ui/lobby/LocalizeLabel.h"
 
 namespace {
 ef::Register<HeroesFrame> reg("HeroesFrame", [](auto& r) {
@@ -26,7 +25,7 @@ ef::Register<HeroesFrame> reg("HeroesFrame", [](auto& r) {
 void HeroesFrame::Init(std::shared_ptr<const CharacterInfo> _charInfo, bool _isOwnChar) {
     CharInfo = std::move(_charInfo);
     if (!CharInfo) return;
-    SetLabelText(frame_charName, StringConstants::GetString(CharInfo->Char_Name));
+    LocalizeLabel::Show(frame_charName, CharInfo->Char_Name);
     if (frame_CharImg) frame_CharImg->set_spriteName(PortraitSpritePath(_isOwnChar ? CharInfo->Char_IMG : CharInfo->Char_IMG + "_lock"));
     IsInitialize = true;
 }

@@ -8,7 +8,6 @@
 #include "app/QXLog.h"
 #include "app/ResManager.h"
 #include "app/UpdateManager.h"
-#include "data/StringConstants.h"
 #include "data/TableManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -23,6 +22,7 @@
 #include "ui/UIToolkit.h"
 #include "ui/lobby/HeroesFrame.h"
 #include "ui/lobby/LobbyFlow.h"
+#include "ui/lobby/LocalizeLabel.h"
 #include "ui/run/SkillIconName.h"
 #include "ui/tutorial/TutorialChapters.h"
 
@@ -54,11 +54,6 @@ std::string ShortestText(float value) {
     char buf[32];
     const auto res = std::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, res.ptr);
-}
-
-std::string ReplaceFirst(std::string text, std::string_view token, const std::string& value) {
-    if (auto at = text.find(token); at != std::string::npos) text.replace(at, token.size(), value);
-    return text;
 }
 
 void SetShown(ef::GameObject* go, bool on) {
@@ -152,8 +147,8 @@ void HeroesPopup::ShowSelectedCharacter(const std::string& id, bool _isSelect) {
     if (!info) return;
     selectedCharacterID = id;
     if (selectedChar_Img) selectedChar_Img->set_spriteName(PortraitSpritePath(info->Char_IMG));
-    SetLabelText(selectedChar_Name, StringConstants::GetString(info->Char_Name));
-    SetLabelText(selectedChar_Explain, StringConstants::GetString(info->Char_DESC));
+    LocalizeLabel::Show(selectedChar_Name, info->Char_Name);
+    LocalizeLabel::Show(selectedChar_Explain, info->Char_DESC);
     for (std::size_t j = 0; j < selectedChar_BaseSkill_Img.size(); ++j) {
         ef::UISprite* icon = selectedChar_BaseSkill_Img[j];
         if (!icon) continue;
@@ -161,18 +156,13 @@ void HeroesPopup::ShowSelectedCharacter(const std::string& id, bool _isSelect) {
         icon->gameObject()->SetActive(present);
         if (present) icon->set_spriteName(SkillIconSpriteName(info->Char_BaseSkill[j]));
     }
-    SetLabelText(selectedChar_Hp_txt, ShortestText(info->Char_HP));
-    SetLabelText(selectedChar_Speed_txt, ShortestText(info->Char_Speed));
+    SetLabelText(selectedChar_Hp_txt, StatText(info->Char_HP));
+    SetLabelText(selectedChar_Speed_txt, StatText(info->Char_Speed));
     SetLabelText(selectedChar_BuyCost_txt, std::to_string(info->Unlock));
     if (privateSkillDesc) {
-        const bool hasBonus = info->PRIVATESKILLID.has_value() && info->PRIVATESKILLABILITY.has_value();
-        privateSkillDesc->gameObject()->SetActive(hasBonus);
-        if (hasBonus) {
-            float v = TableManager::Instance()->GetApplyTraitFigure(*info->PRIVATESKILLABILITY);
-            // A figure below 1 is a fraction: shown as a percentage.
-            if (v < 1) v *= 100;
-            SetLabelText(privateSkillDesc, ReplaceFirst(StringConstants::GetString(info->PRIVATETEXT), "{0}", ShortestText(std::round(v * 100) / 100)));
-        }
+        const std::optional<std::string> figure = PrivateBonusFigure(*info);
+        privateSkillDesc->gameObject()->SetActive(figure.has_value());
+        if (figure) LocalizeLabel::Show(privateSkillDesc, info->PRIVATETEXT, {*figure});
     }
     if (_isSelect) SetSelectedFrame(id);
     PlayerController* player = PlayerController::Instance();
@@ -182,6 +172,16 @@ void HeroesPopup::ShowSelectedCharacter(const std::string& id, bool _isSelect) {
     SetShown(BtnUse, owned && !chosen);
     SetShown(BtnLock, !owned);
 }
+
+std::optional<std::string> HeroesPopup::PrivateBonusFigure(const CharacterInfo& info) {
+    if (!info.PRIVATESKILLID.has_value() || !info.PRIVATESKILLABILITY.has_value()) return std::nullopt;
+    float v = TableManager::Instance()->GetApplyTraitFigure(*info.PRIVATESKILLABILITY);
+    // A figure below 1 is a fraction: shown as a percentage.
+    if (v < 1) v *= 100;
+    return ShortestText(std::round(v * 100) / 100);
+}
+
+std::string HeroesPopup::StatText(float value) { return ShortestText(value); }
 
 void HeroesPopup::SetSelectedFrame(const std::string& _id) {
     for (auto& [id, frame] : childHeroesFrames)

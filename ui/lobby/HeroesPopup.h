@@ -7,6 +7,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ class UILabel;
 class UISprite;
 }
 class HeroesFrame;
+struct CharacterInfo;
 
 // A button and the state it stands for (template data; the code shows buttons by name).
 struct HeroesPopupButton {
@@ -59,6 +61,11 @@ public:
     ef::GameObject* BtnLock = nullptr;
 
     const std::string& SelectedCharacterID() const { return selectedCharacterID; }
+    // The figure put into a hero's personal bonus line ("15" for a bonus of 0.15, "3" for 3), or
+    // nothing for a hero without one.
+    static std::optional<std::string> PrivateBonusFigure(const CharacterInfo& info);
+    // HP and speed as shown: the shortest text of the figure (100, 1.5).
+    static std::string StatText(float value);
 
     void Awake() override;
     void OnEnable() override;

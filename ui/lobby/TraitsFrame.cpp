@@ -2,15 +2,15 @@
 
 #include <stdexcept>
 
-#include "data/StringConstants.h"
 #include "data/TableManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "hero/PlayerController.h"
-#include "ui/UIToolkit.h"
+#include "ui/TextIds.h"
 #include "ui/lobby/LobbyFlow.h"
+#include "ui/lobby/LocalizeLabel.h"
 #include "ui/lobby/TraitsPopup.h"
 
 namespace {
@@ -24,12 +24,6 @@ ef::Register<TraitsFrame> reg("TraitsFrame", [](auto& r) {
 });
 
 constexpr const char* kLevelUpAbility = "LV_UP";
-
-std::string LevelText(const std::string& value) {
-    std::string text = TraitsFrame::LEVEL_TEXT_FORMET;
-    text.replace(text.find("{0}"), 3, value);
-    return text;
-}
 } // namespace
 
 const std::string& TraitsFrame::AbilityID() const {
@@ -42,7 +36,7 @@ void TraitsFrame::Init(const std::string& _ability_ID) {
     if (!info) throw std::runtime_error("Null Exception TraitFrame/Init : abilityInfo is Null");
     CurrentAbilityInfo = std::move(info);
     if (traitImg) traitImg->set_spriteName(TraitSpritePath(CurrentAbilityInfo->ability_IMG));
-    SetLabelText(traitName, StringConstants::GetString(CurrentAbilityInfo->ability_Name));
+    LocalizeLabel::Show(traitName, CurrentAbilityInfo->ability_Name);
     UserAbilityData* record = PlayerController::Instance()->GetUserAbilityData(_ability_ID);
     if (!record) throw std::runtime_error("존재 하지 않는 어빌리티 ID");
     CurrentTraitLevel(record->Level);
@@ -50,7 +44,8 @@ void TraitsFrame::Init(const std::string& _ability_ID) {
 
 void TraitsFrame::CurrentTraitLevel(int value) {
     if (value < 1) {
-        SetLabelText(currentTraitLevel_txt, LevelText("-"));
+        // Not learnt yet: a plain level 0 reads clearer than a dash.
+        LocalizeLabel::Show(currentTraitLevel_txt, TextIds::TRAIT_LEVEL, {"0"});
         IsMaxLevel = false;
         applyTraitFigure = 0;
         currentTraitLevel = 0;
@@ -67,7 +62,7 @@ void TraitsFrame::CurrentTraitLevel(int value) {
     applyTraitFigure = 0;
     if (CurrentAbilityInfo && value >= 1 && value <= levels)
         applyTraitFigure = GetApplyTraitFigure(CurrentAbilityInfo->ability_List[static_cast<std::size_t>(value - 1)]->ID);
-    SetLabelText(currentTraitLevel_txt, LevelText(std::to_string(value)));
+    LocalizeLabel::Show(currentTraitLevel_txt, TextIds::TRAIT_LEVEL, {std::to_string(value)});
 }
 
 void TraitsFrame::SetSelectFrame(bool isSelectedFrame) {

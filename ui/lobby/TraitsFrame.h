@@ -1,5 +1,5 @@
 #pragma once
-// One ability on the traits screen: icon, name, the current level ("Lv. 3", "Lv. -" at 0) and the
+// One ability on the traits screen: icon, name, the current level ("Lv. 3", "Lv. 0" before the first) and the
 // bonus that level gives. The screen re-initialises every frame from the player data after each
 // change, so a frame never keeps levels of its own.
 #include <optional>
@@ -15,7 +15,6 @@ class UISprite;
 
 class TraitsFrame : public ef::Behaviour {
 public:
-    static constexpr const char* LEVEL_TEXT_FORMET = "Lv. {0}";
     static constexpr const char* FRAME_SELECTED_SPRITE = "UI/Button";
     static constexpr const char* FRAME_SPRITE = "UI/PanelLight";
 

@@ -7,7 +7,6 @@
 #include "app/APP.h"
 #include "app/EventManager.h"
 #include "app/EventNames.h"
-#include "data/StringConstants.h"
 #include "data/TableManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Tween.h"
@@ -17,9 +16,11 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "hero/PlayerController.h"
+#include "ui/TextIds.h"
 #include "ui/UIManager.h"
 #include "ui/UIToolkit.h"
 #include "ui/lobby/LobbyFlow.h"
+#include "ui/lobby/LocalizeLabel.h"
 #include "ui/lobby/TraitsFrame.h"
 #include "ui/tutorial/TutorialChapters.h"
 
@@ -45,22 +46,17 @@ ef::Register<TraitsPopup> reg("TraitsPopup", [](auto& r) {
     r.Method("OnClickExit", &TraitsPopup::OnClickExit);
 });
 
-// 15 -> "15", 2.5 -> "2.5" (figures are shown to two decimals at most).
-std::string FigureText(float value) {
-    const float rounded = std::round(value * 100.f) / 100.f;
+constexpr float kHiddenScale = 0.001f; // "closed": invisible, but still an invertible transform
+} // namespace
+
+std::string TraitsPopup::FigureText(float value) {
+    // A reduction is shown as a positive number, to two decimals at most.
+    const float rounded = std::round(std::fabs(value) * 100.f) / 100.f;
     if (rounded == 0) return "0";
     char buf[32];
     const auto res = std::to_chars(buf, buf + sizeof buf, rounded);
     return std::string(buf, res.ptr);
 }
-
-std::string ReplaceFirst(std::string text, std::string_view token, const std::string& value) {
-    if (auto at = text.find(token); at != std::string::npos) text.replace(at, token.size(), value);
-    return text;
-}
-
-constexpr float kHiddenScale = 0.001f; // "closed": invisible, but still an invertible transform
-} // namespace
 
 void TraitsPopup::Awake() {
     if (UIName.empty()) UIName = UI_NAME;
@@ -131,15 +127,19 @@ void TraitsPopup::SetSelectTraits(TraitsFrame* frame) {
         trait_img->set_enabled(true);
         trait_img->set_spriteName(TraitSpritePath(info.ability_IMG));
     }
-    SetLabelText(traitsName_txt, StringConstants::GetString(info.ability_Name));
-    SetLabelText(traitsExplain_txt, StringConstants::GetString(info.ability_Desc));
-    SetLabelText(level_txt, frame->IsMaxLevel ? "MAX" : std::to_string(frame->CurrentTraitLevel()));
-    // A reduction is shown as a positive number.
-    const float figure = frame->ApplyTraitFigure();
-    SetLabelText(targetFigure_txt, ReplaceFirst(StringConstants::GetString(info.ability_TEXT), "{0}", FigureText(std::fabs(figure))));
+    LocalizeLabel::Show(traitsName_txt, info.ability_Name);
+    LocalizeLabel::Show(traitsExplain_txt, info.ability_Desc);
+    if (frame->IsMaxLevel)
+        LocalizeLabel::Show(level_txt, TextIds::MAX_LEVEL);
+    else
+        SetLabelText(level_txt, std::to_string(frame->CurrentTraitLevel()));
+    LocalizeLabel::Show(targetFigure_txt, info.ability_TEXT, {FigureText(frame->ApplyTraitFigure())});
     SetLabelText(myGold_txt, std::to_string(PlayerController::Instance()->OwnGold()));
     const int price = info.GetNextPrice(PlayerLevel(*frame));
-    SetLabelText(cost_txt, price == -1 ? "MAX" : std::to_string(price));
+    if (price == -1)
+        LocalizeLabel::Show(cost_txt, TextIds::MAX_LEVEL);
+    else
+        SetLabelText(cost_txt, std::to_string(price));
     SetSelectedFrame();
 }
 
@@ -187,7 +187,7 @@ void TraitsPopup::OnClickClear() {
         clearPopupAnim->gameObject()->SetActive(true);
         clearPopupAnim->Rebind();
     }
-    SetLabelText(reset_label, StringConstants::GetString(RESET_TEXT));
+    LocalizeLabel::Show(reset_label, RESET_TEXT);
     PlayerController::Instance()->RequestAbilityReset();
 }
 

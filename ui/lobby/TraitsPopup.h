@@ -5,6 +5,7 @@
 // change goes through PlayerController and comes back as a bus event that re-reads all frames.
 // Until the "Ability" chapter is complete, frame taps, lowering, reset and OK are refused.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/EventParam.h"
@@ -42,6 +43,10 @@ public:
     ef::Animator* traitsUpAnim = nullptr;
     ef::Animator* traitsDownAnim = nullptr;
     ef::Animator* clearPopupAnim = nullptr;
+
+    // The bonus figure put into an ability's effect line: 15 for a bonus of 15 %, 2.5, never negative
+    // (a reduction reads as a positive number), to two decimals at most.
+    static std::string FigureText(float value);
 
     void Awake() override;
     void Init() override;
