@@ -213,9 +213,25 @@ std::optional<std::int32_t> Int32Of(const std::string& digits) {
 // A JSON string's content as it stands between its quotes (no escapes: ids and names never hold any).
 const char* kQuotedText = "\"([^\"\\\\]*)\"";
 
-std::optional<std::string> FindTextField(const std::string& text, const char* member) {
+std::regex TextFieldPattern(const char* member) {
+    return std::regex(std::string("\"") + member + "\"\\s*:\\s*" + kQuotedText);
+}
+
+// The patterns, compiled once.
+struct Patterns {
+    std::regex qxid = TextFieldPattern("QXID"), nickname = TextFieldPattern("nickname"),
+               selected = TextFieldPattern("SelectedCharacter"), hero = TextFieldPattern("CharacterID");
+    std::regex cash{"\"Cash\"\\s*:\\s*(-?[0-9]+)\\s*[,}]"};
+    std::regex ability{std::string("\\{\\s*\"AbilityID\"\\s*:\\s*") + kQuotedText + "\\s*,\\s*\"Level\"\\s*:\\s*(-?[0-9]+)\\s*\\}"};
+};
+const Patterns& Pattern() {
+    static const Patterns patterns;
+    return patterns;
+}
+
+std::optional<std::string> FindTextField(const std::string& text, const std::regex& pattern) {
     std::smatch m;
-    if (std::regex_search(text, m, std::regex(std::string("\"") + member + "\"\\s*:\\s*" + kQuotedText))) return m[1].str();
+    if (std::regex_search(text, m, pattern)) return m[1].str();
     return std::nullopt;
 }
 
@@ -244,15 +260,14 @@ Salvaged SalvageCopy(std::string_view text) {
     // recurses per character).
     if (text.size() > MAX_SALVAGE_SEARCH) return out;
     const std::string s(text);
-    out.qxid = FindTextField(s, "QXID");
-    out.nickname = FindTextField(s, "nickname");
-    out.selected = FindTextField(s, "SelectedCharacter");
+    const Patterns& p = Pattern();
+    out.qxid = FindTextField(s, p.qxid);
+    out.nickname = FindTextField(s, p.nickname);
+    out.selected = FindTextField(s, p.selected);
     std::smatch m;
-    if (std::regex_search(s, m, std::regex("\"Cash\"\\s*:\\s*(-?[0-9]+)\\s*[,}]"))) out.cash = Int32Of(m[1].str());
-    const std::regex hero(std::string("\"CharacterID\"\\s*:\\s*") + kQuotedText);
-    for (auto it = std::sregex_iterator(s.begin(), s.end(), hero); it != std::sregex_iterator(); ++it) out.heroes.push_back((*it)[1].str());
-    const std::regex ability(std::string("\\{\\s*\"AbilityID\"\\s*:\\s*") + kQuotedText + "\\s*,\\s*\"Level\"\\s*:\\s*(-?[0-9]+)\\s*\\}");
-    for (auto it = std::sregex_iterator(s.begin(), s.end(), ability); it != std::sregex_iterator(); ++it) {
+    if (std::regex_search(s, m, p.cash)) out.cash = Int32Of(m[1].str());
+    for (auto it = std::sregex_iterator(s.begin(), s.end(), p.hero); it != std::sregex_iterator(); ++it) out.heroes.push_back((*it)[1].str());
+    for (auto it = std::sregex_iterator(s.begin(), s.end(), p.ability); it != std::sregex_iterator(); ++it) {
         if (auto level = Int32Of((*it)[2].str())) out.abilities.emplace_back((*it)[1].str(), *level);
     }
     return out;
