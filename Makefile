@@ -38,8 +38,8 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_tables fuzz_save_documents
 	scripts/fuzz-seeds.sh $(FUZZ_BUILD)/corpus
 	@if [ "$(FUZZ_SECONDS)" -gt 0 ]; then \
-	  ASAN_OPTIONS=detect_leaks=0 $(FUZZ_BUILD)/fuzz_tables $(FUZZ_BUILD)/corpus/tables -max_total_time=$(FUZZ_SECONDS) -timeout=10 && \
-	  ASAN_OPTIONS=detect_leaks=0 $(FUZZ_BUILD)/fuzz_save_documents $(FUZZ_BUILD)/corpus/saves -max_total_time=$(FUZZ_SECONDS) -timeout=10; \
+	  ASAN_OPTIONS=detect_leaks=0 $(FUZZ_BUILD)/fuzz_tables $(FUZZ_BUILD)/corpus/tables -max_total_time=$(FUZZ_SECONDS) -timeout=10 -close_fd_mask=2 && \
+	  ASAN_OPTIONS=detect_leaks=0 $(FUZZ_BUILD)/fuzz_save_documents $(FUZZ_BUILD)/corpus/saves -max_total_time=$(FUZZ_SECONDS) -timeout=10 -close_fd_mask=2; \
 	else echo "fuzz drivers built in $(FUZZ_BUILD); FUZZ_SECONDS=600 make fuzz runs each for 10 minutes"; fi
 
 clean:
