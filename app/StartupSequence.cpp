@@ -48,7 +48,8 @@ void APP::OnDataStoreInit(bool) {
         // A table the game would trip over later (a missing drop record, an absurd spawn count)
         // stops it here, before any run starts.
         if (std::vector<std::string> errors = FindDataErrors(*TableManager::Instance(), ef::Paths::AssetsDir()); !errors.empty()) {
-            for (const std::string& e : errors) ef::Log::Error(e);
+            // In log.txt; the console gets the list once, from the error screen.
+            for (const std::string& e : errors) ef::Log::Info("data error: " + e);
             throw TableLoadError(std::move(errors));
         }
         ResManager::Instance()->Init();
