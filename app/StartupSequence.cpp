@@ -76,7 +76,7 @@ void APP::OnDataStoreInit(bool) {
             if (SetCurrentStage(devStage)) {
                 LoadScene(SceneType::Ingame);
             } else {
-                std::cerr << "emberfield: --stage: no stage '" << devStage << "' in Data/Stage\n";
+                ShowErrorScreen("--stage: no stage '" + devStage + "' in Data/Stage", {});
                 ef::Engine::Get().Quit(2);
             }
         } else if (QXPrefs::GetInt(PrefKeys::Tutorial, 0) != 0) {
@@ -95,7 +95,7 @@ void APP::OnDataStoreInit(bool) {
         ef::Engine::Get().Quit(2);
     } catch (const std::exception& e) {
         ReportCrash(std::string("APP start-up failed: ") + e.what());
-        std::cerr << "emberfield: start-up failed: " << e.what() << "\n";
+        ShowErrorScreen("start-up failed", {e.what()});
         ef::Engine::Get().Quit(1);
     }
 }
