@@ -38,7 +38,8 @@ std::optional<nlohmann::json> Parse(std::string_view text, std::string& problem)
     }
     try {
         return nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Not only syntax: a number too large for a double ("1e999") fails as out of range.
         problem = std::string("not valid JSON (") + e.what() + ")";
         return std::nullopt;
     }

@@ -158,6 +158,7 @@ TEST_F(ProgressStoreTest, ADamagedDocumentIsKeptAsideAndOnlyItIsMadeAnew) {
         {SaveDocuments::CHARA_KEY, R"([{"CharacterID":1001}])"},
         {SaveDocuments::ABILITY_KEY, R"([{"AbilityID":"HP","Level":-3}])"},
         {SaveDocuments::ABILITY_KEY, "\xff\xfe garbage"},
+        {SaveDocuments::ABILITY_KEY, R"([{"AbilityID":"HP","Level":8E888888}])"},  // a number past any double
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + (c.damaged ? c.damaged : "7"));
