@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run test build deps bench clean
+.PHONY: run test build deps bench clean fuzz sanitize
 
 deps:
 	@scripts/install-deps.sh
@@ -23,6 +23,24 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# The sanitizer run of CI (AddressSanitizer and UBSan in build-asan).
+sanitize:
+	scripts/ci-sanitize.sh
+
+# The libFuzzer drivers of tests/fuzz (clang), seeded from the shipped tables; not part of `make test`.
+# FUZZ_SECONDS=600 runs each driver that long afterwards.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 0
+fuzz: deps
+	@command -v clang++ >/dev/null || { echo "make fuzz needs clang: apt-get install clang" >&2; exit 1; }
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DEMBERFIELD_FUZZ=ON -DEMBERFIELD_BUILD_TESTS=OFF -DEMBERFIELD_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O1 -g"
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_tables fuzz_save_documents
+	scripts/fuzz-seeds.sh $(FUZZ_BUILD)/corpus
+	@if [ "$(FUZZ_SECONDS)" -gt 0 ]; then \
+	  ASAN_OPTIONS=detect_leaks=0 $(FUZZ_BUILD)/fuzz_tables $(FUZZ_BUILD)/corpus/tables -max_total_time=$(FUZZ_SECONDS) -timeout=10 -close_fd_mask=2 && \
+	  ASAN_OPTIONS=detect_leaks=0 $(FUZZ_BUILD)/fuzz_save_documents $(FUZZ_BUILD)/corpus/saves -max_total_time=$(FUZZ_SECONDS) -timeout=10 -close_fd_mask=2; \
+	else echo "fuzz drivers built in $(FUZZ_BUILD); FUZZ_SECONDS=600 make fuzz runs each for 10 minutes"; fi
 
 clean:
 	rm -rf $(BUILD)

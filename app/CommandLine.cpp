@@ -1,14 +1,17 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
 bool ParseDouble(const std::string& s, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0' && out == out;
+    return !s.empty() && end && *end == '\0' && std::isfinite(out);
 }
 
 template <class Int>
@@ -80,14 +83,18 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, std::string
         } else if (arg == "--scene") {
             auto v = value("a scene name");
             if (!v) return std::nullopt;
+            if (v->empty()) { error = "--scene: the scene name is empty"; return std::nullopt; }
             o.scene = *v;
         } else if (arg == "--stage") {
             auto v = value("a stage id");
             if (!v) return std::nullopt;
+            if (v->empty()) { error = "--stage: the stage id is empty"; return std::nullopt; }
             o.stage = *v;
         } else if (arg == "--script") {
             auto v = value("a file");
             if (!v) return std::nullopt;
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(*v, ec)) { error = "--script: '" + *v + "' is not a file"; return std::nullopt; }
             o.script = *v;
         } else if (arg == "--screenshot") {
             auto v = value("FILE@SECONDS");
@@ -106,12 +113,28 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, std::string
         } else if (arg == "--data-dir") {
             auto v = value("a folder");
             if (!v) return std::nullopt;
+            std::error_code ec;
+            if (v->empty() || (std::filesystem::exists(*v, ec) && !std::filesystem::is_directory(*v, ec))) {
+                error = "--data-dir: '" + *v + "' is not a folder";
+                return std::nullopt;
+            }
             o.dataDir = *v;
         } else if (arg == "--check-data") {
             o.checkData = true;
             if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) o.checkDataDir = argv[++i];
         } else {
             error = "unknown option '" + arg + "'";
+            return std::nullopt;
+        }
+    }
+    // A screenshot timed after the run's end would never be taken.
+    double end = o.seconds;
+    const double frameTime = o.fixedDt > 0 ? o.fixedDt : (o.headless ? 1.0 / 60.0 : 0.0);
+    if (o.frames >= 0 && frameTime > 0 && (end < 0 || o.frames * frameTime < end)) end = o.frames * frameTime;
+    for (const auto& shot : o.screenshots) {
+        if (end >= 0 && shot.seconds > end + 1e-6) {
+            error = "--screenshot: '" + shot.file + "' at " + std::to_string(shot.seconds) + " s is after the run ends at " +
+                    std::to_string(end) + " s";
             return std::nullopt;
         }
     }

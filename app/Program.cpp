@@ -1,11 +1,13 @@
 #include "app/Program.h"
 
 #include <cstdlib>
+#include <unistd.h>
 #include <fstream>
 #include <iostream>
 #include <random>
 #include <system_error>
 
+#include "app/CrashReporter.h"
 #include "app/StateDump.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -23,6 +25,15 @@ bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
+}
+
+// A fresh folder under the system's temporary folder, or "" when none can be made.
+std::string MakeDemoDir() {
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "emberfield-demo-XXXXXX").string();
+    return mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
 int WriteDump(const std::string& file) {
@@ -56,21 +67,35 @@ int RunProgram(const LaunchOptions& given, const char* argv0) {
         return 2;
     }
     ef::Paths::SetAssetsDir(assets);
-    if (!options.dataDir.empty()) ef::Paths::SetDataDir(options.dataDir);
-    ef::Log::OpenFile((ef::Paths::DataDir() / "log.txt").string());
 
     bool demo = false;
     if (!options.headless && !HasDisplay()) {
-        // No screen to show a window on: say so and play a short headless demo instead.
+        // No screen to show a window on: say so and play a short headless demo instead - in a
+        // folder of its own, so that the demo's save and tutorial flag never reach the player's.
+        std::string demoDir = MakeDemoDir();
+        if (demoDir.empty()) {
+            std::cerr << "emberfield: no display found, and no temporary folder for a headless demo could be made\n";
+            return 2;
+        }
+        options.dataDir = demoDir;
         std::cout << "emberfield: no display found; playing a short headless autoplay demo instead.\n"
-                  << "  (run with --headless to choose this yourself; screenshots go to " << ef::Paths::DataDir().string() << ")\n";
+                  << "  (run with --headless to choose this yourself; the demo's files and screenshots go to " << demoDir << ")\n";
         options.headless = true;
         options.autoplay = true;
         demo = true;
         if (options.seconds < 0) options.seconds = 30;
         for (int s : {5, 15, 28})
-            options.screenshots.push_back({(ef::Paths::DataDir() / ("demo-" + std::to_string(s) + "s.png")).string(), double(s), false});
+            if (s <= options.seconds) options.screenshots.push_back({(fs::path(demoDir) / ("demo-" + std::to_string(s) + "s.png")).string(), double(s), false});
     }
+    if (!options.dataDir.empty()) {
+        fs::create_directories(options.dataDir, ec);
+        if (!fs::is_directory(options.dataDir, ec)) {
+            std::cerr << "emberfield: --data-dir: '" << options.dataDir << "' is not a folder and cannot be made one\n";
+            return 2;
+        }
+        ef::Paths::SetDataDir(options.dataDir);
+    }
+    ef::Log::OpenFile((ef::Paths::DataDir() / "log.txt").string());
 
     ef::Random::InitState(options.seed.value_or(static_cast<unsigned long long>(std::random_device{}())));
 
@@ -104,8 +129,15 @@ int RunProgram(const LaunchOptions& given, const char* argv0) {
         engine.Shutdown();
         return 2;
     }
+    InstallFrameErrorHandler();
     int status = engine.Run();
     if (!options.dumpState.empty() && WriteDump(options.dumpState) != 0 && status == 0) status = 1;
+    // A screenshot asked for and not written is an error, not a quiet success.
+    for (const ef::ScreenshotRequest& shot : engine.config().screenshots) {
+        if (shot.failed) std::cerr << "emberfield: --screenshot: '" << shot.file << "' could not be written\n";
+        else if (!shot.done) std::cerr << "emberfield: --screenshot: the run ended before " << shot.seconds << " s; '" << shot.file << "' was not taken\n";
+        if ((shot.failed || !shot.done) && status == 0) status = 2;
+    }
     engine.Shutdown();
     if (demo) std::cout << "emberfield: demo finished; screenshots are in " << ef::Paths::DataDir().string() << "\n";
     ef::Log::CloseFile();

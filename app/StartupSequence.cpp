@@ -5,6 +5,7 @@
 
 #include "app/APP.h"
 #include "app/CrashReporter.h"
+#include "app/ErrorScreen.h"
 #include "app/EventManager.h"
 #include "app/ManagerHooks.h"
 #include "app/PrefKeys.h"
@@ -16,10 +17,12 @@
 #include "app/StateDump.h"
 #include "app/SystemLanguage.h"
 #include "app/UpdateManager.h"
+#include "data/DataChecker.h"
 #include "data/StringConstants.h"
 #include "data/TableManager.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Engine.h"
+#include "engine/platform/Paths.h"
 #include "services/PushMessageHandlers.h"
 #include "ui/UIManager.h"
 
@@ -42,6 +45,13 @@ void APP::OnDataStoreInit(bool) {
 
         CallHook(Hooks().mediationInit);
         TableManager::Instance()->Init();
+        // A table the game would trip over later (a missing drop record, an absurd spawn count)
+        // stops it here, before any run starts.
+        if (std::vector<std::string> errors = FindDataErrors(*TableManager::Instance(), ef::Paths::AssetsDir()); !errors.empty()) {
+            // In log.txt; the console gets the list once, from the error screen.
+            for (const std::string& e : errors) ef::Log::Info("data error: " + e);
+            throw TableLoadError(std::move(errors));
+        }
         ResManager::Instance()->Init();
         EventManager::Instance()->Init();
         UpdateManager::Instance()->Init();
@@ -66,7 +76,7 @@ void APP::OnDataStoreInit(bool) {
             if (SetCurrentStage(devStage)) {
                 LoadScene(SceneType::Ingame);
             } else {
-                std::cerr << "emberfield: --stage: no stage '" << devStage << "' in Data/Stage\n";
+                ShowErrorScreen("--stage: no stage '" + devStage + "' in Data/Stage", {});
                 ef::Engine::Get().Quit(2);
             }
         } else if (QXPrefs::GetInt(PrefKeys::Tutorial, 0) != 0) {
@@ -79,12 +89,13 @@ void APP::OnDataStoreInit(bool) {
         }
     } catch (const TableLoadError& e) {
         // The game cannot run on broken data: each problem is in the log already.
-        std::cerr << "emberfield: the game data has " << e.Problems().size() << " problem(s):\n";
-        for (const std::string& p : e.Problems()) std::cerr << "  " << p << "\n";
+        ShowErrorScreen("the game data has " + std::to_string(e.Problems().size()) +
+                            " problem(s) (file: record: key: problem); no run can start",
+                        e.Problems());
         ef::Engine::Get().Quit(2);
     } catch (const std::exception& e) {
         ReportCrash(std::string("APP start-up failed: ") + e.what());
-        std::cerr << "emberfield: start-up failed: " << e.what() << "\n";
+        ShowErrorScreen("start-up failed", {e.what()});
         ef::Engine::Get().Quit(1);
     }
 }

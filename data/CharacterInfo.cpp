@@ -29,8 +29,8 @@ CharacterInfo::CharacterInfo(const nlohmann::json& node, const ReadPlace& at) {
 
     Char_BaseSkill.reserve(skills->size());
     for (const std::string& id : *skills) Char_BaseSkill.push_back(id == "null" ? std::string() : id);
-    ef::Log::Info("CharaSKill Count " + std::to_string(skills->size()));
-    if (Char_BaseSkill[1].empty()) ef::Log::Info("Chara Index 2 Is NULL : " + Char_BaseSkill[1]);
+    ef::Log::Debug("CharaSKill Count " + std::to_string(skills->size()));
+    if (Char_BaseSkill[1].empty()) ef::Log::Debug("Chara Index 2 Is NULL : " + Char_BaseSkill[1]);
 
     Unlock = Int(node, "UNLOCK", at);
     PRIVATESKILLID = OptionalText(Text(node, "PRIVATESKILLID", at));

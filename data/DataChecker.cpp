@@ -1,6 +1,8 @@
 #include "data/DataChecker.h"
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
 #include <array>
 #include <set>
 #include <string>
@@ -61,13 +63,18 @@ std::vector<std::string> SortedKeys(const Map& map) {
 
 class DataCheck {
 public:
-    DataCheck(const fs::path& assetsDir, bool strict, std::ostream& out) : assetsDir_(assetsDir), strict_(strict), out_(out) {}
+    DataCheck(TableManager& tables, const fs::path& assetsDir, bool strict, std::ostream& out)
+        : assetsDir_(assetsDir), strict_(strict), out_(out), tables_(tables) {}
 
-    int Run() {
+    // The errors found, "<file>: <record>: <key>: <problem>" each.
+    std::vector<std::string> errorLines;
+
+    int Run(bool load = true) {
         std::vector<std::string> loadErrors;
-        tables_.Load(assetsDir_, loadErrors);
+        if (load) tables_.Load(assetsDir_, loadErrors);
         for (const std::string& line : loadErrors) {
             out_ << "error: " << line << '\n';
+            errorLines.push_back(line);
             ++errors_;
             // "<file>: -: -: ..." means the whole file could not be read; skip references into it.
             std::size_t colon = line.find(": ");
@@ -83,6 +90,7 @@ public:
         CheckTutorials();
         CheckStages();
         CheckSystemTexts();
+        CheckRanges();
         for (const char* path : kSystemTemplates) Template("(game)", path, "-", path);
         out_ << "data check: " << errors_ << " error(s), " << warnings_ << " warning(s)\n";
         return errors_ > 0 ? 1 : 0;
@@ -90,7 +98,8 @@ public:
 
 private:
     void Error(std::string_view file, std::string_view record, std::string_view key, std::string_view message) {
-        out_ << "error: " << DataError::Format(file, record, key, message) << '\n';
+        errorLines.push_back(DataError::Format(file, record, key, message));
+        out_ << "error: " << errorLines.back() << '\n';
         ++errors_;
     }
     void Warning(std::string_view file, std::string_view record, std::string_view key, std::string_view message) {
@@ -236,7 +245,7 @@ private:
                 if (skill->IsActive() && !skill->Trait_List) {
                     Error(file, id, "TRAIT_LIST", "missing; an active skill with TRAIT_CHANGE_LEVEL " + std::to_string(t) + " evolves");
                 } else if (skill->IsActive() && skill->Trait_List->empty()) {
-                    Warning(file, id, "TRAIT_LIST", "empty: the skill evolves into nothing");
+                    Error(file, id, "TRAIT_LIST", "empty: the skill evolves into nothing");
                 }
             }
             if (skill->Trait_List) {
@@ -394,7 +403,7 @@ private:
             auto it = tables_.itemDropInfoList.find(type);
             if (it == tables_.itemDropInfoList.end()) {
                 if (Usable(TableManager::FILEPATH_ITEMDROPINFO)) {
-                    Warning(dropFile, record, "ItemType", "no drop list: a box asking for this type fails");
+                    Error(dropFile, record, "ItemType", "no drop list: a box asking for this type fails");
                 }
                 continue;
             }
@@ -477,7 +486,7 @@ private:
         for (std::size_t s = 0; s < stage.ScenarioInfos.size(); ++s) {
             const ScenarioInfo& scenario = stage.ScenarioInfos[s];
             const std::string key = Index("Scenario", s);
-            if (scenario.SpawnMin > scenario.SpawnMax) Warning(file, id, key + ".SPAWNMIN", "greater than SPAWNMAX");
+            if (scenario.SpawnMin > scenario.SpawnMax) Error(file, id, key + ".SPAWNMIN", "greater than SPAWNMAX (the spawn count is drawn between them)");
             if (s > 0 && scenario.Params < stage.ScenarioInfos[s - 1].Params) {
                 Warning(file, id, key + ".Params", "earlier than the scenario before it");
             }
@@ -517,6 +526,95 @@ private:
         }
     }
 
+    // Right type, absurd value: numbers the game loops over, allocates for or divides by must lie
+    // in sane bounds, named in the message.
+    void Range(std::string_view file, std::string_view record, std::string_view key, double value, double low, double high,
+               std::string_view what) {
+        if (std::isfinite(value) && value >= low && value <= high) return;
+        std::ostringstream message;
+        message << value << " is outside the sane range [" << low << ", " << high << "] of " << what;
+        Error(file, record, key, message.str());
+    }
+
+    void CheckRanges() {
+        constexpr double MAX_SPAWN = 200, MAX_POOL = 5000, MAX_WEIGHT = 1e6, MAX_SPEED = 50, MAX_PERCENT = 100000;
+        constexpr double MAX_HEALTH = 1e9, MAX_GOLD = 1e8, MAX_SECONDS = 86400, MAX_COUNT = 100;
+        for (const std::string& id : tables_.stageIDList) {
+            const StageInfo& stage = *tables_.GetStageInfo(id);
+            const std::string file = tables_.GetStageFile(id);
+            Range(file, id, "GoldPercent", stage.GoldPercent, 0, 1000, "a gold bonus in percent");
+            Range(file, id, "StageClearGold", stage.StageClearGold, 0, MAX_GOLD, "a gold reward");
+            std::size_t index = 0;
+            for (const auto& [monsterId, entry] : stage.monsterInfoList) {
+                Range(file, id, Index("MonsterList", index++) + ".Percent", entry->Percent, 0, MAX_WEIGHT, "a spawn weight");
+            }
+            for (std::size_t i = 0; i < stage.StageRes.TileInfo.size(); ++i) {
+                Range(file, id, "StageRes." + Index("Tile", i) + ".Precent", stage.StageRes.TileInfo[i].weight, 0, MAX_WEIGHT, "a tile weight");
+            }
+            for (std::size_t s = 0; s < stage.ScenarioInfos.size(); ++s) {
+                const ScenarioInfo& scenario = stage.ScenarioInfos[s];
+                const std::string key = Index("Scenario", s);
+                Range(file, id, key + ".Params", scenario.Params, 0, MAX_SECONDS, "a run second");
+                Range(file, id, key + ".SPAWNMIN", scenario.SpawnMin, 0, MAX_SPAWN, "a spawn count per second");
+                Range(file, id, key + ".SPAWNMAX", scenario.SpawnMax, 0, MAX_SPAWN, "a spawn count per second");
+                for (std::size_t a = 0; a < scenario.Affact.size(); ++a) {
+                    Range(file, id, key + "." + Index("Affact", a) + ".Precent", scenario.Affact[a].Percent, 0, MAX_PERCENT,
+                          "a percentage");
+                }
+            }
+        }
+        const std::string monsters = File(TableManager::FILEPATH_MONSTERLIST);
+        for (const std::string& id : SortedKeys(tables_.monsterInfoList)) {
+            const MonsterInfo& m = *tables_.monsterInfoList.at(id);
+            Range(monsters, id, "HP", m.HP, 0, MAX_HEALTH, "a monster's health");
+            Range(monsters, id, "SPEED", m.Speed, 0, MAX_SPEED, "a speed in units per second");
+            Range(monsters, id, "DAMAGE", m.Damage, 0, MAX_HEALTH, "a monster's damage");
+        }
+        const std::string heroes = File(TableManager::FILEPATH_CHARACTER_INFO);
+        for (const std::string& id : tables_.characterInfoList_ID) {
+            auto hero = tables_.GetCharacterInfo(id);
+            Range(heroes, id, "CHARHP", hero->Char_HP, 0, MAX_HEALTH, "a hero's health");
+            Range(heroes, id, "MOVESPEED", hero->Char_Speed, 0, MAX_SPEED, "a speed in units per second");
+            Range(heroes, id, "UNLOCK", hero->Unlock, 0, MAX_GOLD, "a price in gold");
+        }
+        const std::string items = File(TableManager::FILEPATH_ITEMRESINFO);
+        for (const ItemResInfo& item : tables_.itemResInfoList) {
+            Range(items, item.ItemID, "CreateCount", item.ItemCreateCount, 0, MAX_POOL, "a pool size");
+        }
+        const std::string expFile = File(TableManager::FILEPATH_EXPDROP);
+        for (const std::string& rank : SortedKeys(tables_.expDropInfoList)) {
+            const auto& weights = tables_.expDropInfoList.at(rank).WeightInfos;
+            for (std::size_t i = 0; i < weights.size(); ++i)
+                Range(expFile, rank, Index("WeightInfo", i) + ".Weight", weights[i].Weight, 0, MAX_WEIGHT, "a drop weight");
+        }
+        const std::string dropFile = File(TableManager::FILEPATH_ITEMDROPINFO);
+        for (const auto& [type, drop] : tables_.itemDropInfoList) {
+            for (std::size_t i = 0; i < drop.ItemList.size(); ++i)
+                Range(dropFile, EnumName(type), Index("Items", i) + ".Weight", drop.ItemList[i].Weight, 0, MAX_WEIGHT, "a drop weight");
+        }
+        const std::string skills = File(TableManager::filePath_Skill);
+        for (const std::string& id : tables_.skillInfoIDList) {
+            const BasicInfo& b = tables_.GetSkillInfo(id)->basicInfo;
+            Range(skills, id, "BASIC_INFO.COUNT", b.Count, 0, MAX_COUNT, "a number of effects per use");
+            Range(skills, id, "BASIC_INFO.SPEED", b.Speed, 0, MAX_SPEED, "a speed in units per second");
+            Range(skills, id, "BASIC_INFO.COOLTIME", b.CoolTime, -1, 600, "a cool time in seconds");
+            Range(skills, id, "BASIC_INFO.DAMAGE", b.Damage, 0, MAX_HEALTH, "a skill's damage");
+        }
+        const std::string stats = File(TableManager::filePath_SkillStats);
+        for (const std::string& id : SortedKeys(tables_.skillStatInfoList)) {
+            const auto& stat = tables_.skillStatInfoList.at(id);
+            Range(stats, id, "COUNT", stat->Count, -MAX_COUNT, MAX_COUNT, "a number of extra effects");
+        }
+        const std::string abilities = File(TableManager::filePath_Ability);
+        for (const std::string& id : tables_.abilityIdList) {
+            const AbilityInfo& ability = tables_.abilityInfoList.at(id);
+            for (std::size_t i = 0; i < ability.ability_List.size(); ++i)
+                Range(abilities, id, Index("ABILITY_LIST", i) + ".PRICE", ability.ability_List[i]->Price, 0, MAX_GOLD, "a price in gold");
+        }
+        const std::string levels = File(TableManager::filePath_LevelInfo);
+        for (const auto& [lv, exp] : tables_.levelInfoList) Range(levels, std::to_string(lv), "EXP", exp, 0, MAX_HEALTH, "an amount of experience");
+    }
+
     void CheckSystemTexts() {
         if (!Usable(TableManager::FILEPATH_LOCALIZETABLE)) return;
         for (int id : kSystemTexts) {
@@ -531,7 +629,7 @@ private:
     fs::path assetsDir_;
     bool strict_;
     std::ostream& out_;
-    TableManager tables_;
+    TableManager& tables_;
     int errors_ = 0;
     int warnings_ = 0;
     std::set<std::string> brokenFiles_;
@@ -549,5 +647,13 @@ int RunDataCheck(const fs::path& assetsDir, bool strict, std::ostream& out) {
     }
     // Building hero records writes development log lines; keep them out of the report.
     ef::Log::SetQuiet(true);
-    return DataCheck(assetsDir, strict, out).Run();
+    TableManager tables;
+    return DataCheck(tables, assetsDir, strict, out).Run();
+}
+
+std::vector<std::string> FindDataErrors(TableManager& tables, const fs::path& assetsDir) {
+    std::ostringstream ignored;
+    DataCheck check(tables, assetsDir, false, ignored);
+    check.Run(false);
+    return check.errorLines;
 }

@@ -28,7 +28,7 @@ json ParseFile(const fs::path& file, const std::string& label) {
     text << in.rdbuf();
     try {
         return json::parse(text.str());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // syntax, or a number past any double ("1e999")
         throw DataError(label, "", "", std::string("not valid JSON: ") + e.what());
     }
 }

@@ -39,8 +39,20 @@ const char* const kDocumentKeys[] = {SaveDocuments::INFO_KEY, SaveDocuments::CHA
 
 DataStoreDevice::DataStoreDevice() : DataStoreDevice(ef::CloudKeyValueStore::Settings{}) {}
 
+namespace {
+ef::CloudKeyValueStore::Settings WithDocumentChecks(ef::CloudKeyValueStore::Settings settings) {
+    // A sync never puts a damaged document over a sound one, on either side.
+    settings.isSound = [](std::string_view key, bool isText, std::string_view text) {
+        if (key != SaveDocuments::INFO_KEY && key != SaveDocuments::CHARA_KEY && key != SaveDocuments::ABILITY_KEY) return true;
+        return isText && !SaveDocuments::FindProblem(key, text);
+    };
+    settings.backupKey = [](std::string_view key) { return SaveDocuments::DamagedBackupKey(key); };
+    return settings;
+}
+} // namespace
+
 DataStoreDevice::DataStoreDevice(ef::CloudKeyValueStore::Settings settings)
-    : cloud_(std::make_unique<ef::CloudKeyValueStore>(std::move(settings))) {
+    : cloud_(std::make_unique<ef::CloudKeyValueStore>(WithDocumentChecks(std::move(settings)))) {
     LiveStores().push_back(this);
 }
 
@@ -113,33 +125,67 @@ bool DataStoreDevice::CreateAccount() {
 
 std::string DataStoreDevice::ReadDocument(const char* key, std::string (*fresh)(), bool creating) {
     std::string text = cloud_->GetString(key);
+    const std::string where = "save data: the document under \"" + std::string(key) + "\" in " + cloud_->DevicePath().string();
+    std::string damaged;  // the device's unusable text, kept aside
     if (!text.empty()) {
         auto problem = SaveDocuments::FindProblem(key, text);
         if (!problem) return text;
-        const std::string backup = SaveDocuments::DamagedBackupKey(key);
-        Write(backup.c_str(), text);
-        ef::Log::Error("save data: the document under \"" + std::string(key) + "\" in " + cloud_->DevicePath().string() +
-                       " is damaged: " + *problem + "; the damaged text is kept under \"" + backup +
-                       "\" and the document is made anew with its starting values");
+        damaged = text;
+        const std::string backup = KeepText(key, text);
+        ef::Log::Error(where + " is damaged: " + *problem + "; the damaged text is kept under \"" + backup + "\"");
     } else if (cloud_->HasKey(key)) {
         // Empty text, or a number where a document belongs.
         const std::int64_t number = cloud_->GetInt(key, 0);
         std::string held = cloud_->GetString(key, "\x01") == "\x01" ? std::to_string(number) : std::string();
         if (!held.empty()) {
-            const std::string backup = SaveDocuments::DamagedBackupKey(key);
-            Write(backup.c_str(), held);
-            ef::Log::Error("save data: the key \"" + std::string(key) + "\" holds the number " + held +
-                           " instead of a document; kept under \"" + backup + "\", the document is made anew");
+            damaged = held;
+            const std::string backup = KeepText(key, held);
+            ef::Log::Error(where + " holds the number " + held + " instead of a document; kept under \"" + backup + "\"");
         } else if (!creating) {
-            ef::Log::Warning("save data: the document under \"" + std::string(key) + "\" is empty; made anew with its starting values");
+            ef::Log::Warning(where + " is empty");
         }
     } else if (!creating) {
-        ef::Log::Warning("save data: the document under \"" + std::string(key) + "\" is missing; made anew with its starting values");
+        ef::Log::Warning(where + " is missing");
     }
-    text = fresh();
-    Write(key, text);
+
+    // A sound copy on the sync target replaces the damaged or missing one as it stands.
+    const std::optional<std::string> remote = cloud_->RemoteString(key);
+    if (remote && !SaveDocuments::FindProblem(key, *remote)) {
+        if (cloud_->AdoptRemote(key, *remote)) {
+            if (!damaged.empty() || !creating)
+                ef::Log::Warning("save data: \"" + std::string(key) + "\" is restored from the sync copy in " + cloud_->RemotePath().string());
+            return *remote;
+        }
+    }
+    // No sound copy anywhere: keep every field still sound in either copy, start values for the rest.
+    // Written as a stand-in, so that a sound copy the target may still get never loses to it.
+    std::vector<std::string> report;
+    text = SaveDocuments::Salvage(key, damaged, remote.value_or(std::string()), fresh(), report);
+    if (!damaged.empty() || remote) {
+        std::string fields;
+        for (const std::string& line : report) fields += (fields.empty() ? "" : "; ") + line;
+        ef::Log::Error("save data: no sound copy of \"" + std::string(key) + "\" on the device or the sync target; " +
+                       (fields.empty() ? std::string("every field was salvaged") : "salvaged the rest, took " + fields));
+    }
+    cloud_->SetProvisional(key, text);
+    PushSoon();
     return text;
 }
+
+std::string DataStoreDevice::KeepText(const char* key, const std::string& text) {
+    const std::string backup = SaveDocuments::DamagedBackupKey(key);
+    Write(backup.c_str(), text);
+    return backup;
+}
+
+void DataStoreDevice::KeepAside(const char* key, const char* why) {
+    const std::string text = cloud_->GetString(key);
+    if (text.empty()) return;
+    const std::string backup = KeepText(key, text);
+    ef::Log::Warning("save data: \"" + std::string(key) + "\" is repaired (" + why + "); the stored text is kept under \"" + backup + "\"");
+}
+
+void DataStoreDevice::WriteTogether(const std::function<void()>& writes) { cloud_->WriteTogether(writes); }
 
 void DataStoreDevice::OnEnable() {
     if (syncToken_) return;

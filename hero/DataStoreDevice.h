@@ -3,9 +3,12 @@
 // copy cloud.db, synchronised with the sync target cloud-remote.db. Each document is one key, and
 // each write of a key is one transaction, so a killed process keeps every document whole.
 //
-// A stored document that is not of its shape does not stop the game: the read logs what is wrong
-// under which key, keeps the damaged text under "<KEY>_damaged_<UTC time>", and recreates that
-// document alone with its starting values. A missing document read after start-up is recreated too.
+// A stored document that is not of its shape does not stop the game and never costs progress: the
+// read logs what is wrong under which key and keeps the damaged text under "<KEY>_damaged_<UTC
+// time>"; a sound copy on the sync target then replaces it as it stands, and only when there is
+// none is the document rebuilt from every field still sound in either copy, starting values for
+// the rest. A rebuilt (or newly made) document is a stand-in: it never overwrites a sound copy
+// the target holds, and a sync never replaces a sound document with a damaged one either way.
 //
 // The service's queued syncs are delivered by Poll(): a sync request schedules one on the next
 // frame, and an engine hook polls every store once a frame as well. Written documents are pushed
@@ -38,6 +41,8 @@ public:
     void SetHeroData() override;
     std::string GetAbilityData(bool IsEncrypt = false) override;
     void SetAbilityData() override;
+    void KeepAside(const char* key, const char* why) override;
+    void WriteTogether(const std::function<void()>& writes) override;
 
     // Asks for another synchronisation (its outcome arrives through the enable hook's events).
     void RequestSync();
@@ -52,6 +57,8 @@ private:
     // The document under key, checked; a missing or damaged one is replaced by `fresh()` first
     // (a missing one quietly while the account is being created).
     std::string ReadDocument(const char* key, std::string (*fresh)(), bool creating = false);
+    // Keeps text under a new "<KEY>_damaged_<time>" key and returns that key.
+    std::string KeepText(const char* key, const std::string& text);
     void SchedulePoll();
     // Writes a document and asks for a push soon.
     void Write(const char* key, const std::string& text);

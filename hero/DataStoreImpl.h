@@ -28,6 +28,12 @@ public:
     virtual std::string GetAbilityData(bool IsEncrypt = false) = 0;
     virtual void SetAbilityData() = 0;
 
+    // Keeps the document now stored under key aside for inspection, before a repair replaces it.
+    virtual void KeepAside(const char* /*key*/, const char* /*why*/) {}
+    // Runs `writes` (several Set*Data calls) as one commit: all of them are saved, or, when the
+    // process dies on the way, none.
+    virtual void WriteTogether(const std::function<void()>& writes) { writes(); }
+
     // The new gold balance, raised by SetInfoData before the write (the lobby's gold label).
     static inline OnChangedOwnGoldEvent OnChangedOwnGold;
 };

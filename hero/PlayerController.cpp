@@ -9,6 +9,7 @@
 #include "app/QXLog.h"
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
+#include "hero/SaveDocuments.h"
 #include "services/AnalyticsEvents.h"
 
 namespace {
@@ -42,6 +43,12 @@ std::string TextMember(const nlohmann::json& object, const char* member) {
 }
 
 TableManager* Tables() { return TableManager::TryGetInstance(); }
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "; ") + line;
+    return text;
+}
 } // namespace
 
 void PlayerController::SubclassAwake() {
@@ -62,17 +69,66 @@ void PlayerController::Init(DataStoreImpl* store) {
         ef::Log::Error("PlayerController.Init: there is no save store; the player's data is not loaded");
         return;
     }
-    if (dataStore->IsExistAccount() || dataStore->CreateAccount()) {
-        LoadInfoData();
-        LoadHeroData();
-        LoadAbility();
-    }
+    if (dataStore->IsExistAccount() || dataStore->CreateAccount()) LoadAll();
 }
 
-void PlayerController::SyncLoadData() {
+void PlayerController::SyncLoadData() { LoadAll(); }
+
+void PlayerController::LoadAll() {
     LoadInfoData();
     LoadHeroData();
     LoadAbility();
+    RepairProgress();
+}
+
+void PlayerController::RepairProgress() {
+    if (!dataStore) return;
+    std::vector<std::string> infoFixes, heroFixes;
+    UserOwnData& own = CurrentUserOwnData;
+    if (own.Cash < 0) {
+        infoFixes.push_back("\"Cash\" " + std::to_string(own.Cash) + " is negative, set to 0");
+        own.Cash = 0;
+    }
+    TableManager* tables = Tables();
+    const std::vector<std::string>* heroes = tables ? &tables->GetCharacterInfoIDList() : nullptr;
+    if (heroes && !heroes->empty()) {
+        auto known = [&](const std::string& id) { return std::find(heroes->begin(), heroes->end(), id) != heroes->end(); };
+        std::erase_if(userCharacterDataList, [&](const std::string& id) {
+            if (known(id)) return false;
+            heroFixes.push_back("\"CharacterID\" \"" + id + "\" is no hero of Data/CharList, dropped");
+            return true;
+        });
+        if (userCharacterDataList.empty()) {
+            const std::string first = known(SaveDocuments::START_CHARACTER) ? std::string(SaveDocuments::START_CHARACTER) : heroes->front();
+            heroFixes.push_back("no hero owned, given the starting hero \"" + first + "\"");
+            userCharacterDataList.push_back(first);
+        }
+        if (!IsOwnCharacter(own.SelectedCharacter)) {
+            infoFixes.push_back("\"SelectedCharacter\" \"" + own.SelectedCharacter + "\" is " +
+                                (known(own.SelectedCharacter) ? "not owned" : "no hero of Data/CharList") + ", set to \"" +
+                                userCharacterDataList.front() + "\"");
+            own.SelectedCharacter = userCharacterDataList.front();
+        }
+    }
+    if (infoFixes.empty() && heroFixes.empty()) return;
+    dataStore->WriteTogether([&] {
+        if (!heroFixes.empty()) {
+            dataStore->KeepAside(SaveDocuments::CHARA_KEY, Joined(heroFixes).c_str());
+            dataStore->SetHeroData();
+        }
+        if (!infoFixes.empty()) {
+            dataStore->KeepAside(SaveDocuments::INFO_KEY, Joined(infoFixes).c_str());
+            dataStore->SetInfoData();
+        }
+    });
+}
+
+void PlayerController::SumAbilityLevels() {
+    // In 64 bits: two absurd levels must not wrap the sum round.
+    std::int64_t sum = 0;
+    for (const auto& [id, record] : userAbilityDataList) sum += record.Level;
+    TotalAbilityLevel = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 void PlayerController::LoadInfoData() {
@@ -105,26 +161,37 @@ void PlayerController::LoadAbility() {
     if (doc.is_array()) {
         for (const auto& element : doc) {
             UserAbilityData data(element);
-            const std::int32_t level = data.Level;
             const std::string id = data.AbilityID;
             if (!userAbilityDataList.Add(id, std::move(data))) {
                 ef::Log::Warning("save data: \"ABILITY_KEY\" lists the ability \"" + id + "\" twice; the first entry counts");
-                continue;
             }
-            TotalAbilityLevel += level;
         }
     }
+    // The save check of the levels: within 0 and the table's top level.
+    TableManager* tables = Tables();
+    std::vector<std::string> fixes;
+    for (auto& [id, record] : userAbilityDataList) {
+        const std::optional<AbilityInfo> info = tables ? tables->GetAbilityInfo(id) : std::nullopt;
+        const std::int32_t top = info ? info->GetMaxLevel() : std::numeric_limits<std::int32_t>::max();
+        const std::int32_t level = std::clamp(record.Level, 0, top);
+        if (level == record.Level) continue;
+        fixes.push_back("\"" + id + "\" level " + std::to_string(record.Level) + " is outside 0.." + std::to_string(top) +
+                        ", set to " + std::to_string(level));
+        record.Level = level;
+    }
+    SumAbilityLevels();
     // An ability added to the table after the account was made starts at level 0, so that every
     // ability of the table has a record for the traits screen.
     bool added = false;
-    if (TableManager* tables = Tables()) {
+    if (tables) {
         for (const std::string& id : tables->GetAbilityIDList()) {
             if (userAbilityDataList.Contains(id)) continue;
             userAbilityDataList.Add(id, UserAbilityData(id, 0));
             added = true;
         }
     }
-    if (added) dataStore->SetAbilityData();
+    if (!fixes.empty()) dataStore->KeepAside(SaveDocuments::ABILITY_KEY, Joined(fixes).c_str());
+    if (added || !fixes.empty()) dataStore->SetAbilityData();
 }
 
 bool PlayerController::IsOwnCharacter(const std::string& heroId) const {
@@ -165,9 +232,9 @@ void PlayerController::CharacterBuy(const std::string& heroId) {
         return;
     }
     AddGold(-std::int64_t{info->Unlock});
-    if (dataStore) dataStore->SetInfoData();
     userCharacterDataList.push_back(heroId);
-    if (dataStore) dataStore->SetHeroData();
+    // The gold and the hero are saved together, or neither is.
+    SaveTogether(true, true, false);
     EventParam param{{EventNames::KEY_CharID, heroId}};
     Raise(EventNames::BUY_CHARACTER_EVENT, &param);
 }
@@ -179,10 +246,9 @@ void PlayerController::AbilityUp(const std::string& abilityId, std::int32_t pric
         return;
     }
     AddGold(-std::int64_t{price});
-    if (dataStore) dataStore->SetInfoData();
     record->IncLevel();
+    SaveTogether(true, false, true);
     ReportAnalyticsJson("AbilityUp", {{"QXID", CurrentUserOwnData.QXID}, {"AbilityID", abilityId}, {"Level", record->Level}, {"BuyGold", price}});
-    if (dataStore) dataStore->SetAbilityData();
     LoadAbility();
     Raise(EventNames::CHANGE_ABILITY_UP_EVENT);
 }
@@ -198,10 +264,9 @@ void PlayerController::AbilityDown(const std::string& abilityId) {
     // The price paid for the current level (nothing when the table no longer has that level).
     const std::int32_t refund = std::max(0, info->GetNextPrice(record->Level - 1));
     AddGold(refund);
-    if (dataStore) dataStore->SetInfoData();
     record->DecLevel();
+    SaveTogether(true, false, true);
     ReportAnalyticsJson("AbilityDown", {{"QXID", CurrentUserOwnData.QXID}, {"AbilityID", abilityId}, {"Level", record->Level}, {"AddGold", refund}});
-    if (dataStore) dataStore->SetAbilityData();
     LoadAbility();
     Raise(EventNames::CHANGE_ABILITY_DOWN_EVENT);
 }
@@ -216,13 +281,22 @@ void PlayerController::RequestAbilityReset() {
         for (int i = 0; i < paid; ++i) sum += std::max(0, info->GetNextPrice(i));
         record.LevelZero();
     }
-    if (dataStore) dataStore->SetAbilityData();
     AddGold(sum);
+    SaveTogether(true, false, true);
     const std::int32_t refunded = static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
     ReportAnalyticsJson("AbilityReset", {{"QXID", CurrentUserOwnData.QXID}, {"AddGold", refunded}});
-    if (dataStore) dataStore->SetInfoData();
     LoadAbility();
     Raise(EventNames::CHANGE_ABILITY_RESET_EVENT);
+}
+
+void PlayerController::SaveTogether(bool info, bool heroes, bool abilities) {
+    if (!dataStore) return;
+    dataStore->WriteTogether([&] {
+        // The ability document first: a reset's refund is then never saved without the reset.
+        if (abilities) dataStore->SetAbilityData();
+        if (heroes) dataStore->SetHeroData();
+        if (info) dataStore->SetInfoData();
+    });
 }
 
 UserAbilityData* PlayerController::GetUserAbilityData(const std::string& abilityId) {

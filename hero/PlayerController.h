@@ -53,6 +53,11 @@ public:
     void LoadInfoData();
     void LoadHeroData();
     void LoadAbility();
+    // The save check after a load (LoadAbility checks the levels): gold never negative, owned
+    // heroes known to the tables and never none, the selected hero owned. Anything else is
+    // repaired (nearest valid value, the first owned hero), logged with its key, and saved - the
+    // stored text kept aside first.
+    void RepairProgress();
 
     // The ability records in dictionary order (what the ability document holds).
     std::vector<const UserAbilityData*> AbilityRecords() const;
@@ -65,4 +70,8 @@ protected:
 
 private:
     void AddGold(std::int64_t amount);
+    void LoadAll();
+    void SumAbilityLevels();
+    // Saves the named documents in one commit (a purchase, a trait change, a reset).
+    void SaveTogether(bool info, bool heroes, bool abilities);
 };

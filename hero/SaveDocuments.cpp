@@ -1,11 +1,16 @@
 #include "hero/SaveDocuments.h"
 
 #include <chrono>
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <limits>
 #include <random>
+#include <regex>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -33,7 +38,8 @@ std::optional<nlohmann::json> Parse(std::string_view text, std::string& problem)
     }
     try {
         return nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Not only syntax: a number too large for a double ("1e999") fails as out of range.
         problem = std::string("not valid JSON (") + e.what() + ")";
         return std::nullopt;
     }
@@ -115,7 +121,7 @@ std::optional<std::string> FindHeroProblem(std::string_view text) {
 
 std::optional<std::string> FindAbilityProblem(std::string_view text) {
     return CheckArray(text, [](const nlohmann::json& e, const std::string& where, std::string& problem) {
-        return NeedText(e, "AbilityID", where, problem) && NeedInt(e, "Level", where, true, problem);
+        return NeedText(e, "AbilityID", where, problem) && NeedInt(e, "Level", where, false, problem);
     });
 }
 
@@ -170,6 +176,147 @@ std::string AbilityDocument(const std::vector<const UserAbilityData*>& abilities
         j.push_back(std::move(e));
     }
     return Dump(j);
+}
+
+namespace {
+constexpr std::size_t MAX_SALVAGE_SEARCH = 8 * 1024;
+
+// The sound members of one damaged copy. Fields are looked for in the parsed JSON, or by pattern
+// in a text too broken to parse (cut off, stray bytes).
+struct Salvaged {
+    std::optional<std::string> qxid, nickname, selected;
+    std::optional<std::int32_t> cash;
+    std::vector<std::string> heroes;
+    std::vector<std::pair<std::string, std::int32_t>> abilities;
+};
+
+std::optional<std::string> TextOf(const nlohmann::json& object, const char* member) {
+    auto it = object.find(member);
+    if (it == object.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+std::optional<std::int32_t> Int32Of(const nlohmann::json& object, const char* member) {
+    auto it = object.find(member);
+    if (it == object.end() || !IsInt32(*it)) return std::nullopt;
+    return static_cast<std::int32_t>(it->get<std::int64_t>());
+}
+
+std::optional<std::int32_t> Int32Of(const std::string& digits) {
+    errno = 0;
+    char* end = nullptr;
+    const long long n = std::strtoll(digits.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(n);
+}
+
+// A JSON string's content as it stands between its quotes (no escapes: ids and names never hold any).
+const char* kQuotedText = "\"([^\"\\\\]*)\"";
+
+std::regex TextFieldPattern(const char* member) {
+    return std::regex(std::string("\"") + member + "\"\\s*:\\s*" + kQuotedText);
+}
+
+// The patterns, compiled once.
+struct Patterns {
+    std::regex qxid = TextFieldPattern("QXID"), nickname = TextFieldPattern("nickname"),
+               selected = TextFieldPattern("SelectedCharacter"), hero = TextFieldPattern("CharacterID");
+    std::regex cash{"\"Cash\"\\s*:\\s*(-?[0-9]+)\\s*[,}]"};
+    std::regex ability{std::string("\\{\\s*\"AbilityID\"\\s*:\\s*") + kQuotedText + "\\s*,\\s*\"Level\"\\s*:\\s*(-?[0-9]+)\\s*\\}"};
+};
+const Patterns& Pattern() {
+    static const Patterns patterns;
+    return patterns;
+}
+
+std::optional<std::string> FindTextField(const std::string& text, const std::regex& pattern) {
+    std::smatch m;
+    if (std::regex_search(text, m, pattern)) return m[1].str();
+    return std::nullopt;
+}
+
+Salvaged SalvageCopy(std::string_view text) {
+    Salvaged out;
+    if (text.empty()) return out;
+    nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (!doc.is_discarded()) {
+        if (doc.is_object()) {
+            out.qxid = TextOf(doc, "QXID");
+            out.nickname = TextOf(doc, "nickname");
+            out.cash = Int32Of(doc, "Cash");
+            out.selected = TextOf(doc, "SelectedCharacter");
+        }
+        const nlohmann::json list = doc.is_array() ? doc : nlohmann::json::array({doc});
+        for (const auto& e : list) {
+            if (!e.is_object()) continue;
+            if (auto id = TextOf(e, "CharacterID")) out.heroes.push_back(*id);
+            auto id = TextOf(e, "AbilityID");
+            auto level = Int32Of(e, "Level");
+            if (id && level) out.abilities.emplace_back(*id, *level);
+        }
+        return out;
+    }
+    // Not JSON any more: look for whole fields (in a text of a sane size: the pattern search
+    // recurses per character).
+    if (text.size() > MAX_SALVAGE_SEARCH) return out;
+    const std::string s(text);
+    const Patterns& p = Pattern();
+    out.qxid = FindTextField(s, p.qxid);
+    out.nickname = FindTextField(s, p.nickname);
+    out.selected = FindTextField(s, p.selected);
+    std::smatch m;
+    if (std::regex_search(s, m, p.cash)) out.cash = Int32Of(m[1].str());
+    for (auto it = std::sregex_iterator(s.begin(), s.end(), p.hero); it != std::sregex_iterator(); ++it) out.heroes.push_back((*it)[1].str());
+    for (auto it = std::sregex_iterator(s.begin(), s.end(), p.ability); it != std::sregex_iterator(); ++it) {
+        if (auto level = Int32Of((*it)[2].str())) out.abilities.emplace_back((*it)[1].str(), *level);
+    }
+    return out;
+}
+} // namespace
+
+std::string Salvage(std::string_view key, std::string_view first, std::string_view second, const std::string& fresh,
+                    std::vector<std::string>& report) {
+    const Salvaged a = SalvageCopy(first), b = SalvageCopy(second), start = SalvageCopy(fresh);
+    if (key == INFO_KEY) {
+        auto pick = [&](const auto& x, const auto& y, const auto& z, const char* member) {
+            if (x) return *x;
+            if (y) return *y;
+            report.push_back(std::string("\"") + member + "\" from its starting value");
+            return *z;
+        };
+        UserOwnData data;
+        data.QXID = pick(a.qxid, b.qxid, start.qxid, "QXID");
+        data.NickName = pick(a.nickname, b.nickname, start.nickname, "nickname");
+        data.Cash = pick(a.cash, b.cash, start.cash, "Cash");
+        data.SelectedCharacter = pick(a.selected, b.selected, start.selected, "SelectedCharacter");
+        return InfoDocument(data);
+    }
+    if (key == CHARA_KEY) {
+        std::vector<std::string> heroes;
+        for (const auto* list : {&a.heroes, &b.heroes})
+            for (const auto& id : *list)
+                if (std::find(heroes.begin(), heroes.end(), id) == heroes.end()) heroes.push_back(id);
+        if (heroes.empty()) {
+            report.push_back("no hero left: the starting hero");
+            heroes = start.heroes;
+        }
+        return HeroDocument(heroes);
+    }
+    if (key == ABILITY_KEY) {
+        std::vector<UserAbilityData> records;
+        std::set<std::string> seen;
+        for (const auto* list : {&a.abilities, &b.abilities, &start.abilities})
+            for (const auto& [id, level] : *list)
+                if (seen.insert(id).second) {
+                    if (list == &start.abilities) report.push_back("\"" + id + "\" from its starting level 0");
+                    records.emplace_back(id, level);
+                }
+        std::vector<const UserAbilityData*> refs;
+        for (const auto& r : records) refs.push_back(&r);
+        return AbilityDocument(refs);
+    }
+    return fresh;
 }
 
 std::string GenerateText(int length) {

@@ -24,7 +24,8 @@ inline constexpr const char* START_CHARACTER = "1001";
 // What is wrong with a stored text, or nothing when it is a document of the key's shape.
 // info: {"QXID": text, "nickname": text, "Cash": 32-bit integer, "SelectedCharacter": text}
 // hero: [{"CharacterID": text}, ...]
-// ability: [{"AbilityID": text, "Level": 32-bit integer >= 0}, ...]
+// ability: [{"AbilityID": text, "Level": 32-bit integer}, ...]
+// (Values - negative gold or levels, unknown heroes - are the player controller's to check.)
 std::optional<std::string> FindInfoProblem(std::string_view text);
 std::optional<std::string> FindHeroProblem(std::string_view text);
 std::optional<std::string> FindAbilityProblem(std::string_view text);
@@ -46,6 +47,14 @@ std::string AbilityDocument(const std::vector<const UserAbilityData*>& abilities
 // use, seeded from the current UTC time; kept apart from the game's seeded generator so that
 // making an account does not change how a seeded run plays).
 std::string GenerateText(int length);
+
+// A document of the key's shape built from what is still sound in two damaged copies (either may
+// be empty): each field or element that is sound is taken - from `first` before `second` - and only
+// what neither holds comes from `fresh` (the starting document). Heroes and abilities of both
+// copies are merged (first wins for an ability listed in both). Texts too broken to parse are
+// searched for whole fields. `report` gets one line per field taken from the starting values.
+std::string Salvage(std::string_view key, std::string_view first, std::string_view second, const std::string& fresh,
+                    std::vector<std::string>& report);
 
 // "<key>_damaged_<UTC time>": where a damaged document is kept for inspection.
 std::string DamagedBackupKey(std::string_view key);

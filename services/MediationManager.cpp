@@ -89,7 +89,7 @@ void MediationManager::OnSdkInitializedBanner(const AdSdkConfiguration& config) 
     sdk.OnSdkInitializedEvent.Remove(bannerSetupToken_);
     bannerSetupToken_ = 0;
     Subscribe(sdk.Banner.OnAdClickedEvent, [](const std::string&, const AdInfo&) { ef::Log::Info("Clicked Banner"); }, unsubscribe_);
-    Subscribe(sdk.Banner.OnAdLoadedEvent, [](const std::string&, const AdInfo&) { ef::Log::Info("Loaded Banner"); }, unsubscribe_);
+    Subscribe(sdk.Banner.OnAdLoadedEvent, [](const std::string&, const AdInfo&) { ef::Log::Debug("Loaded Banner"); }, unsubscribe_);
     Subscribe(sdk.Banner.OnAdLoadFailedEvent, [](const std::string&, const AdErrorInfo&) {}, unsubscribe_);
     LoadBannerAD();
 }

@@ -253,13 +253,43 @@ TEST_F(StartupTest, TheSceneFlowFollowsTheNavigationEvents) {
     EXPECT_EQ(Reports("ZTRQV_Ingame_game_quit_Unfinish"), quits + 1);
 }
 
-TEST_F(StartupTest, WithoutTheTutorialStageTheStartSceneStays) {
-    data_->Remove("Data/Stage/Tutorial_Stage");
-    APP* app = Start();
-    Settle();
-    EXPECT_TRUE(app->IsStarted());
-    EXPECT_EQ(app->CurrentScene, SceneType::None);
-    EXPECT_EQ(ef::SceneManager::activeSceneName(), "");
+// What --check-data reports stops the start as well, before any scene: the game would trip over
+// it later (a kill with no gem to drop, a spawn loop of two billion monsters).
+TEST_F(StartupTest, DataErrorsStopTheStartWithFileRecordKeyAndProblem) {
+    struct Case {
+        const char* name;
+        std::function<void(data_test::DataFixture&)> damage;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"no tutorial stage", [](data_test::DataFixture& d) { d.Remove("Data/Stage/Tutorial_Stage"); }, "Tutorial_Stage"},
+        {"gem drop record deleted",
+         [](data_test::DataFixture& d) { d.Edit("Data/ExpDropInfo", [](nlohmann::json& j) { j.erase(0); }); },
+         "MonsterList.json: M_SLIME: RANK: no gem drop for rank \"NORMAL\""},
+        {"absurd spawn count",
+         [](data_test::DataFixture& d) { d.Edit("Data/Stage/Stage01", [](nlohmann::json& j) { j["Scenario"][0]["SPAWNMAX"] = 2000000000; }); },
+         "Stage01.json: Stage01: Scenario[0].SPAWNMAX: 2e+09 is outside the sane range [0, 200]"},
+        {"pool size of 2e9",
+         [](data_test::DataFixture& d) { d.Edit("Data/ItemResInfo", [](nlohmann::json& j) { j[0]["CreateCount"] = 2000000000; }); },
+         "ItemResInfo.json: Exp_Small: CreateCount: 2e+09 is outside the sane range [0, 5000] of a pool size"},
+        {"negative spawn weight",
+         [](data_test::DataFixture& d) { d.Edit("Data/Stage/Stage01", [](nlohmann::json& j) { j["MonsterList"][0]["Percent"] = -5; }); },
+         "MonsterList[0].Percent: -5 is outside the sane range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.damage(*data_);
+        ::testing::internal::CaptureStderr();
+        APP* app = Start();
+        Settle();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(app->IsStarted());
+        EXPECT_TRUE(ef::Engine::Get().quitRequested());
+        EXPECT_EQ(app->CurrentScene, SceneType::None);
+        EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+    }
 }
 
 TEST_F(StartupTest, BrokenTablesStopTheGameWithTheirProblems) {

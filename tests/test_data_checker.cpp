@@ -172,3 +172,14 @@ TEST(DataChecker, TemplatesOfAFamilyNotMadeYetWarnUnlessStrict) {
 }
 
 } // namespace
+
+namespace {
+// A number too large for a double is a broken table, reported with its file, not a crash.
+TEST(DataChecker, ANumberPastAnyDoubleIsReportedNotFatal) {
+    DataFixture fixture;
+    fixture.WriteText("Data/LV", R"([{"LV": 0, "EXP": 1e999}])");
+    CheckResult result = Check(fixture);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.output.find("error: Data/LV.json: -: -: not valid JSON"), std::string::npos) << result.output;
+}
+} // namespace

@@ -82,7 +82,8 @@ TEST(DataReading, NumberFieldsRefuseOtherValuesNamingTheKey) {
         {R"({"k": true})", "Data/Test.json: REC_1: k: expected a number, found a boolean"},
         {R"({"k": {"v": 1}})", "Data/Test.json: REC_1: k: expected a number, found an object"},
     };
-    for (const auto& [doc, message] : cases) {
+    for (const auto& [text, message] : cases) {
+        const char* doc = text;  // a lambda may not capture a structured binding before clang 16
         EXPECT_EQ(FailureOf([&] { JsonRead::Float(json::parse(doc), "k", kPlace); }), message) << doc;
     }
     EXPECT_EQ(FailureOf([] { JsonRead::Int(json::parse(R"({"k": 1e12})"), "k", kPlace); }),

@@ -88,38 +88,43 @@ TEST_F(PrefsTest, DeletionsSurviveARestart) {
     EXPECT_EQ(ef::Prefs::GetInt("AfterClear"), 3);
 }
 
-TEST_F(PrefsTest, AKilledProcessLeavesTheLastWholeSave) {
+// Every change is on disk when its setter returns: a kill right after loses nothing, and a kill in
+// the middle of a write leaves each value old or new and whole.
+TEST_F(PrefsTest, AKilledProcessKeepsEveryChangeWhole) {
     ef::Prefs::Close();
     for (int round = 0; round < 4; ++round) {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
+        int confirmed[2];
+        ASSERT_EQ(pipe(confirmed), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            close(ready[0]);
+            close(confirmed[0]);
             ef::Prefs::Open(file_);
             for (int i = 1;; ++i) {
-                // Two keys changed in one save must never be found apart.
-                ef::Prefs::SetInt("First", i);
                 ef::Prefs::SetString("Second", std::to_string(i) + std::string(500, 'x'));
-                ef::Prefs::Save();
-                if (i == 1) (void)!write(ready[1], "r", 1);
+                ef::Prefs::SetInt("First", i);
+                // No Save, no Close: the setters alone must have written.
+                if (write(confirmed[1], &i, sizeof i) != sizeof i) _exit(1);
             }
         }
-        close(ready[1]);
-        char c;
-        ASSERT_EQ(read(ready[0], &c, 1), 1);
-        close(ready[0]);
-        usleep(2000 + round * 7000);
+        close(confirmed[1]);
+        int n = 0, last = 0;
+        while (last < 3 + round * 20 && read(confirmed[0], &n, sizeof n) == sizeof n) last = n;
         kill(child, SIGKILL);
+        while (read(confirmed[0], &n, sizeof n) == sizeof n) last = n;
+        close(confirmed[0]);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
 
         ef::Prefs::Open(file_);
-        int first = ef::Prefs::GetInt("First", -1);
-        EXPECT_GE(first, 1);
-        EXPECT_EQ(ef::Prefs::GetString("Second"), std::to_string(first) + std::string(500, 'x'));
+        const int first = ef::Prefs::GetInt("First", -1);
+        const std::string second = ef::Prefs::GetString("Second");
+        EXPECT_GE(first, last);                 // every confirmed change is there
+        EXPECT_LE(first, last + 1);
+        const int secondNumber = std::atoi(second.c_str());
+        EXPECT_TRUE(secondNumber == first || secondNumber == first + 1) << first << " / " << second.substr(0, 10);
+        EXPECT_EQ(second, std::to_string(secondNumber) + std::string(500, 'x'));  // whole
         ef::Prefs::Close();
     }
 }

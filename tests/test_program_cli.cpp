@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,9 +30,38 @@ int RunGame(const std::string& args) {
 
 } // namespace
 
+// A private temporary folder holding one file, for the flags that name files and folders.
+struct TempFiles {
+    std::filesystem::path dir, file;
+    TempFiles() {
+        char pattern[] = "/tmp/ef-cli-XXXXXX";
+        dir = mkdtemp(pattern);
+        file = dir / "script.txt";
+        std::ofstream(file) << "wait 1\n";
+    }
+    ~TempFiles() { std::filesystem::remove_all(dir); }
+};
+
 TEST(CommandLine, RejectsWhatItCannotUse) {
+    TempFiles temp;
+    const std::string file = temp.file.string(), folder = temp.dir.string();
     struct Case { std::vector<std::string> args; const char* errorPart; };
     const Case cases[] = {
+        {{"--seconds", "inf"}, "--seconds"},
+        {{"--seconds", "nan"}, "--seconds"},
+        {{"--seconds", "1e999"}, "--seconds"},
+        {{"--fixed-dt", "1.5"}, "--fixed-dt"},
+        {{"--fixed-dt", "-0.01"}, "--fixed-dt"},
+        {{"--fixed-dt", "inf"}, "--fixed-dt"},
+        {{"--script", folder}, "is not a file"},
+        {{"--script", folder + "/missing.txt"}, "is not a file"},
+        {{"--stage", ""}, "--stage: the stage id is empty"},
+        {{"--scene", ""}, "--scene: the scene name is empty"},
+        {{"--data-dir", file}, "is not a folder"},
+        {{"--data-dir", ""}, "is not a folder"},
+        {{"--seconds", "10", "--screenshot", "late.png@11"}, "after the run ends"},
+        {{"--headless", "--frames", "60", "--screenshot", "late.png@2"}, "after the run ends"},
+        {{"--fixed-dt", "0.5", "--frames", "4", "--screenshot", "late.png@2.5"}, "after the run ends"},
         {{"--frobnicate"}, "unknown option '--frobnicate'"},
         {{"--seed"}, "--seed needs"},
         {{"--seed", "abc"}, "not a whole number"},
@@ -44,23 +74,34 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(Parse(c.args, error)) << c.args.front();
-        EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+        std::string all;
+        for (const auto& a : c.args) all += a + " ";
+        EXPECT_FALSE(Parse(c.args, error)) << all;
+        EXPECT_NE(error.find(c.errorPart), std::string::npos) << all << ": " << error;
+    }
+    // What lies inside the limits passes.
+    const std::vector<std::vector<std::string>> fine = {
+        {"--fixed-dt", "1"}, {"--script", file}, {"--data-dir", folder}, {"--data-dir", folder + "/new"},
+        {"--seconds", "10", "--screenshot", "end.png@10"}, {"--headless", "--frames", "60", "--screenshot", "end.png@1"}};
+    for (const auto& args : fine) {
+        std::string error;
+        EXPECT_TRUE(Parse(args, error)) << args.front() << " " << args.back() << ": " << error;
     }
 }
 
 TEST(CommandLine, ReadsEveryFlag) {
+    TempFiles temp;
     std::string error;
-    auto o = Parse({"--headless", "--seed", "42", "--fixed-dt", "0.02", "--seconds", "90", "--frames", "10", "--autoplay",
+    auto o = Parse({"--headless", "--seed", "42", "--fixed-dt", "0.02", "--seconds", "90", "--frames", "4000", "--autoplay",
                     "--stage", "Stage01", "--screenshot", "a.png@1.5", "--screenshot", "b@c.png@60", "--dump-state", "s.json",
-                    "--data-dir", "/tmp/x", "--scene", "EngineDemo", "--script", "s.txt"},
+                    "--data-dir", temp.dir.string(), "--scene", "EngineDemo", "--script", temp.file.string()},
                    error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(o->seed.value_or(0), 42u);
     EXPECT_FLOAT_EQ(o->fixedDt, 0.02f);
     EXPECT_EQ(o->seconds, 90);
-    EXPECT_EQ(o->frames, 10);
+    EXPECT_EQ(o->frames, 4000);
     EXPECT_TRUE(o->autoplay);
     EXPECT_EQ(o->stage, "Stage01");
     ASSERT_EQ(o->screenshots.size(), 2u);
@@ -83,6 +124,8 @@ TEST(Program, ExitStatus) {
     EXPECT_EQ(RunGame("--help"), 0);
     EXPECT_EQ(RunGame("--check-data /nonexistent/assets"), 2);
     EXPECT_EQ(RunGame("--headless --frames 30 --data-dir " + data.string()), 0);
+    // A screenshot that cannot be written is an error.
+    EXPECT_EQ(RunGame("--headless --frames 30 --screenshot /nonexistent/dir/shot.png@0.1 --data-dir " + data.string()), 2);
     fs::remove_all(data);
 }
 
@@ -109,4 +152,29 @@ TEST(Program, ASeededRunEndsTheSameWithOrWithoutScreenshots) {
     EXPECT_NE(plain.find("\"run\""), std::string::npos) << "the dump is taken during a run";
     EXPECT_EQ(drawn, plain);
     EXPECT_TRUE(fs::exists(shots / "20.png"));
+}
+
+// A plain start without a display plays a headless demo in a temporary folder: the player's data
+// folder gets nothing, so the next real start still plays the tutorial.
+TEST(Program, TheNoDisplayDemoLeavesThePlayersDataAlone) {
+    TempFiles temp;
+    const std::filesystem::path home = temp.dir / "home", tmp = temp.dir / "tmp";
+    std::filesystem::create_directories(home);
+    std::filesystem::create_directories(tmp);
+    const std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + home.string() + " XDG_DATA_HOME=" + (home / "data").string() +
+                            " TMPDIR=" + tmp.string() + " ";
+    const std::string cmd = env + EMBERFIELD_BINARY + " --seconds 6 --seed 3 >/dev/null 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(std::filesystem::exists(home / "data" / "emberfield" / "prefs.db"));
+    EXPECT_FALSE(std::filesystem::exists(home / "data" / "emberfield" / "cloud.db"));
+    int demos = 0;
+    for (const auto& e : std::filesystem::directory_iterator(tmp)) {
+        if (e.path().filename().string().rfind("emberfield-demo-", 0) != 0) continue;
+        ++demos;
+        EXPECT_TRUE(std::filesystem::exists(e.path() / "cloud.db"));
+        EXPECT_TRUE(std::filesystem::exists(e.path() / "demo-5s.png"));
+    }
+    EXPECT_EQ(demos, 1);
 }

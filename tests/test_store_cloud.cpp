@@ -167,8 +167,7 @@ TEST_F(CloudStoreTest, ALostTargetIsRefilledFromTheDeviceAndReportsAnotherUser) 
 
 TEST_F(CloudStoreTest, AnUnopenableTargetFailsTheSyncAndKeepsTheDeviceCopy) {
     fs::create_directories(dir_ / "a-folder");
-    { std::ofstream(dir_ / "garbage.db", std::ios::binary) << std::string(2048, 'g'); }
-    const fs::path targets[] = {dir_ / "no-such-folder" / "cloud-remote.db", dir_ / "a-folder", dir_ / "garbage.db"};
+    const fs::path targets[] = {dir_ / "no-such-folder" / "cloud-remote.db", dir_ / "a-folder"};
     for (const fs::path& target : targets) {
         SCOPED_TRACE(target.string());
         fs::remove(dir_ / "a.db");
@@ -186,7 +185,64 @@ TEST_F(CloudStoreTest, AnUnopenableTargetFailsTheSyncAndKeepsTheDeviceCopy) {
         EXPECT_EQ(a->GetString("INFO_KEY"), "kept");
         EXPECT_EQ(a->GetInt("Encrypt"), 1);
     }
-    EXPECT_EQ(fs::file_size(dir_ / "garbage.db"), 2048u);  // the target is never "repaired"
+}
+
+// A file that is no store of ours - damaged, or a database of another table layout - is set aside
+// whole and made anew; the side still sound refills it.
+TEST_F(CloudStoreTest, ADamagedOrForeignFileIsSetAsideAndRefilledFromTheOtherSide) {
+    auto foreign = [](const fs::path& file) {
+        ef::SqliteDb db(file);
+        db.Exec("CREATE TABLE entries(k TEXT, v TEXT); INSERT INTO entries VALUES('INFO_KEY', 'theirs')");
+    };
+    auto garbage = [](const fs::path& file) { std::ofstream(file, std::ios::binary) << std::string(2048, 'g'); };
+    auto extraTable = [](const fs::path& file) {
+        ef::SqliteDb db(file);
+        db.Exec("CREATE TABLE scores(name TEXT, points INTEGER)");
+    };
+    struct Case {
+        const char* name;
+        bool breakTarget;  // else the device copy
+        void (*damage)(const fs::path&);
+    };
+    const Case cases[] = {
+        {"target of another layout", true, +foreign},
+        {"target not a database", true, +garbage},
+        {"target with a table of something else", true, +extraTable},
+        {"device copy of another layout", false, +foreign},
+        {"device copy not a database", false, +garbage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        {
+            auto a = Device("a");
+            a->SetString("INFO_KEY", "progress");
+            ASSERT_TRUE(Sync(*a));
+        }
+        const fs::path broken = c.breakTarget ? remote_ : dir_ / "a.db";
+        fs::remove(broken);
+        for (const char* suffix : {"-wal", "-shm"}) fs::remove(broken.string() + suffix);
+        c.damage(broken);
+        const auto before = fs::file_size(broken);
+
+        auto a = Device("a");
+        EXPECT_TRUE(Sync(*a));
+        EXPECT_EQ(a->GetString("INFO_KEY"), "progress");
+        auto b = Device("b");
+        ASSERT_TRUE(Sync(*b));
+        EXPECT_EQ(b->GetString("INFO_KEY"), "progress");
+
+        // The broken file is kept beside, as it was.
+        int asideCount = 0;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            if (entry.path().filename().string().rfind(broken.filename().string() + ".corrupt-", 0) != 0) continue;
+            if (entry.path().string().ends_with("-wal") || entry.path().string().ends_with("-shm") || entry.path().string().ends_with("-journal")) continue;
+            ++asideCount;
+            EXPECT_EQ(fs::file_size(entry.path()), before);
+        }
+        EXPECT_EQ(asideCount, 1);
+    }
 }
 
 TEST_F(CloudStoreTest, SyncRequestsAreDeliveredInALaterPollAndCanBeChained) {

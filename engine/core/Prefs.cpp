@@ -90,6 +90,8 @@ void Set(std::string_view key, Value value) {
         s.values.emplace(std::string(key), std::move(value));
     }
     if (s.dirty.find(key) == s.dirty.end()) s.dirty.emplace(key);
+    // Written at once: a switch or tutorial flag must survive a kill.
+    Prefs::Save();
 }
 
 void SaveAtExit() {
@@ -128,6 +130,7 @@ void Prefs::DeleteKey(std::string_view key) {
     if (it == s.values.end()) return;
     s.values.erase(it);
     if (s.dirty.find(key) == s.dirty.end()) s.dirty.emplace(key);
+    Save();
 }
 
 void Prefs::DeleteAll() {
@@ -135,6 +138,7 @@ void Prefs::DeleteAll() {
     s.values.clear();
     s.dirty.clear();
     s.clearAll = true;
+    Save();
 }
 
 void Prefs::Save() {

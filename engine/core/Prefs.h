@@ -2,9 +2,9 @@
 // Device key-value preferences (switches, language, tutorial flags), kept in prefs.db in the user
 // data folder.
 //
-// Reads and writes work on an in-memory copy; Save() writes the changes since the last save in one
-// transaction, so a crash loses at most the unsaved changes and never leaves the file half-written.
-// Close() saves, and so does the end of the process (an exit handler), but not a crash or a kill.
+// Reads work on an in-memory copy. Every change is written at once, in one transaction, so a crash
+// or a kill loses nothing and never leaves the file half-written. A write that fails is logged and
+// stays pending for the next Save() (Close() and the end of the process save too).
 // Main thread only.
 #include <filesystem>
 #include <string>

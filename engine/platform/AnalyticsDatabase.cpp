@@ -94,8 +94,10 @@ AnalyticsDatabase::~AnalyticsDatabase() = default;
 
 void AnalyticsDatabase::LogProductEvent(std::string_view name, const Params& params) {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : params) {
-        std::visit([&j, &key](const auto& v) { j[key] = v; }, value);
+    for (const auto& param : params) {
+        // A named reference: capturing a structured binding needs a newer clang than 14.
+        const std::string& key = param.first;
+        std::visit([&j, &key](const auto& v) { j[key] = v; }, param.second);
     }
     std::string text = Dump(j);
     impl_->Insert(AnalyticsTable::ProductEvents, name, &text);

@@ -4,7 +4,10 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/SqliteDb.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <set>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -34,6 +37,52 @@ constexpr const char* kRemoteSchema =
     " version INTEGER NOT NULL,"  // goes up by one with every push of the key
     " device TEXT NOT NULL);"     // the device that pushed the value
     "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);";
+
+// Throws a "corrupt" SqliteError when the file holds tables other than ours, or ours with other
+// columns: such a file belongs to something else and is set aside like a damaged one.
+void CheckLayout(SqliteDb& db, const std::map<std::string, std::vector<std::string>>& expected) {
+    std::vector<std::string> tables;
+    {
+        SqliteStatement st = db.Prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+        while (st.Step()) tables.push_back(st.ColumnText(0));
+    }
+    for (const std::string& table : tables) {
+        auto it = expected.find(table);
+        if (it == expected.end())
+            throw SqliteError(db.Path(), "checking the table layout", SQLITE_CORRUPT, "unexpected table \"" + table + "\"");
+        std::vector<std::string> columns;
+        SqliteStatement st = db.Prepare("SELECT name FROM pragma_table_info(?1)");
+        st.Bind(1, table);
+        while (st.Step()) columns.push_back(st.ColumnText(0));
+        if (columns != it->second) {
+            std::string have;
+            for (const auto& c : columns) have += (have.empty() ? "" : ", ") + c;
+            throw SqliteError(db.Path(), "checking the table layout", SQLITE_CORRUPT,
+                              "table \"" + table + "\" has the columns (" + have + ")");
+        }
+    }
+}
+
+const std::map<std::string, std::vector<std::string>> kDeviceLayout = {
+    {"entries", {"key", "value", "stamp", "base", "dirty"}}, {"meta", {"key", "value"}}};
+const std::map<std::string, std::vector<std::string>> kRemoteLayout = {
+    {"entries", {"key", "value", "stamp", "version", "device"}}, {"meta", {"key", "value"}}};
+
+SqliteOptions RemoteOptions() {
+    // The rollback journal works on any file system the target may live on (shared folders
+    // included), and syncs are rare enough that WAL's speed does not matter here.
+    SqliteOptions options;
+    options.journal = SqliteOptions::Journal::Delete;
+    options.busyTimeoutMs = 3000;
+    return options;
+}
+
+SqliteDb OpenRemote(const fs::path& path) {
+    return SqliteDb::OpenOrRecover(path, RemoteOptions(), [](SqliteDb& db) {
+        CheckLayout(db, kRemoteLayout);
+        db.Exec(kRemoteSchema);
+    });
+}
 
 struct Value {
     bool isText = true;
@@ -99,6 +148,8 @@ struct CloudKeyValueStore::Impl {
     fs::path devicePath;
     fs::path remotePath;
     std::function<std::int64_t()> clock;
+    std::function<bool(std::string_view, bool, std::string_view)> isSound;
+    std::function<std::string(std::string_view)> backupKey;
     std::int64_t lastStamp = 0;
     std::string deviceId;
 
@@ -121,6 +172,7 @@ struct CloudKeyValueStore::Impl {
 
     void OpenDevice() {
         auto setup = [this](SqliteDb& db) {
+            CheckLayout(db, kDeviceLayout);
             db.Exec(kDeviceSchema);
             deviceId = ReadMeta(db, "device");
             if (deviceId.empty()) {
@@ -169,8 +221,18 @@ struct CloudKeyValueStore::Impl {
             write.Reset();
         } catch (const SqliteError& e) {
             write.Reset();
+            writeFailed = true;
             Log::Error(std::string(e.what()) + " (writing key \"" + std::string(key) + "\")");
         }
+    }
+    int batchDepth = 0;
+    bool writeFailed = false;
+
+    bool Sound(std::string_view key, const Value& v) const { return !isSound || isSound(key, v.isText, v.text); }
+
+    std::string BackupKey(std::string_view key) {
+        if (backupKey) return backupKey(key);
+        return std::string(key) + "_damaged_" + std::to_string(Stamp());
     }
 
     SyncResult Sync();
@@ -189,15 +251,9 @@ SyncResult CloudKeyValueStore::Impl::Sync() {
     };
     SyncResult result;
     try {
-        // The rollback journal works on any file system the target may live on (shared folders
-        // included), and syncs are rare enough that WAL's speed does not matter here.
-        SqliteOptions options;
-        options.journal = SqliteOptions::Journal::Delete;
-        options.busyTimeoutMs = 3000;
-        SqliteDb remote(remotePath, options);
+        SqliteDb remote = OpenRemote(remotePath);
 
         SqliteDb::Transaction remoteTx(remote);
-        remote.Exec(kRemoteSchema);
         std::string account = ReadMeta(remote, "account");
         if (account.empty()) {
             account = RandomId();
@@ -252,6 +308,20 @@ SyncResult CloudKeyValueStore::Impl::Sync() {
             if (!l || !(l->value == r.value)) result.changedKeys.push_back(key);
         };
 
+        SqliteStatement keepAside = device.Prepare(
+            "INSERT INTO entries(key, value, stamp, base, dirty) VALUES(?1, ?2, ?3, 0, 1) "
+            "ON CONFLICT(key) DO UPDATE SET value = excluded.value, stamp = excluded.stamp, dirty = 1");
+        auto doKeepAside = [&](const std::string& key, const Value& v, const char* side) {
+            const std::string backup = BackupKey(key);
+            keepAside.Bind(1, backup);
+            BindValue(keepAside, 2, v);
+            keepAside.Bind(3, Stamp()).Run();
+            keepAside.Reset();
+            Log::Error("cloud sync: the " + std::string(side) + " value of \"" + key + "\" is damaged; it is kept on the device as \"" +
+                       backup + "\" and the sound value on the other side is kept");
+        };
+
+        enum class Step { None, Push, Pull };
         for (const auto& [key, l] : localRows) {
             auto it = remoteRows.find(key);
             if (it == remoteRows.end()) {
@@ -259,16 +329,29 @@ SyncResult CloudKeyValueStore::Impl::Sync() {
                 continue;
             }
             const Remote& r = it->second;
+            Step step = Step::None;
             if (firstContact) {
-                doPull(key, r, &l);
+                step = Step::Pull;
             } else if (!l.dirty) {
-                if (r.version > l.base) doPull(key, r, &l);
-                else if (r.version < l.base) doPush(key, l, r.version + 1);  // the target went back in time
+                if (r.version > l.base) step = Step::Pull;
+                else if (r.version < l.base) step = Step::Push;  // the target went back in time
             } else if (r.version <= l.base || l.stamp > r.stamp) {
-                doPush(key, l, r.version + 1);
+                step = Step::Push;
             } else {
-                doPull(key, r, &l);  // written elsewhere later (or at the same time): theirs wins
+                step = Step::Pull;  // written elsewhere later (or at the same time): theirs wins
             }
+            // A stand-in (never agreed with the target, not written here) yields to the target.
+            if (!l.dirty && l.base == 0) step = Step::Pull;
+            // Never replace a sound value with a damaged one.
+            if (step == Step::Pull && !Sound(key, r.value) && Sound(key, l.value)) {
+                doKeepAside(key, r.value, "target's");
+                step = Step::Push;
+            } else if (step == Step::Push && !Sound(key, l.value) && Sound(key, r.value)) {
+                doKeepAside(key, l.value, "device's");
+                step = Step::Pull;
+            }
+            if (step == Step::Push) doPush(key, l, r.version + 1);
+            else if (step == Step::Pull && !(l.value == r.value && l.base == r.version && !l.dirty)) doPull(key, r, &l);
         }
         for (const auto& [key, r] : remoteRows) {
             if (localRows.find(key) == localRows.end()) doPull(key, r, nullptr);
@@ -294,6 +377,8 @@ CloudKeyValueStore::CloudKeyValueStore(Settings settings) : impl_(std::make_uniq
     impl_->devicePath = settings.devicePath.empty() ? Paths::DataDir() / "cloud.db" : settings.devicePath;
     impl_->remotePath = ResolveRemote(settings.remotePath);
     impl_->clock = std::move(settings.clock);
+    impl_->isSound = std::move(settings.isSound);
+    impl_->backupKey = std::move(settings.backupKey);
     impl_->OpenDevice();
 }
 
@@ -328,6 +413,93 @@ void CloudKeyValueStore::SetString(std::string_view key, std::string_view value)
 
 void CloudKeyValueStore::SetInt(std::string_view key, std::int64_t value) {
     impl_->Write(key, Value{false, {}, value});
+}
+
+void CloudKeyValueStore::WriteTogether(const std::function<void()>& writes) {
+    if (impl_->batchDepth > 0) {
+        writes();
+        return;
+    }
+    std::optional<SqliteDb::Transaction> tx;
+    try {
+        tx.emplace(impl_->device);
+    } catch (const SqliteError& e) {
+        Log::Error(std::string(e.what()) + " (starting a group of writes); nothing of the group is saved");
+        return;
+    }
+    impl_->batchDepth = 1;
+    impl_->writeFailed = false;
+    try {
+        writes();
+    } catch (...) {
+        impl_->batchDepth = 0;
+        throw;  // the transaction rolls back
+    }
+    impl_->batchDepth = 0;
+    if (impl_->writeFailed) {
+        Log::Error("a write of a group failed; the whole group is rolled back on " + impl_->devicePath.string());
+        return;
+    }
+    try {
+        tx->Commit();
+    } catch (const SqliteError& e) {
+        Log::Error(std::string(e.what()) + " (committing a group of writes); nothing of the group is saved");
+    }
+}
+
+void CloudKeyValueStore::SetProvisional(std::string_view key, std::string_view value) {
+    try {
+        impl_->device
+            .Prepare("INSERT INTO entries(key, value, stamp, base, dirty) VALUES(?1, ?2, ?3, 0, 0) "
+                     "ON CONFLICT(key) DO UPDATE SET value = excluded.value, stamp = excluded.stamp, base = 0, dirty = 0")
+            .Bind(1, key)
+            .Bind(2, value)
+            .Bind(3, impl_->Stamp())
+            .Run();
+    } catch (const SqliteError& e) {
+        Log::Error(std::string(e.what()) + " (writing key \"" + std::string(key) + "\")");
+    }
+}
+
+std::optional<std::string> CloudKeyValueStore::RemoteString(std::string_view key) const {
+    std::error_code ec;
+    if (!fs::is_regular_file(impl_->remotePath, ec)) return std::nullopt;
+    try {
+        SqliteOptions options = RemoteOptions();
+        options.access = SqliteOptions::Access::ReadOnly;
+        SqliteDb remote(impl_->remotePath, options);
+        SqliteStatement st = remote.Prepare("SELECT value FROM entries WHERE key = ?1");
+        st.Bind(1, key);
+        if (!st.Step() || st.ColumnType(0) != SqliteStatement::Type::Text) return std::nullopt;
+        return st.ColumnText(0);
+    } catch (const SqliteError& e) {
+        Log::Warning(std::string(e.what()) + " (reading key \"" + std::string(key) + "\" of the sync target)");
+        return std::nullopt;
+    }
+}
+
+bool CloudKeyValueStore::AdoptRemote(std::string_view key, std::string_view expected) {
+    try {
+        SqliteDb remote = OpenRemote(impl_->remotePath);
+        SqliteDb::Transaction remoteTx(remote);
+        SqliteStatement st = remote.Prepare("SELECT value, stamp, version FROM entries WHERE key = ?1");
+        st.Bind(1, key);
+        if (!st.Step() || st.ColumnType(0) != SqliteStatement::Type::Text || st.ColumnText(0) != expected) return false;
+        const std::int64_t stamp = st.ColumnInt(1), version = st.ColumnInt(2);
+        impl_->device
+            .Prepare("INSERT INTO entries(key, value, stamp, base, dirty) VALUES(?1, ?2, ?3, ?4, 0) "
+                     "ON CONFLICT(key) DO UPDATE SET value = excluded.value, stamp = excluded.stamp, base = excluded.base, dirty = 0")
+            .Bind(1, key)
+            .Bind(2, expected)
+            .Bind(3, stamp)
+            .Bind(4, version)
+            .Run();
+        impl_->lastStamp = std::max(impl_->lastStamp, stamp);
+        return true;
+    } catch (const SqliteError& e) {
+        Log::Warning(std::string(e.what()) + " (taking key \"" + std::string(key) + "\" from the sync target)");
+        return false;
+    }
 }
 
 void CloudKeyValueStore::Synchronize(std::function<void(bool)> done) {

@@ -18,6 +18,10 @@
 //    target now belongs to another account): the target's value wins for every key it holds, so a
 //    copy written offline before the first sync never overwrites real progress; keys the target
 //    lacks are pushed, so a target that lost its data is refilled from the device.
+// A file of either side that is damaged or holds another table layout is set aside as
+// "<name>.corrupt-<time>" (kept, never deleted) and made anew; the next sync refills it from the
+// other side (a fresh device copy meets the account for the first time, a fresh target lacks every
+// key).
 // The whole merge runs inside one transaction on each side; concurrent syncs of several devices are
 // serialised by the target's write lock.
 //
@@ -28,6 +32,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +80,12 @@ public:
         std::filesystem::path remotePath;
         // Milliseconds since 1970 used to stamp writes; empty: the system clock. Tests set it.
         std::function<std::int64_t()> clock;
+        // Whether a value is sound for its key (isText false: an integer). When set, a sync never
+        // replaces a sound value with an unsound one on either side: it keeps the sound one and sets
+        // the other aside on the device under backupKey(key). Empty: every value is sound.
+        std::function<bool(std::string_view key, bool isText, std::string_view text)> isSound;
+        // Where a value set aside is kept; empty: "<key>_damaged_<ms since 1970>".
+        std::function<std::string(std::string_view key)> backupKey;
     };
 
     CloudKeyValueStore();
@@ -92,6 +103,20 @@ public:
 
     void SetString(std::string_view key, std::string_view value);
     void SetInt(std::string_view key, std::int64_t value);
+    // Runs `writes` (Set* calls) as one transaction on the device copy: a killed process keeps all
+    // of them or none. A failing write rolls back the whole group. Calls may nest.
+    void WriteTogether(const std::function<void()>& writes);
+
+    // A stand-in value (a document rebuilt after damage): held on the device but never pushed over
+    // a value the target holds - the next sync replaces it by the target's value when there is one,
+    // and pushes it only where the target has none. A later SetString makes it an ordinary write.
+    void SetProvisional(std::string_view key, std::string_view value);
+
+    // The text the sync target holds under key right now, or nothing (no target, no key, not text).
+    std::optional<std::string> RemoteString(std::string_view key) const;
+    // Takes the target's value of key onto the device as agreed with it (not pushed back), when the
+    // target still holds `expected`. False when it does not or the target cannot be read.
+    bool AdoptRemote(std::string_view key, std::string_view expected);
 
     // Queues a synchronisation with the target; done(success) runs from a later Poll().
     void Synchronize(std::function<void(bool success)> done = {});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <cstdlib>
 #include <thread>
 
@@ -163,6 +164,7 @@ void Engine::Frame(float seconds) {
             if (s.done || Time::unscaledTime() + 1e-6 < s.seconds) continue;
             s.done = true;
             if (SaveScreenshot(s.file)) Log::Info("screenshot written: " + s.file);
+            else s.failed = true;
         }
         if (window_) SDL_RenderPresent(renderer_);
     }
@@ -186,7 +188,15 @@ int Engine::Run() {
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
-        Frame(dt);
+        // An exception must not take the process down unreported.
+        try {
+            Frame(dt);
+        } catch (const std::exception& e) {
+            FrameFailed(e.what());
+        } catch (...) {
+            FrameFailed("an exception that is not a std::exception");
+        }
+        if (quit_) break;
         if (!config_.headless && Time::targetFrameRate() > 0) {
             // Pace to the target frame rate (vsync may already do it).
             auto frameEnd = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / Time::targetFrameRate()));
@@ -194,8 +204,22 @@ int Engine::Run() {
             std::this_thread::sleep_until(frameEnd);
         }
     }
-    World::Get().RunApplicationQuit();
+    try {
+        World::Get().RunApplicationQuit();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("quitting failed: ") + e.what());
+    }
     return exitCode_;
+}
+
+void Engine::FrameFailed(const std::string& message) {
+    if (frameError_) {
+        frameError_(message);
+    } else {
+        Log::Error("a frame failed: " + message);
+        Quit(1);
+    }
+    if (!quit_) Quit(1);
 }
 
 bool Engine::SaveScreenshot(const std::string& file) {

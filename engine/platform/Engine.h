@@ -35,6 +35,7 @@ struct ScreenshotRequest {
     std::string file;
     double seconds = 0;
     bool done = false;
+    bool failed = false;  // written but the file could not be made
 };
 
 struct EngineConfig {
@@ -68,6 +69,8 @@ public:
     void Frame(float seconds);
     void Quit(int exitCode = 0);
     bool quitRequested() const { return quit_; }
+    // Forgets a quit request (tests that run the loop more than once in one process).
+    void ClearQuit() { quit_ = false; exitCode_ = 0; }
     void Shutdown();
 
     // Hooks run in ascending `order`, then in the order they were added.
@@ -86,6 +89,9 @@ public:
     // Writes the current frame to a PNG; false with a log line on failure.
     bool SaveScreenshot(const std::string& file);
     void AddScreenshot(const std::string& file, double seconds);
+    // Called by Run with the message of an exception that escaped a frame; the handler reports it
+    // and decides how the program ends (it should Quit). Without a handler: an error line, Quit(1).
+    void SetFrameErrorHandler(std::function<void(const std::string& message)> handler) { frameError_ = std::move(handler); }
 
 private:
     void RunHooks(Phase phase);
@@ -102,6 +108,8 @@ private:
     bool forceDraw_ = false;
     int exitCode_ = 0;
     int hookSeq_ = 0;
+    std::function<void(const std::string&)> frameError_;
+    void FrameFailed(const std::string& message);
 };
 
 } // namespace ef

@@ -24,6 +24,11 @@ namespace {
 struct CacheState {
     // A null entry remembers a miss so it is logged only once.
     std::unordered_map<std::string, std::unique_ptr<Sprite>> sprites;
+    // The pixels go with the process (textures died with their renderer already).
+    ~CacheState() {
+        for (auto& [name, s] : sprites)
+            if (s && s->surface) SDL_FreeSurface(s->surface);
+    }
 };
 CacheState& State() {
     static CacheState s;
@@ -181,7 +186,7 @@ SDL_Texture* MakeTexture(SDL_Surface* surface) {
 }
 
 // Forget textures when the renderer goes away.
-EngineModule spriteModule("sprites", [](Engine& e) { e.AddHook(Phase::Shutdown, 100, [] { SpriteCache::ReleaseTextures(); }); });
+EngineModule spriteModule("sprites", [](Engine& e) { e.AddHook(Phase::Shutdown, 100, [] { SpriteCache::Clear(); }); });
 
 } // namespace
 

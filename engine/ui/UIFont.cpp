@@ -49,6 +49,12 @@ struct FontState {
     std::map<std::tuple<TextScript, bool, std::string>, std::string> scriptFiles; // resolved per script
     std::map<std::tuple<std::string, int, int, TextScript>, TTF_Font*> fonts;
     std::set<std::string> reported;
+    // Fonts still open at the end of the process (a run without the engine's shutdown) close here.
+    ~FontState() {
+        if (!TTF_WasInit()) return;
+        for (auto& [key, font] : fonts)
+            if (font) TTF_CloseFont(font);
+    }
 };
 FontState& State() {
     static FontState s;
