@@ -16,6 +16,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Time.h"
 #include "engine/core/Template.h"
 #include "hero/Player.h"
 #include "stage/Enemy.h"
@@ -149,6 +150,11 @@ void MonsterManager::BlockingPlayer(Enemy* _boss) {
 void MonsterManager::RemoveEnemy(Enemy* _enemy) {
     auto it = std::find(spawnEnemyList.begin(), spawnEnemyList.end(), _enemy);
     if (it != spawnEnemyList.end()) spawnEnemyList.erase(it);
+}
+
+void MonsterManager::SeparateCrowd() {
+    if (!isActiveAndEnabled()) return;
+    crowd_.Step(spawnEnemyList, ef::Time::fixedDeltaTime());
 }
 
 void MonsterManager::AllMonsterKill() {

@@ -7,6 +7,7 @@
 
 #include "app/QXSingleton.h"
 #include "engine/core/Math.h"
+#include "stage/CrowdSeparation.h"
 
 namespace ef {
 class GameObject;
@@ -52,6 +53,9 @@ public:
     void AllMonsterFreeze(float _endTime);
 
     std::size_t LivingCount() const { return spawnEnemyList.size(); }
+    // Once per fixed step: pushes overlapping monsters apart (they do not collide with each other).
+    void SeparateCrowd();
+    const CrowdSeparation& crowd() const { return crowd_; }
 
 protected:
     bool IsDontDestroyOnLoad() override { return false; }
@@ -60,4 +64,5 @@ protected:
 
 private:
     ef::GameObject* TakeBlocker();
+    CrowdSeparation crowd_;
 };

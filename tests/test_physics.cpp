@@ -260,7 +260,7 @@ TEST_F(PhysicsTest, LayerMatrixDecidesWhichCollidersMeet) {
     const std::vector<Case> cases = {
         {"Skill", "Monster", true},   {"Skill", "Player", false},       {"Skill", "Skill", false},
         {"Player", "Item", true},     {"PlayerPickup", "Item", true},   {"PlayerPickup", "Monster", false},
-        {"Monster", "Monster", true}, {"Blocker", "Player", true},      {"Item", "Monster", false},
+        {"Monster", "Monster", false}, {"Blocker", "Player", true},     {"Item", "Monster", false},
         {"Default", "Player", true},  {"Field", "Player", true},        {"Field", "Monster", false},
     };
     for (const Case& c : cases) {

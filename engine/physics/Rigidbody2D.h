@@ -53,6 +53,11 @@ public:
     // the last call before a step wins. Its velocity is the one it had before once the step is done.
     void MovePosition(Vector2 p);
     void MoveRotation(float degrees);
+    // The position the last MovePosition asked for in the coming step, if any.
+    bool pendingMove(Vector2& target) const {
+        if (hasMove_) target = moveTarget_;
+        return hasMove_;
+    }
 
     // Dynamic bodies only: Force acts over one step, Impulse changes the velocity at once.
     void AddForce(Vector2 force, ForceMode2D mode = ForceMode2D::Force);
