@@ -23,6 +23,8 @@
 #include "skills/PassiveSkill.h"
 #include "stage/Box.h"
 #include "stage/Enemy.h"
+#include "stage/Exp.h"
+#include "stage/PropManager.h"
 #include "stage/StageController.h"
 #include "ui/UIManager.h"
 #include "ui/run/LevelUpSkillFrame.h"
@@ -145,6 +147,16 @@ ef::Vector2 AutoPlay::WantedDirection(const Player& hero) {
         bestDist = dist;
         toPickup = d / dist;
     }
+    // Gems are not in the physics world: the field's list, by the same rule.
+    if (PropManager* props = PropManager::TryGetInstance())
+        for (Exp* gem : props->spawningExpObjectList) {
+            const ef::Vector2 d = ef::Vector2(gem->transform()->position()) - me;
+            const float dist = d.magnitude();
+            if (dist < 0.05f || dist >= bestDist || dist >= SENSE_RADIUS + gem->radius) continue;
+            if (threats > 0 && ef::Vector2::Dot(d / dist, awayDir) < -0.3f) continue;
+            bestDist = dist;
+            toPickup = d / dist;
+        }
 
     if (toPickup.sqrMagnitude() == 0 && toBox.sqrMagnitude() > 0 && boxDist > 1.0f &&
         (threats == 0 || ef::Vector2::Dot(toBox, awayDir) >= -0.3f))

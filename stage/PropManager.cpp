@@ -47,34 +47,6 @@ constexpr auto kNoSkip = [](int) { return false; };
 
 } // namespace
 
-bool ExpFieldSet::insert(Exp* gem) {
-    if (!gem || count(gem)) return false;
-    gem->fieldSetIndex = static_cast<int>(items_.size());
-    items_.push_back(gem);
-    return true;
-}
-
-bool ExpFieldSet::erase(Exp* gem) {
-    if (!gem || !count(gem)) return false;
-    const auto at = static_cast<std::size_t>(gem->fieldSetIndex);
-    items_[at] = items_.back();
-    items_[at]->fieldSetIndex = static_cast<int>(at);
-    items_.pop_back();
-    gem->fieldSetIndex = -1;
-    return true;
-}
-
-std::size_t ExpFieldSet::count(const Exp* gem) const {
-    if (!gem || gem->fieldSetIndex < 0) return 0;
-    const auto at = static_cast<std::size_t>(gem->fieldSetIndex);
-    return at < items_.size() && items_[at] == gem ? 1 : 0;
-}
-
-void ExpFieldSet::clear() {
-    for (Exp* gem : items_) gem->fieldSetIndex = -1;
-    items_.clear();
-}
-
 void PropManager::Init() {
     propsPool = CreatePoolManager("PropPool");
     poolLife_ = propsPool;
@@ -150,7 +122,10 @@ Exp* PropManager::GetRandomPickExp(const std::string& _rank) {
     const int chosen = PickWeightedIndex(weightScratch_, ef::Random::value(), kNoSkip);
     if (chosen < 0) return nullptr;
     Exp* gem = GetParts<Exp>(info.WeightInfos[static_cast<std::size_t>(chosen)].PrefabName);
-    if (gem) spawningExpObjectList.insert(gem);
+    if (gem) {
+        spawningExpObjectList.insert(gem);
+        pickupField_.NoteKind(gem);
+    }
     return gem;
 }
 
@@ -164,7 +139,10 @@ Prop* PropManager::GetRandomItem(ItemDropType _itemType) {
     if (chosen < 0) return nullptr;
     Prop* prop = GetParts<Prop>(info.ItemList[static_cast<std::size_t>(chosen)].ItemID);
     if (prop)
-        if (Exp* gem = prop->GetComponent<Exp>()) spawningExpObjectList.insert(gem);
+        if (Exp* gem = prop->GetComponent<Exp>()) {
+            spawningExpObjectList.insert(gem);
+            pickupField_.NoteKind(gem);
+        }
     return prop;
 }
 
