@@ -23,6 +23,9 @@ class MonsterManager : public QXSingleton<MonsterManager> {
 public:
     static constexpr const char* kClassName = "MonsterManager";
     static constexpr int POOL_COPIES = 100;
+    // A kind's pool holds what its peak spawn rate brings in this many seconds (at least POOL_COPIES),
+    // so that the pools do not grow during a run.
+    static constexpr float POOL_CROWD_SECONDS = 30.f;
     static constexpr float SPAWN_RADIUS = 7.f;
     static constexpr float BLOCK_RADIUS = 8.f;
     static constexpr const char* BLOCK_ENEMY_ID = "BlockEnemy";
@@ -41,6 +44,9 @@ public:
 
     void Init();
     void CreateMonsterPool();
+    // Copies made for a monster kind: its peak spawns per second over the stage's scenarios (the
+    // scenario's spawn count times the kind's share of the weights) for POOL_CROWD_SECONDS.
+    static int PoolCopiesFor(const StageInfo& stage, const std::string& monsterId);
     // The run clock's count.
     void ElapsedTimeEvent(int32_t _hash);
     void SpawnEnemy();

@@ -1,5 +1,6 @@
 #include "stage/PropManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/APP.h"
@@ -45,6 +46,18 @@ Player* Hero() {
 
 constexpr auto kNoSkip = [](int) { return false; };
 
+// The gems ordinary monsters drop can lie on the field by the hundred before far ones merge: their
+// pools hold that many, so that they do not grow during a run.
+int GemCopiesFor(const std::string& itemId) {
+    try {
+        for (const ExpWeightInfo& w : TableManager::Instance()->GetExpDropInfo("NORMAL").WeightInfos)
+            if (w.PrefabName == itemId) return static_cast<int>(PickupField::MERGE_ABOVE) + 100;
+    } catch (const std::exception&) {
+        // Tables without that rank: the item table's count stands.
+    }
+    return 0;
+}
+
 } // namespace
 
 void PropManager::Init() {
@@ -82,7 +95,7 @@ void PropManager::Init() {
         // A missing template gets no pool; drops of it are passed over.
         auto tmpl = res->GetRawObjectWithType<ef::Template>(item.PrefabPath);
         if (!tmpl) continue;
-        propsPool->AddPool(tmpl, item.ItemCreateCount, item.ItemID);
+        propsPool->AddPool(tmpl, std::max(item.ItemCreateCount, GemCopiesFor(item.ItemID)), item.ItemID);
     }
 
     randomBox = {RandomCreateObject<std::string>("Box_Bronze", 62), RandomCreateObject<std::string>("Box_Silver", 33),

@@ -75,6 +75,10 @@ public:
     void set_drag(float d);
     float angularDrag() const { return angularDrag_; }
     void set_angularDrag(float d);
+    // Continuous collision (no tunnelling through thin colliders at high speed); off by default, and
+    // the world runs its continuous pass only while some body asks for it.
+    bool continuous() const { return continuous_; }
+    void set_continuous(bool on);
 
     // The Box2D body while it is in the simulation (null otherwise); for engine code only.
     b2Body* body() const { return body_; }
@@ -93,6 +97,7 @@ private:
     float angularDrag_ = 0.05f;
     bool fixedRotation_ = false;
     bool simulated_ = true;
+    bool continuous_ = false;
 
     // Values kept while there is no Box2D body.
     Vector2 velocity_{};
