@@ -3,8 +3,10 @@
 // For each K it prints
 //   K=2000 frame_p50_ms=... frame_p99_ms=... step_ms=... box2d_ms=... ratio=... allocs_per_frame=... (details)
 // frame_*: one whole frame of game logic including the frame's spawns (nothing is drawn headless),
-// median and 99th percentile; step_ms: median fixed step (behaviours' FixedUpdate, the physics-step
-// lists, the crowd separation, the physics step and the contact callbacks);
+// median and 99th percentile, in CPU time of the thread (the machine may be shared: time spent
+// waiting for a core is not the frame's); wall_*: the same in wall-clock time;
+// step_ms: median fixed step, wall clock (behaviours' FixedUpdate, the physics-step lists, the
+// crowd separation, the physics step and the contact callbacks);
 // box2d_ms: median step of a bare Box2D world of K colliding circles (radius and speed of the
 // game's monsters) chasing the hero, which ages and churns as the game does: as many circles as the
 // game killed are taken out and put back on the spawn circle each step, and as many sensor pickups as
@@ -33,6 +35,7 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <time.h>
 #include <execinfo.h>
 #include <unistd.h>
 
@@ -136,6 +139,13 @@ constexpr int kResnapFrames = 30;
 constexpr const char* kStage = "Stage01";
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// CPU time of this thread, in milliseconds.
+double CpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -482,9 +492,9 @@ int main(int argc, char** argv) {
             int flying = 0;
             GemCounts(gems, flying);
             for (int s = 0; s < steps; ++s) {
-                const auto b0 = Clock::now();
+                const double b0 = CpuMs();
                 bare.Step(ef::Time::fixedDeltaTime(), hero->transform()->position(), s == 0 ? kills : 0, flying);
-                if (times) times->push_back(Ms(Clock::now() - b0));
+                if (times) times->push_back(CpuMs() - b0);
             }
         };
         for (int i = 0; i < kWarmFrames / 2; ++i) {
@@ -495,8 +505,9 @@ int main(int argc, char** argv) {
         }
 
         g_tracing = std::getenv("EF_BENCH_ALLOC_TRACE") != nullptr;
-        std::vector<double> frameMs, bareMs;
+        std::vector<double> frameMs, wallMs, bareMs;
         frameMs.reserve(kMeasuredFrames);
+        wallMs.reserve(kMeasuredFrames);
         bareMs.reserve(kMeasuredFrames * 2);
         timer.steps.reserve(kMeasuredFrames * 2);
         timer.steps.clear();
@@ -507,12 +518,15 @@ int main(int argc, char** argv) {
             timer.on = true;
             const unsigned long long a0 = g_allocs.load(std::memory_order_relaxed);
             const auto t0 = Clock::now();
+            const double c0 = CpuMs();
             Sustain(hero, k);
             ef::Engine::Get().Frame(kFrame);
+            const double c1 = CpuMs();
             const auto t1 = Clock::now();
             allocs += g_allocs.load(std::memory_order_relaxed) - a0;
             timer.on = false;
-            frameMs.push_back(Ms(t1 - t0));
+            frameMs.push_back(c1 - c0);
+            wallMs.push_back(Ms(t1 - t0));
             // The bare world takes as many steps as the game took, in turn with it.
             bareFrame(timer.stepsThisFrame, stage->EnemyDeadCount - dead0, &bareMs);
             living += MonsterManager::TryGetInstance() ? MonsterManager::Instance()->LivingCount() : 0;
@@ -542,10 +556,11 @@ int main(int argc, char** argv) {
         int flying = 0;
         GemCounts(gems, flying);
         std::printf("K=%zu frame_p50_ms=%.3f frame_p99_ms=%.3f step_ms=%.3f box2d_ms=%.3f ratio=%.2f p99/p50=%.2f"
-                    " allocs_per_frame=%.2f (living=%.0f bodies=%d/%zu contacts=%d/%d effectors=%d gems=%zu flying=%d"
-                    " radius=%.2f speed=%.2f)\n",
+                    " allocs_per_frame=%.2f (wall_p50_ms=%.3f wall_p99_ms=%.3f living=%.0f bodies=%d/%zu contacts=%d/%d"
+                    " effectors=%d gems=%zu flying=%d radius=%.2f speed=%.2f)\n",
                     k, p50, p99, step, b2, b2 > 0 ? p50 / b2 : 0.0, p50 > 0 ? p99 / p50 : 0.0,
-                    double(allocs) / kMeasuredFrames, double(living) / kMeasuredFrames, gameWorld->GetBodyCount(),
+                    double(allocs) / kMeasuredFrames, Percentile(wallMs, 0.5), Percentile(wallMs, 0.99),
+                    double(living) / kMeasuredFrames, gameWorld->GetBodyCount(),
                     bare.BodyCount(), gameWorld->GetContactCount(), bare.ContactCount(), LiveEffectors(), gems, flying,
                     radius, speed);
         std::fflush(stdout);
