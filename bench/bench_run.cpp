@@ -200,6 +200,9 @@ public:
     BareWorld(std::size_t k, float radius, float speed, ef::Vector2 hero, unsigned seed)
         : world_(b2Vec2(0, 0)), radius_(radius), speed_(speed), rng_(seed) {
         world_.SetAllowSleeping(false);
+        // As the game steps its world: without the continuous pass (it finds nothing in a crowd that
+        // moves a fraction of its size per step, and would only slow the yardstick down).
+        world_.SetContinuousPhysics(false);
         b2BodyDef heroDef;
         heroDef.type = b2_kinematicBody;
         heroDef.position.Set(hero.x, hero.y);
@@ -207,11 +210,19 @@ public:
         b2CircleShape heroShape;
         heroShape.m_radius = 0.3f;
         hero_->CreateFixture(&heroShape, 1);
-        // Spread over a disc round the hero, as a crowd that has gathered.
-        for (std::size_t i = 0; i < k; ++i) {
-            const float a = Uniform() * 6.2831853f, r = 1.f + std::sqrt(Uniform()) * 9.f;
-            circles_.push_back(Make(b2Vec2(hero.x + r * std::cos(a), hero.y + r * std::sin(a))));
-        }
+        // A crowd gathered round the hero without overlaps: a hexagonal lattice, nearest first.
+        const float gap = radius * 2.1f;
+        std::vector<b2Vec2> spots;
+        const int rings = static_cast<int>(std::sqrt(static_cast<float>(k))) + 4;
+        for (int row = -rings; row <= rings; ++row)
+            for (int col = -rings; col <= rings; ++col) {
+                const b2Vec2 p((static_cast<float>(col) + 0.5f * static_cast<float>(row & 1)) * gap,
+                               static_cast<float>(row) * gap * 0.8660254f);
+                if (p.Length() > 1.f) spots.push_back(p);
+            }
+        std::sort(spots.begin(), spots.end(), [](const b2Vec2& a, const b2Vec2& b) { return a.LengthSquared() < b.LengthSquared(); });
+        for (std::size_t i = 0; i < k && i < spots.size(); ++i)
+            circles_.push_back(Make(b2Vec2(hero.x + spots[i].x, hero.y + spots[i].y)));
     }
 
     // Takes `kills` circles out and puts them back on the spawn circle; `pickups` sensors are moved
