@@ -12,7 +12,8 @@
 // game killed are taken out and put back on the spawn circle each step, and as many sensor pickups as
 // the game has gems in flight are moved by transform; ratio = frame_p50_ms / box2d_ms.
 // allocs_per_frame: calls of the global operator new per frame over the whole frame, spawns
-// included, once warm (10 s of play per K before 5 s are measured).
+// included, once warm (10 s of play per K, and on until 2 s pass without an allocation, at most 30 s
+// more, before 5 s are measured).
 // Details: living monsters, bodies and contacts in the game's world and in the bare one, live skill
 // effectors, gems on the field and gems flying.
 // Arguments, if any, replace the list of K (bench_run 500 2000).
@@ -135,6 +136,8 @@ using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kWarmFrames = 600;     // 10 s of play: crowds form, pools reach their size
 constexpr int kMeasuredFrames = 300; // 5 s
+constexpr int kQuietFrames = 120;
+constexpr int kMaxExtraWarmFrames = 1800;
 constexpr int kResnapFrames = 30;
 constexpr const char* kStage = "Stage01";
 
@@ -508,10 +511,14 @@ int main(int argc, char** argv) {
                 if (times) times->push_back(CpuMs() - b0);
             }
         };
-        for (int i = 0; i < kWarmFrames / 2; ++i) {
+        // Then on until the pools have grown to the crowd: 2 s without an allocation (at most 30 s more).
+        int quiet = 0;
+        for (int i = 0; i < kWarmFrames / 2 || (quiet < kQuietFrames && i < kWarmFrames / 2 + kMaxExtraWarmFrames); ++i) {
             const int dead0 = stage->EnemyDeadCount;
+            const unsigned long long a0 = g_allocs.load(std::memory_order_relaxed);
             Sustain(hero, k);
             ef::Engine::Get().Frame(kFrame);
+            quiet = g_allocs.load(std::memory_order_relaxed) == a0 ? quiet + 1 : 0;
             bareFrame(timer.stepsThisFrame, stage->EnemyDeadCount - dead0, nullptr);
         }
 
