@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "engine/render/FrameStats.h"
 
 #include <charconv>
 #include <cmath>
@@ -55,6 +56,7 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, std::string
         if (arg == "--headless") o.headless = true;
         else if (arg == "--autoplay") o.autoplay = true;
         else if (arg == "--strict") o.strict = true;
+        else if (arg == "--stats") ef::FrameStats::SetPrinting(true);  // frame-time readout every few seconds (F3 on screen)
         else if (arg == "--help" || arg == "-h") o.help = true;
         else if (arg == "--seed") {
             auto v = value("a number");

@@ -13,11 +13,12 @@
 // - A callback whose receiver is an ef::Object that has been destroyed is skipped (the receiver's
 //   LifeToken is kept with the entry). Receivers that are not ef::Objects must remove themselves.
 // - An exception thrown by a callback ends the pass and propagates to the caller.
-// - Invoking allocates nothing; entries of member methods hold no std::function.
+// - Invoking allocates nothing; entries of member methods hold no std::function; adding allocates
+//   only when the list is longer than it has ever been (its storage is kept when entries go).
 #include <cstdint>
 #include <cstddef>
 #include <cstring>
-#include <deque>
+#include <vector>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -66,6 +67,49 @@ std::shared_ptr<ef::LifeToken> TokenOf(C* receiver) {
         return nullptr;
     }
 }
+
+// Storage in fixed blocks that are never given back: an element keeps its address while others are
+// appended (a pass holds a reference across the callbacks it makes), and a list that shrinks and
+// grows again reuses what it had.
+template <class T>
+class StableList {
+public:
+    static constexpr std::size_t kBlock = 32;
+
+    StableList() = default;
+    StableList(const StableList&) = delete;
+    StableList& operator=(const StableList&) = delete;
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+    const T& operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+
+    T& emplace_back() {
+        if (size_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<T[]>(kBlock));
+        return (*this)[size_++];
+    }
+    // Removes element i, keeping the order of the others.
+    void erase(std::size_t i) {
+        for (std::size_t k = i; k + 1 < size_; ++k) (*this)[k] = std::move((*this)[k + 1]);
+        (*this)[--size_] = T{};
+    }
+    template <class Pred>
+    void erase_if(Pred pred) {
+        std::size_t out = 0;
+        for (std::size_t k = 0; k < size_; ++k) {
+            if (pred((*this)[k])) continue;
+            if (out != k) (*this)[out] = std::move((*this)[k]);
+            ++out;
+        }
+        for (std::size_t k = out; k < size_; ++k) (*this)[k] = T{};
+        size_ = out;
+    }
+
+private:
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::size_t size_ = 0;
+};
 
 } // namespace multicast_detail
 
@@ -128,8 +172,8 @@ public:
     template <class C, class R>
     bool Contains(C* receiver, void (R::*method)(Args...)) const {
         const CallbackKey key = CallbackKey::Of(static_cast<const void*>(receiver), method);
-        for (const Entry& e : entries_)
-            if (e.removed == kLive && e.key == key) return true;
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].removed == kLive && entries_[i].key == key) return true;
         return false;
     }
 
@@ -139,7 +183,7 @@ public:
         const std::size_t n = entries_.size();
         PassGuard guard(*this);
         for (std::size_t i = 0; i < n; ++i) {
-            // Indexing a deque that only grows at the back during a pass keeps the reference valid.
+            // The storage only grows at the back during a pass and never moves an element.
             const Entry& e = entries_[i];
             if (e.added > start || e.removed < start) continue;
             if (e.token && !e.token->alive) continue;
@@ -187,7 +231,7 @@ private:
     void Drop(std::size_t i) {
         --liveCount_;
         if (depth_ == 0) {
-            entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+            entries_.erase(i);
         } else {
             // A pass is running over the list: keep the slot until it ends.
             entries_[i].removed = ++serial_;
@@ -195,11 +239,11 @@ private:
         }
     }
     void Compact() {
-        std::erase_if(entries_, [](const Entry& e) { return e.removed != kLive; });
+        entries_.erase_if([](const Entry& e) { return e.removed != kLive; });
         dead_ = 0;
     }
 
-    std::deque<Entry> entries_;
+    multicast_detail::StableList<Entry> entries_;
     std::uint64_t serial_ = 0;
     std::size_t liveCount_ = 0;
     std::size_t dead_ = 0;

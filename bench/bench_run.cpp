@@ -1,30 +1,42 @@
 // A real run, headless, with a fixed frame time: Stage01 with K living monsters around the hero
-// while the hero's four daggers fire. For each K it prints
-//   K=2000 step_ms=... frame_ms=... box2d_ms=... ratio=... allocs_per_frame=... (details)
-// step_ms: one fixed step (behaviours' FixedUpdate, the physics-step lists, the physics step and the
-// contact callbacks); frame_ms: one whole frame of game logic (nothing is drawn headless);
-// box2d_ms: one step of a bare Box2D world holding copies of the game's bodies (shapes, sensors,
-// layer matrix; no listener), re-copied every half second and stepped in turn with the game, its
-// monsters chasing the hero as the game's do; ratio = step_ms / box2d_ms; allocs_per_frame: calls
-// of the global operator new per frame once warm (10 s of play per K before 5 s are measured).
-// Times are medians. Arguments, if any, replace the list of K (bench_run 500 2000).
+// while the hero's four daggers fire, the dead are replaced at once and their gems are collected.
+// For each K it prints
+//   K=2000 frame_p50_ms=... frame_p99_ms=... step_ms=... box2d_ms=... ratio=... allocs_per_frame=... (details)
+// frame_*: one whole frame of game logic including the frame's spawns (nothing is drawn headless),
+// median and 99th percentile, in CPU time of the thread (the machine may be shared: time spent
+// waiting for a core is not the frame's); wall_*: the same in wall-clock time;
+// step_ms: median fixed step, wall clock (behaviours' FixedUpdate, the physics-step lists, the
+// crowd separation, the physics step and the contact callbacks);
+// box2d_ms: median step of a bare Box2D world of K colliding circles (radius and speed of the
+// game's monsters) chasing the hero, which ages and churns as the game does: as many circles as the
+// game killed are taken out and put back on the spawn circle each step, and as many sensor pickups as
+// the game has gems in flight are moved by transform; ratio = frame_p50_ms / box2d_ms.
+// allocs_per_frame: calls of the global operator new per frame over the whole frame, spawns
+// included, once warm (10 s of play per K, and on until 2 s pass without an allocation, at most 30 s
+// more, before 5 s are measured).
+// Details: living monsters, bodies and contacts in the game's world and in the bare one, live skill
+// effectors, gems on the field and gems flying.
+// Arguments, if any, replace the list of K (bench_run 500 2000).
 // Diagnostics: EF_BENCH_ALLOC_TRACE=1 prints the busiest allocation call chains (addresses for
-// addr2line) and allocations per hooked phase; EF_BENCH_CONTACTS=1 prints contacts by layer pair
-// in both worlds; EF_BENCH_NO_SKILLS=1 runs the same stage with no skill firing.
-// Run by hand on a Release or RelWithDebInfo build.
+// addr2line) and allocations per hooked phase; EF_BENCH_CONTACTS=1 prints contacts by layer pair;
+// EF_BENCH_NO_SKILLS=1 runs the same stage with no skill firing.
+// Run by hand on a Release build.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <new>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <dlfcn.h>
+#include <time.h>
 #include <execinfo.h>
 #include <unistd.h>
 
@@ -51,9 +63,12 @@
 #include "engine/platform/Paths.h"
 #include "hero/Player.h"
 #include "skills/BaseSkill.h"
+#include "skills/SkillEffector.h"
 #include "skills/SkillManager.h"
 #include "stage/Enemy.h"
+#include "stage/Exp.h"
 #include "stage/MonsterManager.h"
+#include "stage/PropManager.h"
 #include "stage/StageController.h"
 
 // --- Allocation counter: every global operator new of the process ---
@@ -121,10 +136,19 @@ using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kWarmFrames = 600;     // 10 s of play: crowds form, pools reach their size
 constexpr int kMeasuredFrames = 300; // 5 s
+constexpr int kQuietFrames = 120;
+constexpr int kMaxExtraWarmFrames = 1800;
 constexpr int kResnapFrames = 30;
 constexpr const char* kStage = "Stage01";
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// CPU time of this thread, in milliseconds.
+double CpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -171,56 +195,78 @@ bool Frames(int n, const std::function<bool()>& until = {}) {
     return !until;
 }
 
-// A copy of the game's physics world in bare Box2D: same bodies, shapes, sensors and layer
-// matrix; no contact listener. Monsters get the chase velocity the game gives them every step.
+// The yardstick: a bare Box2D world of K colliding circles chasing the hero, the way a crowd is
+// simulated without a separation of its own. It lives as long as the game's crowd does and churns
+// with it (kills and respawns, pickups moved by transform). No listener, no filter beyond sensors.
 class BareWorld {
 public:
-    explicit BareWorld(b2World& source, ef::Vector2 hero) : world_(b2Vec2(0, 0)), hero_(hero.x, hero.y) {
-        world_.SetAllowSleeping(source.GetAllowSleeping());
-        world_.SetContactFilter(&filter_);
-        for (b2Body* b = source.GetBodyList(); b; b = b->GetNext()) {
-            b2BodyDef def;
-            def.type = b->GetType();
-            def.position = b->GetPosition();
-            def.angle = b->GetAngle();
-            def.linearVelocity = b->GetLinearVelocity();
-            def.angularVelocity = b->GetAngularVelocity();
-            def.fixedRotation = b->IsFixedRotation();
-            def.gravityScale = b->GetGravityScale();
-            def.linearDamping = b->GetLinearDamping();
-            def.angularDamping = b->GetAngularDamping();
-            def.bullet = b->IsBullet();
-            def.awake = b->IsAwake();
-            def.enabled = b->IsEnabled();
-            b2Body* copy = world_.CreateBody(&def);
-            float speed = -1;
-            for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-                auto* collider = reinterpret_cast<ef::Collider2D*>(f->GetUserData().pointer);
-                b2FixtureDef fd;
-                fd.shape = f->GetShape();
-                fd.density = f->GetDensity();
-                fd.friction = f->GetFriction();
-                fd.restitution = f->GetRestitution();
-                fd.isSensor = f->IsSensor();
-                int layer = 0;
-                if (collider && collider->gameObject()) {
-                    layer = collider->gameObject()->layer;
-                    if (Enemy* e = collider->gameObject()->GetComponentInParent<Enemy>(); e && !f->IsSensor())
-                        speed = e->applyMoveSpeed;
-                }
-                fd.userData.pointer = static_cast<std::uintptr_t>(layer) | (b->GetType() == b2_staticBody ? 0x100u : 0u);
-                copy->CreateFixture(&fd);
+    BareWorld(std::size_t k, float radius, float speed, ef::Vector2 hero, unsigned seed)
+        : world_(b2Vec2(0, 0)), radius_(radius), speed_(speed), rng_(seed) {
+        world_.SetAllowSleeping(false);
+        // As the game steps its world: without the continuous pass (it finds nothing in a crowd that
+        // moves a fraction of its size per step, and would only slow the yardstick down).
+        world_.SetContinuousPhysics(false);
+        b2BodyDef heroDef;
+        heroDef.type = b2_kinematicBody;
+        heroDef.position.Set(hero.x, hero.y);
+        hero_ = world_.CreateBody(&heroDef);
+        b2CircleShape heroShape;
+        heroShape.m_radius = 0.3f;
+        hero_->CreateFixture(&heroShape, 1);
+        // A crowd gathered round the hero without overlaps: a hexagonal lattice, nearest first.
+        const float gap = radius * 2.1f;
+        std::vector<b2Vec2> spots;
+        const int rings = static_cast<int>(std::sqrt(static_cast<float>(k))) + 4;
+        for (int row = -rings; row <= rings; ++row)
+            for (int col = -rings; col <= rings; ++col) {
+                const b2Vec2 p((static_cast<float>(col) + 0.5f * static_cast<float>(row & 1)) * gap,
+                               static_cast<float>(row) * gap * 0.8660254f);
+                if (p.Length() > 1.f) spots.push_back(p);
             }
-            copy->SetMassData(&MassOf(b));
-            if (speed >= 0) chasers_.push_back({copy, speed});
-        }
+        std::sort(spots.begin(), spots.end(), [](const b2Vec2& a, const b2Vec2& b) { return a.LengthSquared() < b.LengthSquared(); });
+        for (std::size_t i = 0; i < k && i < spots.size(); ++i)
+            circles_.push_back(Make(b2Vec2(hero.x + spots[i].x, hero.y + spots[i].y)));
     }
 
-    void Step(float dt) {
-        for (const Chaser& c : chasers_) {
-            b2Vec2 d = hero_ - c.body->GetPosition();
+    // Takes `kills` circles out and puts them back on the spawn circle; `pickups` sensors are moved
+    // by transform towards the hero (a gem's flight); then one step.
+    void Step(float dt, ef::Vector2 hero, int kills, int pickups) {
+        hero_->SetTransform(b2Vec2(hero.x, hero.y), 0);
+        for (int i = 0; i < kills && !circles_.empty(); ++i) {
+            const std::size_t at = static_cast<std::size_t>(Uniform() * static_cast<float>(circles_.size())) % circles_.size();
+            world_.DestroyBody(circles_[at]);
+            const float a = Uniform() * 6.2831853f;
+            circles_[at] = Make(b2Vec2(hero.x + 7 * std::cos(a), hero.y + 7 * std::sin(a)));
+        }
+        while (static_cast<int>(pickups_.size()) < pickups) {
+            b2BodyDef def;
+            def.type = b2_kinematicBody;
+            const float a = Uniform() * 6.2831853f;
+            def.position.Set(hero.x + 3 * std::cos(a), hero.y + 3 * std::sin(a));
+            b2Body* body = world_.CreateBody(&def);
+            b2CircleShape shape;
+            shape.m_radius = 0.2f;
+            b2FixtureDef fd;
+            fd.shape = &shape;
+            fd.isSensor = true;
+            body->CreateFixture(&fd);
+            pickups_.push_back(body);
+        }
+        for (int i = 0; i < pickups; ++i) {
+            b2Body* p = pickups_[static_cast<std::size_t>(i)];
+            b2Vec2 d = b2Vec2(hero.x, hero.y) - p->GetPosition();
             const float len = d.Length();
-            c.body->SetLinearVelocity(len > 1e-5f ? (c.speed / len) * d : b2Vec2_zero);
+            if (len < 0.3f) {
+                const float a = Uniform() * 6.2831853f;
+                p->SetTransform(b2Vec2(hero.x + 3 * std::cos(a), hero.y + 3 * std::sin(a)), 0);
+            } else {
+                p->SetTransform(p->GetPosition() + (dt * 8.f / len) * d, 0);
+            }
+        }
+        for (b2Body* c : circles_) {
+            b2Vec2 d = b2Vec2(hero.x, hero.y) - c->GetPosition();
+            const float len = d.Length();
+            c->SetLinearVelocity(len > 1e-5f ? (speed_ / len) * d : b2Vec2_zero);
         }
         world_.Step(dt, 8, 3);
     }
@@ -228,34 +274,66 @@ public:
     std::size_t BodyCount() const { return static_cast<std::size_t>(world_.GetBodyCount()); }
     int ContactCount() const { return world_.GetContactCount(); }
     b2World& world() { return world_; }
-    int ProxyCount() const { return world_.GetProxyCount(); }
 
 private:
-    struct Chaser {
-        b2Body* body;
-        float speed;
-    };
-    static const b2MassData& MassOf(b2Body* b) {
-        static b2MassData m;
-        b->GetMassData(&m);
-        return m;
+    float Uniform() { return std::uniform_real_distribution<float>(0.f, 1.f)(rng_); }
+    b2Body* Make(b2Vec2 at) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.fixedRotation = true;
+        def.position = at;
+        b2Body* body = world_.CreateBody(&def);
+        b2CircleShape shape;
+        shape.m_radius = radius_;
+        body->CreateFixture(&shape, 1);
+        return body;
     }
-    // The game's layer matrix; two static colliders never meet.
-    class LayerFilter : public b2ContactFilter {
-    public:
-        bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-            const auto ua = a->GetUserData().pointer, ub = b->GetUserData().pointer;
-            if ((ua & 0x100u) && (ub & 0x100u)) return false;
-            const int la = static_cast<int>(ua & 0xFFu), lb = static_cast<int>(ub & 0xFFu);
-            return (ef::Physics2D::GetLayerCollisionMask(la) & (1 << lb)) != 0;
-        }
-    };
 
     b2World world_;
-    LayerFilter filter_;
-    b2Vec2 hero_;
-    std::vector<Chaser> chasers_;
+    float radius_, speed_;
+    std::mt19937 rng_;
+    b2Body* hero_ = nullptr;
+    std::vector<b2Body*> circles_;
+    std::vector<b2Body*> pickups_;
 };
+
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t at = std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())));
+    return v[at];
+}
+
+// The typical monster of the run: collider radius and chase speed (medians over the living).
+void CrowdShape(float& radius, float& speed) {
+    std::vector<float> rs, ss;
+    if (MonsterManager* m = MonsterManager::TryGetInstance())
+        for (Enemy* e : m->spawnEnemyList) {
+            if (auto* c = dynamic_cast<ef::CircleCollider2D*>(e->hitCollider)) {
+                const ef::Vector3 sc = c->transform()->lossyScale();
+                rs.push_back(c->radius() * std::max(std::fabs(sc.x), std::fabs(sc.y)));
+            }
+            ss.push_back(e->applyMoveSpeed);
+        }
+    radius = rs.empty() ? 0.34f : static_cast<float>(Median(std::vector<double>(rs.begin(), rs.end())));
+    speed = ss.empty() ? 1.f : static_cast<float>(Median(std::vector<double>(ss.begin(), ss.end())));
+}
+
+// Gems on the field and gems in flight.
+void GemCounts(std::size_t& onField, int& flying) {
+    onField = 0;
+    flying = 0;
+    if (PropManager* props = PropManager::TryGetInstance()) {
+        onField = props->spawningExpObjectList.size();
+        for (Exp* g : props->spawningExpObjectList) flying += g->isMoving ? 1 : 0;
+    }
+}
+
+int LiveEffectors() {
+    int n = 0;
+    for (SkillEffector* e : ef::World::Get().FindObjectsOfType<SkillEffector>()) n += e->isActiveAndEnabled() ? 1 : 0;
+    return n;
+}
 
 b2World* GameWorld(Player* hero) {
     if (hero && hero->playerRigid && hero->playerRigid->body()) return hero->playerRigid->body()->GetWorld();
@@ -359,7 +437,7 @@ int Fail(const char* what) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::size_t> ks = {500, 1000, 2000};
+    std::vector<std::size_t> ks = {2000, 4000};
     if (argc > 1) {
         ks.clear();
         for (int i = 1; i < argc; ++i) ks.push_back(static_cast<std::size_t>(std::atoll(argv[i])));
@@ -412,45 +490,63 @@ int main(int argc, char** argv) {
     }
 
     for (std::size_t k : ks) {
-        for (int i = 0; i < kWarmFrames; ++i) {
+        for (int i = 0; i < kWarmFrames / 2; ++i) {
             Sustain(hero, k);
             ef::Engine::Get().Frame(kFrame);
         }
         b2World* gameWorld = GameWorld(hero);
         if (!gameWorld) return Fail("the run has no physics world");
-        // The bare copy is made afresh every kResnapFrames frames so that it keeps holding the bodies
-        // the game holds (monsters die and come back, daggers come and go) in the same places.
-        auto bare = std::make_unique<BareWorld>(*gameWorld, hero->transform()->position());
+        float radius = 0, speed = 0;
+        CrowdShape(radius, speed);
+        StageController* stage = StageController::Instance();
+        // The yardstick ages with the game through the second half of the warm-up.
+        BareWorld bare(k, radius, speed, hero->transform()->position(), 12345u + static_cast<unsigned>(k));
+        auto bareFrame = [&](int steps, int kills, std::vector<double>* times) {
+            std::size_t gems = 0;
+            int flying = 0;
+            GemCounts(gems, flying);
+            for (int s = 0; s < steps; ++s) {
+                const double b0 = CpuMs();
+                bare.Step(ef::Time::fixedDeltaTime(), hero->transform()->position(), s == 0 ? kills : 0, flying);
+                if (times) times->push_back(CpuMs() - b0);
+            }
+        };
+        // Then on until the pools have grown to the crowd: 2 s without an allocation (at most 30 s more).
+        int quiet = 0;
+        for (int i = 0; i < kWarmFrames / 2 || (quiet < kQuietFrames && i < kWarmFrames / 2 + kMaxExtraWarmFrames); ++i) {
+            const int dead0 = stage->EnemyDeadCount;
+            const unsigned long long a0 = g_allocs.load(std::memory_order_relaxed);
+            Sustain(hero, k);
+            ef::Engine::Get().Frame(kFrame);
+            quiet = g_allocs.load(std::memory_order_relaxed) == a0 ? quiet + 1 : 0;
+            bareFrame(timer.stepsThisFrame, stage->EnemyDeadCount - dead0, nullptr);
+        }
 
         g_tracing = std::getenv("EF_BENCH_ALLOC_TRACE") != nullptr;
-        std::vector<double> frameMs, bareMs;
+        std::vector<double> frameMs, wallMs, bareMs;
         frameMs.reserve(kMeasuredFrames);
+        wallMs.reserve(kMeasuredFrames);
         bareMs.reserve(kMeasuredFrames * 2);
         timer.steps.reserve(kMeasuredFrames * 2);
         timer.steps.clear();
         unsigned long long allocs = 0;
         std::size_t living = 0;
         for (int i = 0; i < kMeasuredFrames; ++i) {
-            Sustain(hero, k);
-            if (i > 0 && i % kResnapFrames == 0) {
-                bare.reset();
-                bare = std::make_unique<BareWorld>(*gameWorld, hero->transform()->position());
-                bare->Step(ef::Time::fixedDeltaTime()); // its first step finds every contact: not timed
-            }
+            const int dead0 = stage->EnemyDeadCount;
             timer.on = true;
             const unsigned long long a0 = g_allocs.load(std::memory_order_relaxed);
             const auto t0 = Clock::now();
+            const double c0 = CpuMs();
+            Sustain(hero, k);
             ef::Engine::Get().Frame(kFrame);
+            const double c1 = CpuMs();
             const auto t1 = Clock::now();
             allocs += g_allocs.load(std::memory_order_relaxed) - a0;
             timer.on = false;
-            frameMs.push_back(Ms(t1 - t0));
+            frameMs.push_back(c1 - c0);
+            wallMs.push_back(Ms(t1 - t0));
             // The bare world takes as many steps as the game took, in turn with it.
-            for (int s = 0; s < timer.stepsThisFrame; ++s) {
-                const auto b0 = Clock::now();
-                bare->Step(ef::Time::fixedDeltaTime());
-                bareMs.push_back(Ms(Clock::now() - b0));
-            }
+            bareFrame(timer.stepsThisFrame, stage->EnemyDeadCount - dead0, &bareMs);
             living += MonsterManager::TryGetInstance() ? MonsterManager::Instance()->LivingCount() : 0;
         }
         g_tracing = false;
@@ -460,14 +556,8 @@ int main(int argc, char** argv) {
                 return c && c->gameObject() ? c->gameObject()->layer : -1;
             }).c_str());
             std::fprintf(stderr, "busiest game bodies: %s\n", BusiestBodies(*gameWorld).c_str());
-            std::fprintf(stderr, "tree height/balance/quality: game %d/%d/%.2f bare %d/%d/%.2f; sleeping allowed %d/%d, continuous %d/%d\n",
-                         gameWorld->GetTreeHeight(), gameWorld->GetTreeBalance(), gameWorld->GetTreeQuality(),
-                         bare->world().GetTreeHeight(), bare->world().GetTreeBalance(), bare->world().GetTreeQuality(),
-                         gameWorld->GetAllowSleeping(), bare->world().GetAllowSleeping(), gameWorld->GetContinuousPhysics(),
-                         bare->world().GetContinuousPhysics());
-            std::fprintf(stderr, "bare contacts: %s\n", ContactHistogram(bare->world(), [](b2Fixture* f) {
-                return static_cast<int>(f->GetUserData().pointer & 0xFFu);
-            }).c_str());
+            std::fprintf(stderr, "continuous: game %d bare %d\n", gameWorld->GetContinuousPhysics(),
+                         bare.world().GetContinuousPhysics());
         }
         if (std::getenv("EF_BENCH_ALLOC_TRACE")) {
             PrintTraces();
@@ -478,13 +568,19 @@ int main(int argc, char** argv) {
         }
         for (auto& a : timer.phaseAllocs) a = 0;
         g_traceCount = 0;
-        const double step = Median(timer.steps), frame = Median(frameMs), b2 = Median(bareMs);
-        std::printf("K=%zu step_ms=%.3f frame_ms=%.3f box2d_ms=%.3f ratio=%.2f allocs_per_frame=%.2f"
-                    " (living=%.0f bodies=%zu effectors=%llu contacts=%d/%d proxies=%d/%d)\n",
-                    k, step, frame, b2, b2 > 0 ? step / b2 : 0.0, double(allocs) / kMeasuredFrames,
-                    double(living) / kMeasuredFrames, bare->BodyCount(),
-                    static_cast<unsigned long long>(SkillManager::Instance()->SkillCount), gameWorld->GetContactCount(),
-                    bare->ContactCount(), gameWorld->GetProxyCount(), bare->ProxyCount());
+        const double step = Median(timer.steps), b2 = Median(bareMs);
+        const double p50 = Percentile(frameMs, 0.5), p99 = Percentile(frameMs, 0.99);
+        std::size_t gems = 0;
+        int flying = 0;
+        GemCounts(gems, flying);
+        std::printf("K=%zu frame_p50_ms=%.3f frame_p99_ms=%.3f step_ms=%.3f box2d_ms=%.3f ratio=%.2f p99/p50=%.2f"
+                    " allocs_per_frame=%.2f (wall_p50_ms=%.3f wall_p99_ms=%.3f living=%.0f bodies=%d/%zu contacts=%d/%d"
+                    " effectors=%d gems=%zu flying=%d radius=%.2f speed=%.2f)\n",
+                    k, p50, p99, step, b2, b2 > 0 ? p50 / b2 : 0.0, p50 > 0 ? p99 / p50 : 0.0,
+                    double(allocs) / kMeasuredFrames, Percentile(wallMs, 0.5), Percentile(wallMs, 0.99),
+                    double(living) / kMeasuredFrames, gameWorld->GetBodyCount(),
+                    bare.BodyCount(), gameWorld->GetContactCount(), bare.ContactCount(), LiveEffectors(), gems, flying,
+                    radius, speed);
         std::fflush(stdout);
     }
     ef::Engine::Get().Shutdown();

@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
 #include "hero/Player.h"
 #include "stage/FlightPath.h"
 #include "stage/PropManager.h"
@@ -33,6 +34,7 @@ void EatEffect::MoveStart(Player* _player, GetItemEvent _itemEvent) {
     isMoving = true;
     target = _player;
     itemEvent_ = std::move(_itemEvent);
+    SetCollidersEnabled(false);
     // One registration carries the spin and, after the hop, the homing flight.
     if (!registered_)
         if (UpdateManager* updates = UpdateManager::TryGetInstance()) {
@@ -91,7 +93,23 @@ void EatEffect::ReturnObject() {
     }
 }
 
+void EatEffect::SetCollidersEnabled(bool on) {
+    if (on) {
+        for (int i = 0; i < switchedOffCount_; ++i)
+            if (ef::IsValid(switchedOff_[i])) switchedOff_[i]->set_enabled(true);
+        switchedOffCount_ = 0;
+        return;
+    }
+    for (const auto& c : gameObject()->components()) {
+        auto* collider = dynamic_cast<ef::Collider2D*>(c.get());
+        if (!collider || !collider->enabled() || switchedOffCount_ == kMaxColliders) continue;
+        collider->set_enabled(false);
+        switchedOff_[switchedOffCount_++] = collider;
+    }
+}
+
 void EatEffect::OnDisable() {
+    SetCollidersEnabled(true);
     ef::DOKill(transform());
     if (registered_)
         if (UpdateManager* updates = UpdateManager::TryGetInstance()) updates->RemoveUpdate(this);

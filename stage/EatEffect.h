@@ -10,6 +10,9 @@
 #include "stage/FlightPath.h"
 
 class Player;
+namespace ef {
+class Collider2D;
+}
 
 class EatEffect : public ef::Behaviour, public IUpdateable {
 public:
@@ -39,7 +42,13 @@ private:
     void StartHoming();
     void Arrive();
 
+    void SetCollidersEnabled(bool on);
+
     GetItemEvent itemEvent_;
     bool registered_ = false;
+    // A flying pickup has nothing to touch: its colliders leave the physics world until it is put away.
+    static constexpr int kMaxColliders = 4;
+    ef::Collider2D* switchedOff_[kMaxColliders] = {};
+    int switchedOffCount_ = 0;
     HomingFlight flight_;
 };

@@ -18,17 +18,18 @@ ef::Register<Exp> reg("Exp", [](auto& r) {
     r.Field("exp", &Exp::exp);
     r.Field("duration", &Exp::duration);
     r.Field("distance", &Exp::distance);
+    r.Field("radius", &Exp::radius);
 });
 } // namespace
 
 void Exp::Awake() {
     Prop::Awake();
     if (!rigid) rigid = GetComponent<ef::Rigidbody2D>();
+    baseExp = exp;
 }
 
 float Exp::GetExp(Player* _player) {
     if (isMoving) return 0;
-    if (!rigid) return exp;
     isMoving = true;
     target = _player;
     const ef::Vector3 me = transform()->position();
@@ -79,6 +80,7 @@ void Exp::OnDisable() {
         if (UpdateManager* updates = UpdateManager::TryGetInstance()) updates->RemoveUpdate(this);
     flight_.active = false;
     isMoving = false;
+    exp = baseExp;  // a merged gem is an ordinary one again when it next drops
 }
 
 void Exp::OnDestroy() {

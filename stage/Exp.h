@@ -1,6 +1,7 @@
 #pragma once
-// An experience gem. Touched by the hero's pickup trigger (or pulled by a magnet) it hops away from the
-// hero, curves into it, gives its experience and goes back to its pool.
+// An experience gem. Reached by the hero's pickup circle (or pulled by a magnet) it hops away from the
+// hero, curves into it, gives its experience and goes back to its pool. Gems are not in the physics
+// world: the pickup field finds the ones the hero reaches by distance (PickupField).
 #include "app/UpdateInterfaces.h"
 #include "engine/core/Math.h"
 #include "stage/FlightPath.h"
@@ -17,6 +18,11 @@ public:
     static inline float circleOffset = 0.367f;
 
     float exp = 0;
+    // The template's value; a merged gem carries more until it goes back to its pool.
+    float baseExp = 0;
+    // Reach of the gem for the hero's pickup circle (world units).
+    float radius = 0.2f;
+    // A gem flies by its transform; a template may still give it a body.
     ef::Rigidbody2D* rigid = nullptr;
     Player* target = nullptr;
     float duration = 0.3f;  // seconds of the hop and of the homing flight each

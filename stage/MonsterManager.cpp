@@ -16,6 +16,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Time.h"
 #include "engine/core/Template.h"
 #include "hero/Player.h"
 #include "stage/Enemy.h"
@@ -58,8 +59,27 @@ void MonsterManager::CreateMonsterPool() {
         }
         auto tmpl = ResManager::Instance()->GetRawObjectWithType<ef::Template>(record->Prefab);
         if (!tmpl) continue;
-        monsterPool->AddPool(tmpl, POOL_COPIES, record->ID);
+        monsterPool->AddPool(tmpl, PoolCopiesFor(*currentStageInfo, record->ID), record->ID);
     }
+}
+
+int MonsterManager::PoolCopiesFor(const StageInfo& stage, const std::string& monsterId) {
+    float peak = 0;
+    for (const ScenarioInfo& scenario : stage.ScenarioInfos) {
+        // The weights while this scenario holds: the stage's own, with the scenario's raises.
+        float sum = 0, mine = 0;
+        for (const auto& [id, entry] : stage.monsterInfoList) {
+            float w = entry->Percent;
+            for (const ScenarioAffactInfo& a : scenario.Affact)
+                if (a.Type == "SpawnUP" && a.MonsterID == id) w = a.Percent;
+            sum += w;
+            if (id == monsterId) mine = w;
+        }
+        if (sum <= 0) continue;
+        const float perSecond = static_cast<float>(std::max(0, scenario.SpawnMax - 1)) * mine / sum;
+        peak = std::max(peak, perSecond);
+    }
+    return std::max(POOL_COPIES, static_cast<int>(std::ceil(peak * POOL_CROWD_SECONDS)));
 }
 
 void MonsterManager::OnEnable() {
@@ -149,6 +169,11 @@ void MonsterManager::BlockingPlayer(Enemy* _boss) {
 void MonsterManager::RemoveEnemy(Enemy* _enemy) {
     auto it = std::find(spawnEnemyList.begin(), spawnEnemyList.end(), _enemy);
     if (it != spawnEnemyList.end()) spawnEnemyList.erase(it);
+}
+
+void MonsterManager::SeparateCrowd() {
+    if (!isActiveAndEnabled()) return;
+    crowd_.Step(spawnEnemyList, ef::Time::fixedDeltaTime());
 }
 
 void MonsterManager::AllMonsterKill() {

@@ -7,6 +7,7 @@
 
 #include "app/QXSingleton.h"
 #include "engine/core/Math.h"
+#include "stage/CrowdSeparation.h"
 
 namespace ef {
 class GameObject;
@@ -22,6 +23,9 @@ class MonsterManager : public QXSingleton<MonsterManager> {
 public:
     static constexpr const char* kClassName = "MonsterManager";
     static constexpr int POOL_COPIES = 100;
+    // A kind's pool holds what its peak spawn rate brings in this many seconds (at least POOL_COPIES),
+    // so that the pools do not grow during a run.
+    static constexpr float POOL_CROWD_SECONDS = 30.f;
     static constexpr float SPAWN_RADIUS = 7.f;
     static constexpr float BLOCK_RADIUS = 8.f;
     static constexpr const char* BLOCK_ENEMY_ID = "BlockEnemy";
@@ -40,6 +44,9 @@ public:
 
     void Init();
     void CreateMonsterPool();
+    // Copies made for a monster kind: its peak spawns per second over the stage's scenarios (the
+    // scenario's spawn count times the kind's share of the weights) for POOL_CROWD_SECONDS.
+    static int PoolCopiesFor(const StageInfo& stage, const std::string& monsterId);
     // The run clock's count.
     void ElapsedTimeEvent(int32_t _hash);
     void SpawnEnemy();
@@ -52,6 +59,9 @@ public:
     void AllMonsterFreeze(float _endTime);
 
     std::size_t LivingCount() const { return spawnEnemyList.size(); }
+    // Once per fixed step: pushes overlapping monsters apart (they do not collide with each other).
+    void SeparateCrowd();
+    const CrowdSeparation& crowd() const { return crowd_; }
 
 protected:
     bool IsDontDestroyOnLoad() override { return false; }
@@ -60,4 +70,5 @@ protected:
 
 private:
     ef::GameObject* TakeBlocker();
+    CrowdSeparation crowd_;
 };

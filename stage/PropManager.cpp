@@ -1,5 +1,6 @@
 #include "stage/PropManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/APP.h"
@@ -45,35 +46,19 @@ Player* Hero() {
 
 constexpr auto kNoSkip = [](int) { return false; };
 
+// The gems ordinary monsters drop can lie on the field by the hundred before far ones merge: their
+// pools hold that many, so that they do not grow during a run.
+int GemCopiesFor(const std::string& itemId) {
+    try {
+        for (const ExpWeightInfo& w : TableManager::Instance()->GetExpDropInfo("NORMAL").WeightInfos)
+            if (w.PrefabName == itemId) return static_cast<int>(PickupField::MERGE_ABOVE) + 100;
+    } catch (const std::exception&) {
+        // Tables without that rank: the item table's count stands.
+    }
+    return 0;
+}
+
 } // namespace
-
-bool ExpFieldSet::insert(Exp* gem) {
-    if (!gem || count(gem)) return false;
-    gem->fieldSetIndex = static_cast<int>(items_.size());
-    items_.push_back(gem);
-    return true;
-}
-
-bool ExpFieldSet::erase(Exp* gem) {
-    if (!gem || !count(gem)) return false;
-    const auto at = static_cast<std::size_t>(gem->fieldSetIndex);
-    items_[at] = items_.back();
-    items_[at]->fieldSetIndex = static_cast<int>(at);
-    items_.pop_back();
-    gem->fieldSetIndex = -1;
-    return true;
-}
-
-std::size_t ExpFieldSet::count(const Exp* gem) const {
-    if (!gem || gem->fieldSetIndex < 0) return 0;
-    const auto at = static_cast<std::size_t>(gem->fieldSetIndex);
-    return at < items_.size() && items_[at] == gem ? 1 : 0;
-}
-
-void ExpFieldSet::clear() {
-    for (Exp* gem : items_) gem->fieldSetIndex = -1;
-    items_.clear();
-}
 
 void PropManager::Init() {
     propsPool = CreatePoolManager("PropPool");
@@ -110,7 +95,7 @@ void PropManager::Init() {
         // A missing template gets no pool; drops of it are passed over.
         auto tmpl = res->GetRawObjectWithType<ef::Template>(item.PrefabPath);
         if (!tmpl) continue;
-        propsPool->AddPool(tmpl, item.ItemCreateCount, item.ItemID);
+        propsPool->AddPool(tmpl, std::max(item.ItemCreateCount, GemCopiesFor(item.ItemID)), item.ItemID);
     }
 
     randomBox = {RandomCreateObject<std::string>("Box_Bronze", 62), RandomCreateObject<std::string>("Box_Silver", 33),
@@ -150,7 +135,10 @@ Exp* PropManager::GetRandomPickExp(const std::string& _rank) {
     const int chosen = PickWeightedIndex(weightScratch_, ef::Random::value(), kNoSkip);
     if (chosen < 0) return nullptr;
     Exp* gem = GetParts<Exp>(info.WeightInfos[static_cast<std::size_t>(chosen)].PrefabName);
-    if (gem) spawningExpObjectList.insert(gem);
+    if (gem) {
+        spawningExpObjectList.insert(gem);
+        pickupField_.NoteKind(gem);
+    }
     return gem;
 }
 
@@ -164,7 +152,10 @@ Prop* PropManager::GetRandomItem(ItemDropType _itemType) {
     if (chosen < 0) return nullptr;
     Prop* prop = GetParts<Prop>(info.ItemList[static_cast<std::size_t>(chosen)].ItemID);
     if (prop)
-        if (Exp* gem = prop->GetComponent<Exp>()) spawningExpObjectList.insert(gem);
+        if (Exp* gem = prop->GetComponent<Exp>()) {
+            spawningExpObjectList.insert(gem);
+            pickupField_.NoteKind(gem);
+        }
     return prop;
 }
 

@@ -14,6 +14,7 @@
 #include "app/QXSingleton.h"
 #include "data/DataEnums.h"
 #include "data/RandomCreateObject.h"
+#include "stage/PickupField.h"
 
 namespace ef {
 class GameObject;
@@ -41,24 +42,6 @@ int PickWeightedIndex(const Weights& weights, float random01, Skip skip) {
     return -1;
 }
 
-// The gems out on the field: a set kept in a vector, each gem remembering its slot, so that dropping
-// and collecting gems never allocates once the vector has grown.
-class ExpFieldSet {
-public:
-    void reserve(std::size_t n) { items_.reserve(n); }
-    bool insert(Exp* gem);
-    bool erase(Exp* gem);
-    std::size_t count(const Exp* gem) const;
-    std::size_t size() const { return items_.size(); }
-    bool empty() const { return items_.empty(); }
-    void clear();
-    std::vector<Exp*>::const_iterator begin() const { return items_.begin(); }
-    std::vector<Exp*>::const_iterator end() const { return items_.end(); }
-
-private:
-    std::vector<Exp*> items_;
-};
-
 class PropManager : public QXSingleton<PropManager> {
 public:
     static constexpr const char* kClassName = "PropManager";
@@ -72,6 +55,8 @@ public:
     std::vector<RandomCreateObject<std::string>> gimmickPropList;
     // Gems handed out and not yet collected; the magnet pulls them all.
     ExpFieldSet spawningExpObjectList;
+    // Finds the gems the hero reaches and merges far ones (gems are not in the physics world).
+    PickupField& pickupField() { return pickupField_; }
     std::array<RandomCreateObject<std::string>, 3> randomBox{};
     std::vector<std::string> propNameList;
 
@@ -109,6 +94,7 @@ protected:
 
 private:
     ef::Handle<ObjectPoolManager> poolLife_;
+    PickupField pickupField_;
     std::vector<Exp*> magnetScratch_;
     std::vector<float> weightScratch_;
 };

@@ -22,8 +22,11 @@ void Tile::Awake() {
 }
 
 void Tile::Init() {
-    decoPropList.clear();
     PropManager* props = PropManager::TryGetInstance();
+    // A tile moved to a new place puts its old decorations back: forgotten ones would stay behind
+    // for the rest of the run while the pool makes new copies for every move.
+    if (props && props->PoolAlive()) DisableDecoProp();
+    decoPropList.clear();
     if (!props) return;
     const int n = ef::Random::Range(MIN_DECO, MAX_DECO);
     const ef::Vector3 p = transform()->position();

@@ -145,3 +145,31 @@ TEST_F(MonsterTest, StiffnessHoldsAndDeathReturnToThePool) {
     EXPECT_FALSE(slime->OnPlayerHit(1, false)) << "a finished death ignores hits";
     Enemy::OnDeadEnemy.RemoveAll(CallbackKey::Tagged(&counter, 1));
 }
+
+TEST_F(MonsterTest, PoolsHoldWhatTheStagesPeakSpawnRateBringsIn) {
+    // Stage01 spawns up to 8 a second late in the run; a kind that is half of it then needs 120.
+    StageInfo stage;
+    for (const char* id : {"A", "B"}) {
+        auto entry = std::make_shared<MonsterListInfo>();
+        entry->MonsterID = id;
+        stage.monsterInfoList.Add(id, entry);
+    }
+    ScenarioInfo early, late;
+    early.SpawnMax = 3;
+    early.Affact.resize(1);
+    early.Affact[0].Type = "SpawnUP";
+    early.Affact[0].MonsterID = "A";
+    early.Affact[0].Percent = 100;
+    late.SpawnMax = 9;
+    late.Affact = {early.Affact[0], early.Affact[0]};
+    late.Affact[1].MonsterID = "B";
+    stage.ScenarioInfos = {early, late};
+    EXPECT_EQ(MonsterManager::PoolCopiesFor(stage, "A"), 120);
+    EXPECT_EQ(MonsterManager::PoolCopiesFor(stage, "B"), 120);
+    late.SpawnMax = 3;
+    stage.ScenarioInfos = {early, late};
+    EXPECT_EQ(MonsterManager::PoolCopiesFor(stage, "A"), MonsterManager::POOL_COPIES) << "never fewer than the stock count";
+    // The real stage's pools are built that large.
+    for (const auto& [id, entry] : APP::Instance()->CurrentStageInfo->monsterInfoList)
+        EXPECT_GE(monsters->monsterPool->QueuedCount(id), static_cast<std::size_t>(MonsterManager::POOL_COPIES)) << id;
+}

@@ -370,3 +370,27 @@ TEST(TransformTest, EveryMoveOfAParentFlagsItsChildrenWhetherOrNotTheirPlacement
     EXPECT_GT(c->transform()->worldVersion(), version);
     EXPECT_NEAR(c->transform()->position().x, 2.f, 1e-5);
 }
+
+TEST_F(CoreTest, ABehaviourPutAwayBeforeItsStartStartsOnceWhenItComesBack) {
+    // A pool of copies that woke and went to sleep at once, and one that comes out twice in a frame.
+    std::vector<GameObject*> pool;
+    for (int i = 0; i < 50; ++i) {
+        GameObject* go = World::Get().CreateGameObject("Copy");
+        go->AddComponent<Recorder>()->label = "c" + std::to_string(i);
+        go->SetActive(false);
+        pool.push_back(go);
+    }
+    Take();
+    Frame();
+    Frame();
+    EXPECT_TRUE(Take().empty()) << "sleeping copies do not start";
+    pool[7]->SetActive(true);
+    pool[7]->SetActive(false);
+    pool[7]->SetActive(true);
+    Frame();
+    EXPECT_EQ(Take(), (Lines{"c7.OnEnable", "c7.OnDisable", "c7.OnEnable", "c7.Start", "c7.Update"}));
+    pool[7]->SetActive(false);
+    pool[7]->SetActive(true);
+    Frame();
+    EXPECT_EQ(Take(), (Lines{"c7.OnDisable", "c7.OnEnable", "c7.Update"}));
+}

@@ -15,6 +15,7 @@
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/platform/Engine.h"
 
@@ -260,7 +261,7 @@ TEST_F(PhysicsTest, LayerMatrixDecidesWhichCollidersMeet) {
     const std::vector<Case> cases = {
         {"Skill", "Monster", true},   {"Skill", "Player", false},       {"Skill", "Skill", false},
         {"Player", "Item", true},     {"PlayerPickup", "Item", true},   {"PlayerPickup", "Monster", false},
-        {"Monster", "Monster", true}, {"Blocker", "Player", true},      {"Item", "Monster", false},
+        {"Monster", "Monster", false}, {"Blocker", "Player", true},     {"Item", "Monster", false},
         {"Default", "Player", true},  {"Field", "Player", true},        {"Field", "Monster", false},
     };
     for (const Case& c : cases) {
@@ -551,4 +552,24 @@ TEST_F(PhysicsTest, ForcesImpulsesAndGravityScaleMoveDynamicBodiesOnly) {
     Step();
     EXPECT_NEAR(floating->velocity().y, 10 * Time::fixedDeltaTime(), 1e-4);
     EXPECT_EQ(kinematic->velocity(), (Vector2{0, 0}));
+}
+
+TEST_F(PhysicsTest, TheContinuousPassRunsOnlyWhileABodyAsksForIt) {
+    b2World& world = physics_detail::PhysicsWorld::Get().world();
+    GameObject* a = Make("A", {0, 0}, 0);
+    Rigidbody2D* body = Body(a, RigidbodyType2D::Dynamic);
+    Circle(a, 0.5f);
+    Step();
+    EXPECT_FALSE(world.GetContinuousPhysics());
+    body->set_continuous(true);
+    EXPECT_TRUE(world.GetContinuousPhysics());
+    EXPECT_TRUE(body->body()->IsBullet());
+    a->SetActive(false);
+    Step();
+    EXPECT_FALSE(world.GetContinuousPhysics()) << "its body left the world";
+    a->SetActive(true);
+    Step();
+    EXPECT_TRUE(world.GetContinuousPhysics());
+    body->set_continuous(false);
+    EXPECT_FALSE(world.GetContinuousPhysics());
 }

@@ -422,3 +422,27 @@ TEST(RenderDemoScene, LoadsWithACameraAndEverySprite) {
 }
 
 } // namespace
+
+TEST_F(RenderPixelsTest, WorldSpritesShareAnAtlasPageSoInterleavedDrawsKeepOneTexture) {
+    // Red squares and green-blue bars in alternating rows: each its own file, one texture on screen.
+    for (int i = 0; i < 10; ++i) {
+        MakeSprite("red", "RenderTest/Red", {-2, -5.f + static_cast<float>(i), 0});
+        MakeSprite("bar", "RenderTest/Bar", {2, -5.5f + static_cast<float>(i), 0});
+    }
+    const Sprite* red = SpriteCache::Get("RenderTest/Red");
+    const Sprite* bar = SpriteCache::Get("RenderTest/Bar");
+    Shoot();
+    ASSERT_TRUE(red->atlasTexture);
+    EXPECT_EQ(red->atlasTexture, bar->atlasTexture);
+    const bool apart = red->atlasX + red->width <= bar->atlasX || bar->atlasX + bar->width <= red->atlasX ||
+                       red->atlasY + red->height <= bar->atlasY || bar->atlasY + bar->height <= red->atlasY;
+    EXPECT_TRUE(apart) << "each keeps its own rectangle";
+    EXPECT_EQ(RenderSystem::Get().lastSpriteDraws(), 20);
+    EXPECT_EQ(RenderSystem::Get().lastTextureSwitches(), 1);
+    // Each shows its own pixels and none of its neighbour's.
+    ExpectColour({-2, -1}, 255, 0, 0, "a red square");
+    ExpectColour({-2.45f, -1}, 255, 0, 0, "near its left edge");
+    ExpectColour({1.5f, -1.5f}, 0, 255, 0, "the bar's green half");
+    ExpectColour({2.5f, -1.5f}, 0, 0, 255, "the bar's blue half");
+    ExpectColour({2.95f, -1.5f}, 0, 0, 255, "near the bar's right edge");
+}

@@ -186,3 +186,29 @@ TEST_F(TweenTest, YoyoLoopsReturnAndRecordsAreReused) {
 }
 
 } // namespace
+
+TEST_F(TweenTest, KillingATargetsTweensFindsOnlyItsOwnInTheOrderTheyStarted) {
+    std::vector<GameObject*> crowd;
+    for (int i = 0; i < 200; ++i) {
+        crowd.push_back(World::Get().CreateGameObject("Crowd"));
+        DOMove(crowd.back()->transform(), {1, 1, 0}, 1);
+    }
+    std::vector<int> order;
+    DOLocalMoveX(t, 3, 1).OnComplete([&] { order.push_back(1); });
+    DOMove(crowd[5]->transform(), {2, 0, 0}, 1).SetLink(go).OnComplete([&] { order.push_back(2); });
+    DOScale(t, 2, 1).OnComplete([&] { order.push_back(3); });
+    // Moved over to the target by its link.
+    DOMove(crowd[9]->transform(), {3, 0, 0}, 1).SetLink(t).OnComplete([&] { order.push_back(4); });
+    EXPECT_EQ(DOKill(t, true), 3);
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 4}));
+    EXPECT_EQ(DOKill(go, true), 1);
+    EXPECT_EQ(TweenManager::ActiveCount(), 200);
+    EXPECT_EQ(DOKill(t), 0);
+    // A tween that ran to its end is no longer the target's.
+    DOScale(t, 3, 0.1f);
+    Run(0.2f);
+    EXPECT_EQ(DOKill(t), 0);
+    EXPECT_EQ(DOKill(crowd[0]->transform()), 1) << "the others keep theirs";
+    DOScale(t, 1, 1);
+    EXPECT_EQ(DOKill(t), 1);
+}

@@ -1,5 +1,6 @@
 #include "engine/anim/Tween.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -33,6 +34,76 @@ enum class Kind : std::uint8_t {
     WidgetAlpha, WidgetColor, PanelAlpha, SpriteAlpha, SpriteColor, OrthoSize, FloatFn, VectorFn
 };
 
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+// Owner -> its newest tween, so that killing an object's tweens does not walk every tween.
+// Open addressing over pointer keys; deletion shifts the cluster back, so no tombstones pile up.
+class OwnerIndex {
+public:
+    std::uint32_t Find(const Object* key) const {
+        if (keys_.empty()) return kNone;
+        for (std::size_t i = Home(key);; i = (i + 1) & (keys_.size() - 1)) {
+            if (keys_[i] == key) return values_[i];
+            if (!keys_[i]) return kNone;
+        }
+    }
+    void Set(const Object* key, std::uint32_t value) {
+        if ((count_ + 1) * 2 > keys_.size()) Grow();
+        std::size_t i = Home(key);
+        while (keys_[i] && keys_[i] != key) i = (i + 1) & (keys_.size() - 1);
+        if (!keys_[i]) ++count_;
+        keys_[i] = key;
+        values_[i] = value;
+    }
+    void Erase(const Object* key) {
+        if (keys_.empty()) return;
+        const std::size_t mask = keys_.size() - 1;
+        std::size_t i = Home(key);
+        while (keys_[i] != key) {
+            if (!keys_[i]) return;
+            i = (i + 1) & mask;
+        }
+        keys_[i] = nullptr;
+        --count_;
+        for (std::size_t j = (i + 1) & mask; keys_[j]; j = (j + 1) & mask) {
+            const std::size_t h = Home(keys_[j]);
+            // Move j back into the hole when its home does not lie in (i, j].
+            if (((j - h) & mask) >= ((j - i) & mask)) {
+                keys_[i] = keys_[j];
+                values_[i] = values_[j];
+                keys_[j] = nullptr;
+                i = j;
+            }
+        }
+    }
+    void Clear() {
+        std::fill(keys_.begin(), keys_.end(), nullptr);
+        count_ = 0;
+    }
+
+private:
+    std::size_t Home(const Object* key) const {
+        auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdULL;
+        h ^= h >> 33;
+        return static_cast<std::size_t>(h) & (keys_.size() - 1);
+    }
+    void Grow() {
+        std::vector<const Object*> oldKeys = std::move(keys_);
+        std::vector<std::uint32_t> oldValues = std::move(values_);
+        const std::size_t size = oldKeys.empty() ? 256 : oldKeys.size() * 2;
+        keys_.assign(size, nullptr);
+        values_.assign(size, kNone);
+        count_ = 0;
+        for (std::size_t i = 0; i < oldKeys.size(); ++i)
+            if (oldKeys[i]) Set(oldKeys[i], oldValues[i]);
+    }
+    std::vector<const Object*> keys_;
+    std::vector<std::uint32_t> values_;
+    std::size_t count_ = 0;
+};
+
 struct Record {
     std::uint32_t generation = 1;
     bool active = false, started = false, unscaled = false, paused = false, skipTick = false, useCurve = false;
@@ -44,6 +115,7 @@ struct Record {
     LoopType loopType = LoopType::Restart;
     void* target = nullptr;
     const Object* owner = nullptr;
+    std::uint32_t prevOwned = kNone, nextOwned = kNone;  // the owner's other tweens
     std::shared_ptr<LifeToken> token;
     Vector3 from, to;
     Color fromC, toC;
@@ -57,12 +129,38 @@ struct Record {
 struct Pool {
     std::deque<Record> records; // a deque keeps references valid while callbacks start tweens
     std::vector<std::uint32_t> freeList;
+    OwnerIndex owners;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> killScratch;
     bool ticking = false;
     int active = 0;
 };
 Pool& P() {
     static Pool p;
     return p;
+}
+
+void Unlink(Pool& p, std::uint32_t index) {
+    Record& r = p.records[index];
+    if (!r.owner) return;
+    if (r.prevOwned != kNone) p.records[r.prevOwned].nextOwned = r.nextOwned;
+    if (r.nextOwned != kNone) p.records[r.nextOwned].prevOwned = r.prevOwned;
+    if (r.prevOwned == kNone) {
+        if (r.nextOwned != kNone) p.owners.Set(r.owner, r.nextOwned);
+        else p.owners.Erase(r.owner);
+    }
+    r.prevOwned = r.nextOwned = kNone;
+    r.owner = nullptr;
+}
+
+void Link(Pool& p, std::uint32_t index, const Object* owner) {
+    Record& r = p.records[index];
+    r.owner = owner;
+    if (!owner) return;
+    const std::uint32_t head = p.owners.Find(owner);
+    r.prevOwned = kNone;
+    r.nextOwned = head;
+    if (head != kNone) p.records[head].prevOwned = index;
+    p.owners.Set(owner, index);
 }
 
 Record* Get(std::uint32_t index, std::uint32_t generation) {
@@ -78,6 +176,7 @@ void Release(std::uint32_t index) {
     if (!r.active) return;
     r.active = false;
     ++r.generation;
+    Unlink(p, index);
     r.token.reset();
     r.getF = nullptr;
     r.setF = nullptr;
@@ -180,7 +279,9 @@ Tween Make(Kind kind, void* target, const Object* owner, float duration, std::ui
     r.loops = 1;
     r.loopType = LoopType::Restart;
     r.target = target;
-    r.owner = owner;
+    r.owner = nullptr;
+    r.prevOwned = r.nextOwned = kNone;
+    Link(p, index, owner);
     r.token = owner ? owner->Token() : nullptr;
     r.from = r.to = {};
     ++p.active;
@@ -228,7 +329,8 @@ Tween& Tween::OnUpdate(std::function<void()> fn) {
 }
 Tween& Tween::SetLink(const Object* owner) {
     if (Record* r = Get(index_, generation_)) {
-        r->owner = owner;
+        Unlink(P(), index_);
+        Link(P(), index_, owner);
         r->token = owner ? owner->Token() : nullptr;
     }
     return *this;
@@ -329,13 +431,20 @@ Tween DOVirtualFloat(float from, float to, float d, std::function<void(float)> o
 int DOKill(const Object* target, bool complete) {
     if (!target) return 0;
     Pool& p = P();
+    std::uint32_t i = p.owners.Find(target);
+    if (i == kNone) return 0;
+    // Taken first and killed in creation-slot order: a completion callback may start new tweens.
+    const std::size_t mark = p.killScratch.size();
+    for (; i != kNone; i = p.records[i].nextOwned) p.killScratch.emplace_back(i, p.records[i].generation);
+    std::sort(p.killScratch.begin() + static_cast<std::ptrdiff_t>(mark), p.killScratch.end());
     int n = 0;
-    for (std::uint32_t i = 0; i < p.records.size(); ++i) {
-        Record& r = p.records[i];
-        if (!r.active || r.owner != target) continue;
-        TweenAccess::Make(i, r.generation).Kill(complete);
+    for (std::size_t k = mark; k < p.killScratch.size(); ++k) {
+        const auto [index, generation] = p.killScratch[k];
+        if (!Get(index, generation)) continue;
+        TweenAccess::Make(index, generation).Kill(complete);
         ++n;
     }
+    p.killScratch.resize(mark);
     return n;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Components live on a GameObject; Behaviours add the lifecycle and the frame callbacks.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,12 +65,19 @@ public:
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
 
-    virtual void OnTriggerEnter2D(Collider2D* other) {}
-    virtual void OnTriggerStay2D(Collider2D* other) {}
-    virtual void OnTriggerExit2D(Collider2D* other) {}
-    virtual void OnCollisionEnter2D(const Collision2D& collision) {}
-    virtual void OnCollisionStay2D(const Collision2D& collision) {}
-    virtual void OnCollisionExit2D(const Collision2D& collision) {}
+    // The stock versions do nothing and note that they were reached, so that the physics stops
+    // delivering that callback to this behaviour (see unusedContacts).
+    virtual void OnTriggerEnter2D(Collider2D* other) { unusedContacts_ |= kTriggerEnter; }
+    virtual void OnTriggerStay2D(Collider2D* other) { unusedContacts_ |= kTriggerStay; }
+    virtual void OnTriggerExit2D(Collider2D* other) { unusedContacts_ |= kTriggerExit; }
+    virtual void OnCollisionEnter2D(const Collision2D& collision) { unusedContacts_ |= kCollisionEnter; }
+    virtual void OnCollisionStay2D(const Collision2D& collision) { unusedContacts_ |= kCollisionStay; }
+    virtual void OnCollisionExit2D(const Collision2D& collision) { unusedContacts_ |= kCollisionExit; }
+    enum ContactCallback : std::uint8_t {
+        kTriggerEnter = 1, kTriggerStay = 2, kTriggerExit = 4, kCollisionEnter = 8, kCollisionStay = 16, kCollisionExit = 32
+    };
+    // Contact callbacks found not to be overridden.
+    std::uint8_t unusedContacts() const { return unusedContacts_; }
 
     // Routines run after Update each frame and stop when this behaviour is disabled or destroyed.
     RoutineId StartCoroutine(Routine routine);
@@ -90,6 +98,7 @@ private:
     bool started_ = false;
     bool running_ = false;
     bool destroyed_ = false;
+    std::uint8_t unusedContacts_ = 0;
     int listIndex_ = -1; // slot in the world's running list
     friend class World;
     friend class GameObject;

@@ -148,30 +148,24 @@ void World::CompactRunning() {
 void World::QueueStart(Behaviour* b) { pendingStart_.emplace_back(b); }
 
 void World::RunStarts() {
+    // A behaviour is queued each time it is enabled before its first Start; one that was disabled again
+    // before its turn leaves the queue and comes back with its next enable. So each entry is looked at
+    // once (a pool of thousands of copies that woke and went back to sleep is not walked every frame).
     while (!pendingStart_.empty()) {
-        // The queue and a spare take turns, so that neither loses its storage from frame to frame.
+        // The queue and a spare take turns, so that neither loses its storage from frame to frame;
+        // Start may enable more behaviours, which queue for the next round.
         std::vector<Handle<Behaviour>> batch = std::move(startSpare_);
         batch.clear();
         batch.swap(pendingStart_);
         for (auto& h : batch) {
             Behaviour* b = h.get();
-            if (!b || b->started_ || !b->running_) {
-                if (b && !b->started_) pendingStart_.push_back(h); // not yet enabled: keep waiting
-                continue;
-            }
+            if (!b || b->started_ || !b->running_) continue;
             b->started_ = true;
             b->Start();
         }
         batch.clear();
         startSpare_ = std::move(batch);
-        // Those still waiting for their first enable stay queued; stop when nothing new started.
-        bool anyReady = false;
-        for (auto& h : pendingStart_)
-            if (Behaviour* b = h.get(); b && b->running_ && !b->started_) { anyReady = true; break; }
-        if (!anyReady) break;
     }
-    // Drop entries of destroyed behaviours.
-    std::erase_if(pendingStart_, [](const Handle<Behaviour>& h) { return !h; });
 }
 
 void World::RunFixedUpdate() {

@@ -343,9 +343,12 @@ bool ContactTracker::DeliverSide(int slot, std::uint32_t generation, Collider2D*
             }
         }
         const std::uint32_t cacheGeneration = cache.generation;
+        const auto bit = static_cast<std::uint8_t>((trigger ? Behaviour::kTriggerEnter : Behaviour::kCollisionEnter)
+                                                   << static_cast<int>(kind));
         for (std::size_t k = 0; k < cache.list.size(); ++k) {
             Behaviour* r = cache.list[k].get();
             if (!r || !r->isActiveAndEnabled() || !target->activeInHierarchy()) continue;
+            if (r->unusedContacts() & bit) continue;  // its class does not handle this one
             Invoke(r, trigger, static_cast<int>(kind), other, collision);
             // The callback may have ended this pair (or destroyed either collider): stop here.
             if (!stillThere()) return false;

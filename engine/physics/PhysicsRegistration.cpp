@@ -55,6 +55,7 @@ Register<Rigidbody2D> regRigidbody("Rigidbody2D", [](auto& r) {
     r.Setter("drag", Set(&Rigidbody2D::set_drag));
     r.Setter("linearDrag", Set(&Rigidbody2D::set_drag));
     r.Setter("angularDrag", Set(&Rigidbody2D::set_angularDrag));
+    r.Setter("continuous", Set(&Rigidbody2D::set_continuous));
     r.Setter("velocity", Set(&Rigidbody2D::set_velocity));
 });
 

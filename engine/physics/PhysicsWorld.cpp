@@ -61,6 +61,9 @@ PhysicsWorld::PhysicsWorld() {
     world_->SetContactFilter(&tracker_);
     // Nothing sleeps: a resting monster must still notice a trigger that appears on it.
     world_->SetAllowSleeping(false);
+    // Nothing moves farther than a fraction of its size in a step: the continuous pass only costs,
+    // so it runs only while a body asks for it (Rigidbody2D::set_continuous).
+    world_->SetContinuousPhysics(false);
     bodies_.reserve(1024);
     colliders_.reserve(1024);
     pendingBodies_.reserve(256);
@@ -200,8 +203,13 @@ void PhysicsWorld::BuildBody(Rigidbody2D* rb) {
     def.linearDamping = rb->linearDrag_;
     def.angularDamping = rb->angularDrag_;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(rb);
+    def.bullet = rb->continuous_;
     rb->body_ = world_->CreateBody(&def);
     rb->backed_ = false;
+    if (rb->continuous_) {
+        ++continuousBodies_;
+        world_->SetContinuousPhysics(true);
+    }
     rb->lastPosition_ = {p.x, p.y};
     rb->lastAngle_ = def.angle;
     rb->listIndex_ = static_cast<int>(bodies_.size());
@@ -445,6 +453,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D* rb) {
     last->listIndex_ = i;
     bodies_.pop_back();
     rb->listIndex_ = -1;
+    if (rb->continuous_ && --continuousBodies_ == 0) world_->SetContinuousPhysics(false);
     rb->body_ = nullptr;
     rb->velocity_ = {};
     rb->angularVelocity_ = 0;
@@ -452,6 +461,13 @@ void PhysicsWorld::RemoveBody(Rigidbody2D* rb) {
     tracker_.set_endMode(ContactTracker::EndMode::Deliver);
     world_->DestroyBody(body);
     tracker_.DeliverPendingExits(true);
+}
+
+void PhysicsWorld::ContinuousChanged(Rigidbody2D* rb) {
+    if (!rb->body_) return;  // counted when its body is built
+    rb->body_->SetBullet(rb->continuous_);
+    continuousBodies_ += rb->continuous_ ? 1 : -1;
+    world_->SetContinuousPhysics(continuousBodies_ > 0);
 }
 
 void PhysicsWorld::RefilterAll() {

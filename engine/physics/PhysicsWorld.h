@@ -51,6 +51,10 @@ public:
     // Body type or settings changed (type, fixed rotation, mass...).
     void BodyChanged(Rigidbody2D* rb, bool typeChanged);
 
+    // A body's continuous setting changed (or it joined or left the world with it on).
+    void ContinuousChanged(Rigidbody2D* rb);
+    int continuousBodies() const { return continuousBodies_; }
+
     void RefilterAll();
     bool stepping() const { return stepping_; }
     int bodyCount() const { return static_cast<int>(bodies_.size()); }
@@ -83,6 +87,7 @@ private:
     std::vector<Collider2D*> queryScratch_;
     bool stepping_ = false;
     bool flushing_ = false;
+    int continuousBodies_ = 0;
 };
 
 // Hash of the parent chain of a transform (a reparent anywhere above changes it).

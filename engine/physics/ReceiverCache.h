@@ -14,6 +14,10 @@ class GameObject;
 namespace physics_detail {
 
 struct ReceiverCache {
+    // Room for the usual few receivers from the start: an object's first contact (a pooled copy that
+    // comes out for the first time deep into a run) then allocates nothing.
+    ReceiverCache() { list.reserve(4); }
+
     std::vector<Handle<Behaviour>> list;
     std::size_t componentCount = static_cast<std::size_t>(-1);
     const Component* lastComponent = nullptr;

@@ -175,6 +175,12 @@ void Rigidbody2D::set_fixedRotation(bool f) {
     PhysicsWorld::Get().BodyChanged(this, false);
 }
 
+void Rigidbody2D::set_continuous(bool on) {
+    if (continuous_ == on) return;
+    continuous_ = on;
+    PhysicsWorld::Get().ContinuousChanged(this);
+}
+
 void Rigidbody2D::set_drag(float d) {
     linearDrag_ = std::max(d, 0.f);
     PhysicsWorld::Get().BodyChanged(this, false);

@@ -53,6 +53,11 @@ public:
     // the last call before a step wins. Its velocity is the one it had before once the step is done.
     void MovePosition(Vector2 p);
     void MoveRotation(float degrees);
+    // The position the last MovePosition asked for in the coming step, if any.
+    bool pendingMove(Vector2& target) const {
+        if (hasMove_) target = moveTarget_;
+        return hasMove_;
+    }
 
     // Dynamic bodies only: Force acts over one step, Impulse changes the velocity at once.
     void AddForce(Vector2 force, ForceMode2D mode = ForceMode2D::Force);
@@ -70,6 +75,10 @@ public:
     void set_drag(float d);
     float angularDrag() const { return angularDrag_; }
     void set_angularDrag(float d);
+    // Continuous collision (no tunnelling through thin colliders at high speed); off by default, and
+    // the world runs its continuous pass only while some body asks for it.
+    bool continuous() const { return continuous_; }
+    void set_continuous(bool on);
 
     // The Box2D body while it is in the simulation (null otherwise); for engine code only.
     b2Body* body() const { return body_; }
@@ -88,6 +97,7 @@ private:
     float angularDrag_ = 0.05f;
     bool fixedRotation_ = false;
     bool simulated_ = true;
+    bool continuous_ = false;
 
     // Values kept while there is no Box2D body.
     Vector2 velocity_{};

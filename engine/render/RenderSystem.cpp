@@ -8,6 +8,8 @@
 #include "engine/platform/Engine.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteDraw.h"
 
 namespace ef {
 namespace {
@@ -65,6 +67,8 @@ RenderView RenderSystem::MakeView(const Camera& camera) const {
     return v;
 }
 
+static const void* TextureKey(const Renderer* r) { return r->textureKey(); }
+
 void RenderSystem::Cull(const Camera& camera, const RenderView& view) {
     items_.clear();
     if (view.pixelsPerUnit <= 0) return;
@@ -73,12 +77,14 @@ void RenderSystem::Cull(const Camera& camera, const RenderView& view) {
         WorldBounds b;
         if (!r->GetWorldBounds(b)) continue;
         if (b.x1 < view.viewX0 || b.x0 > view.viewX1 || b.y1 < view.viewY0 || b.y0 > view.viewY1) continue;
-        items_.push_back({r->sortingLayerValue(), r->sortingOrder, r->SortingY(), r->renderId(), r});
+        items_.push_back({r->sortingLayerValue(), r->sortingOrder, r->SortingY(), r->renderId(), TextureKey(r), r});
     }
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
         if (a.order != b.order) return a.order < b.order;
         if (a.y != b.y) return a.y > b.y; // higher up is further back
+        // Where the order is free, equal textures go together (one batch).
+        if (a.texture != b.texture) return a.texture < b.texture;
         return a.id < b.id;
     });
 }
@@ -115,12 +121,15 @@ void RenderSystem::RenderCamera(const Camera& camera) {
 void RenderSystem::RenderAll() {
     Renderer::lastDrawnFrame_ = ++frame_;
     lastDrawCount_ = 0;
+    SpriteDrawCounters().Reset();
     // Insertion sort: stable, and no buffer to allocate for the handful of cameras.
     sortedCameras_.assign(cameras_.begin(), cameras_.end());
     for (std::size_t i = 1; i < sortedCameras_.size(); ++i)
         for (std::size_t j = i; j > 0 && sortedCameras_[j]->depth < sortedCameras_[j - 1]->depth; --j)
             std::swap(sortedCameras_[j], sortedCameras_[j - 1]);
     for (const Camera* c : sortedCameras_) RenderCamera(*c);
+    lastTextureSwitches_ = SpriteDrawCounters().textureSwitches;
+    lastSpriteDraws_ = SpriteDrawCounters().draws;
 }
 
 } // namespace ef

@@ -27,6 +27,9 @@ public:
     const std::vector<Camera*>& cameras() const { return cameras_; }
     // Renderers drawn by the last RenderAll (all cameras together).
     int lastDrawCount() const { return lastDrawCount_; }
+    // Sprite draws of the last RenderAll and how often the texture changed between two of them.
+    int lastSpriteDraws() const { return lastSpriteDraws_; }
+    int lastTextureSwitches() const { return lastTextureSwitches_; }
 
     void Add(Renderer* r);
     void Remove(Renderer* r);
@@ -39,6 +42,7 @@ private:
         int order;
         float y;
         std::uint64_t id;
+        const void* texture;
         Renderer* renderer;
     };
     void Cull(const Camera& camera, const RenderView& view);
@@ -47,6 +51,8 @@ private:
     std::vector<Camera*> sortedCameras_;
     std::vector<Item> items_;
     int lastDrawCount_ = 0;
+    int lastSpriteDraws_ = 0;
+    int lastTextureSwitches_ = 0;
     std::uint64_t frame_ = 0;
 };
 

@@ -56,6 +56,8 @@ public:
     virtual void Render(const RenderView& view) = 0;
     // The height used to order renderers of the same layer and order (default: the object's y).
     virtual float SortingY() const;
+    // The texture its next draw will most likely use (for keeping equal textures together); null: unknown.
+    virtual const void* textureKey() const { return nullptr; }
 
     // Set when a camera drew this renderer in the last drawn frame.
     bool isVisible() const { return visibleFrame_ != 0 && visibleFrame_ == lastDrawnFrame_; }

@@ -1,4 +1,5 @@
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteAtlas.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -171,6 +172,7 @@ std::unique_ptr<Sprite> LoadSprite(const std::string& name) {
     s->height = s->surface->h;
     if (file->extension() == ".svg") s->pixelsPerUnit *= rasterScale;
     s->Texture();
+    SpriteAtlas::Get().Place(*s);
     return s;
 }
 
@@ -227,6 +229,7 @@ bool SpriteCache::Exists(std::string_view name) {
 }
 
 void SpriteCache::ReleaseTextures() {
+    SpriteAtlas::Get().Release();
     for (auto& [name, s] : State().sprites) {
         if (!s) continue;
         if (s->texture) SDL_DestroyTexture(s->texture);
@@ -237,6 +240,7 @@ void SpriteCache::ReleaseTextures() {
 }
 
 void SpriteCache::Clear() {
+    SpriteAtlas::Get().Release();
     for (auto& [name, s] : State().sprites) {
         if (!s) continue;
         if (s->texture) SDL_DestroyTexture(s->texture);

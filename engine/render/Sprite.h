@@ -35,6 +35,11 @@ struct Sprite {
     // The same shape in plain white (alpha kept), for flashes and ghost overlays; made on first use.
     SDL_Texture* Silhouette() const;
 
+    // Its place in a shared atlas page (SpriteAtlas), used by world drawing; null: not placed.
+    mutable SDL_Texture* atlasTexture = nullptr;
+    mutable int atlasX = 0, atlasY = 0;  // top-left texel of the sprite in the page
+    mutable int atlasSize = 0;           // page width and height in texels
+
     // Owned by the cache.
     SDL_Surface* surface = nullptr;   // the decoded pixels (ARGB8888), kept to build textures lazily
     mutable SDL_Texture* silhouette = nullptr;

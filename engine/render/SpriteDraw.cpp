@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteAtlas.h"
 
 namespace ef {
 namespace {
@@ -59,9 +60,33 @@ bool CopyPatch(SDL_Renderer* renderer, SDL_Texture* tex, const SDL_Rect& src, fl
 
 } // namespace
 
+SpriteDrawStats& SpriteDrawCounters() {
+    static SpriteDrawStats stats;
+    return stats;
+}
+
 bool DrawSprite(SDL_Renderer* renderer, const Sprite& sprite, const SpritePlacement& placementIn, const SpriteDrawOptions& o) {
-    SDL_Texture* tex = o.texture ? o.texture : sprite.Texture();
+    // The sprite's texels start at (ox, oy) of a texture texW x texH: its atlas page, or its own texture.
+    SDL_Texture* tex = o.texture;
+    int ox = 0, oy = 0;
+    float texW = static_cast<float>(sprite.width), texH = static_cast<float>(sprite.height);
+    if (!tex) {
+        if (SpriteAtlas::Get().Place(sprite)) {
+            tex = sprite.atlasTexture;
+            ox = sprite.atlasX;
+            oy = sprite.atlasY;
+            texW = texH = static_cast<float>(sprite.atlasSize);
+        } else {
+            tex = sprite.Texture();
+        }
+    }
     if (!renderer || !tex || sprite.width <= 0 || sprite.height <= 0) return false;
+    SpriteDrawStats& stats = SpriteDrawCounters();
+    ++stats.draws;
+    if (tex != stats.last) {
+        ++stats.textureSwitches;
+        stats.last = tex;
+    }
     SpritePlacement p = placementIn;
     // Flipping mirrors about the pivot, which is the same as reversing that axis.
     if (o.flipX) p.axisX = -p.axisX;
@@ -106,7 +131,7 @@ bool DrawSprite(SDL_Renderer* renderer, const Sprite& sprite, const SpritePlacem
             for (int i = 0; i < 3; ++i) {
                 if (!sliced && (i != 0 || j != 0)) continue;
                 const int i1 = sliced ? i + 1 : 3, j1 = sliced ? j + 1 : 3;
-                const SDL_Rect src{px[i], py[j1], px[i1] - px[i], py[j] - py[j1]};
+                const SDL_Rect src{px[i] + ox, py[j1] + oy, px[i1] - px[i], py[j] - py[j1]};
                 if (src.w <= 0 || src.h <= 0) continue;
                 ok = CopyPatch(renderer, tex, src, xs[i], ys[j], xs[i1], ys[j1], p, lenX, lenY, mirrored) && ok;
             }
@@ -116,11 +141,11 @@ bool DrawSprite(SDL_Renderer* renderer, const Sprite& sprite, const SpritePlacem
     // Skewed (a rotated parent with a non-uniform scale): triangles.
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
-    const float fW = static_cast<float>(W), fH = static_cast<float>(H);
     SDL_Vertex v[16];
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i)
-            v[j * 4 + i] = Vertex(p.Map(xs[i], ys[j]), c, static_cast<float>(px[i]) / fW, static_cast<float>(py[j]) / fH);
+            v[j * 4 + i] = Vertex(p.Map(xs[i], ys[j]), c, static_cast<float>(px[i] + ox) / texW,
+                                  static_cast<float>(py[j] + oy) / texH);
     int idx[54];
     int n = 0;
     for (int j = 0; j < 3; ++j)

@@ -32,7 +32,17 @@ struct SpriteDrawOptions {
 struct SpriteBox { float x0 = 0, y0 = 0, x1 = 0, y1 = 0; };
 SpriteBox SpriteLocalBox(const Sprite& sprite, Vector2 slicedSize = {0, 0});
 
-// Draws one sprite; false when it has no texture (no renderer yet) or a zero-area placement.
+// Draws of the frame so far and how often the texture changed between two of them (a change ends a
+// batch); the render system resets them at the start of each frame.
+struct SpriteDrawStats {
+    int draws = 0;
+    int textureSwitches = 0;
+    const SDL_Texture* last = nullptr;
+    void Reset() { *this = SpriteDrawStats{}; }
+};
+SpriteDrawStats& SpriteDrawCounters();
+
+// Draws one sprite (from its atlas page when it has one); false when it has no texture (no renderer yet) or a zero-area placement.
 bool DrawSprite(SDL_Renderer* renderer, const Sprite& sprite, const SpritePlacement& placement, const SpriteDrawOptions& options);
 
 } // namespace ef

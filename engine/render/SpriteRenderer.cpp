@@ -72,6 +72,11 @@ bool SpriteRenderer::GetWorldBounds(WorldBounds& out) {
     return true;
 }
 
+const void* SpriteRenderer::textureKey() const {
+    if (!sprite) return nullptr;
+    return sprite->atlasTexture ? static_cast<const void*>(sprite->atlasTexture) : static_cast<const void*>(sprite);
+}
+
 void SpriteRenderer::Render(const RenderView& view) {
     if (!sprite) return;
     SpriteDrawOptions opt;

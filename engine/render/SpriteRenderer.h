@@ -28,6 +28,7 @@ public:
     // Local texel size of what is drawn; world bounds of the last culling.
     bool GetWorldBounds(WorldBounds& out) override;
     void Render(const RenderView& view) override;
+    const void* textureKey() const override;
 
 private:
     MaterialPropertyBlock properties_;

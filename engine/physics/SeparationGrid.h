@@ -1,0 +1,46 @@
+#pragma once
+// Keeps a crowd of circles apart without the physics engine's pair search: a hashed uniform grid is
+// rebuilt on every Solve, and every overlapping pair is pushed apart along the line between centres,
+// the smaller circle taking the larger share. Circles too large for a cell are tested against all.
+// The storage grows to the largest crowd seen and is kept, so a steady crowd allocates nothing.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace ef {
+
+class SeparationGrid {
+public:
+    // `cellSize` should be at least twice the radius of the usual circle.
+    explicit SeparationGrid(float cellSize = 1.f) : cell_(cellSize) {}
+
+    // push[i] = how far circle i must move to leave its neighbours: `iterations` passes over the
+    // pairs, each moving a pair apart by `stiffness` (0..1) of its overlap, shared by the pair (so a
+    // packed crowd passes the pressure on as a physics solver would). At most `maxPushRate` x its
+    // radius per call, so a crowd that was spawned on top of itself eases out.
+    void Solve(const Vector2* pos, const float* radius, int n, float stiffness, Vector2* push,
+               float maxPushRate = 0.5f, int iterations = 1);
+
+    float cellSize() const { return cell_; }
+    // Figures of the last Solve (for the frame readout).
+    int pairsTested() const { return tested_; }
+    int overlaps() const { return overlaps_; }
+
+private:
+    std::uint32_t Bucket(std::int32_t cx, std::int32_t cy) const;
+    void Resolve(int i, int j, const float* radius, float stiffness);
+
+    float cell_;
+    std::uint32_t mask_ = 0;
+    std::vector<int> start_;   // bucket -> first slot in order_ (size buckets + 1)
+    std::vector<int> order_;   // circle indices sorted by bucket
+    std::vector<std::uint32_t> bucketOf_;
+    std::vector<std::int32_t> cellX_, cellY_;
+    std::vector<int> big_;
+    std::vector<Vector2> cur_;  // positions as the passes move them
+    int tested_ = 0;
+    int overlaps_ = 0;
+};
+
+} // namespace ef

@@ -1,0 +1,54 @@
+#include "stage/CrowdSeparation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/platform/Engine.h"
+#include "stage/Enemy.h"
+#include "stage/MonsterManager.h"
+
+namespace {
+
+// After every behaviour's FixedUpdate (the monsters' chase moves are asked there), before the step.
+ef::EngineModule module("crowd-separation", [](ef::Engine& e) {
+    e.AddHook(ef::Phase::FixedUpdate, 100, [] {
+        if (MonsterManager* monsters = MonsterManager::TryGetInstance()) monsters->SeparateCrowd();
+    });
+});
+
+float WorldRadius(const ef::Collider2D* c) {
+    const auto* circle = dynamic_cast<const ef::CircleCollider2D*>(c);
+    const float r = circle ? circle->radius() : 0.3f;
+    const ef::Vector3 s = c->transform()->lossyScale();
+    return r * std::max(std::fabs(s.x), std::fabs(s.y));
+}
+
+} // namespace
+
+void CrowdSeparation::Step(const std::vector<Enemy*>& monsters, float stepTime) {
+    agents_.clear();
+    pos_.clear();
+    radius_.clear();
+    for (Enemy* e : monsters) {
+        // A dying monster has no collider and is not in anyone's way.
+        if (!e || !e->rigid || !e->hitCollider || !e->hitCollider->isActiveAndEnabled() || e->isHpZero) continue;
+        if (!e->isActiveAndEnabled()) continue;
+        // Where the monster is headed this step: its own move, or where its velocity takes it.
+        ef::Vector2 at;
+        if (!e->rigid->pendingMove(at)) at = e->rigid->position() + e->rigid->velocity() * stepTime;
+        agents_.push_back(e);
+        pos_.push_back(at);
+        radius_.push_back(WorldRadius(e->hitCollider));
+    }
+    const int n = static_cast<int>(agents_.size());
+    if (push_.size() < agents_.size()) push_.resize(agents_.size());
+    grid_.Solve(pos_.data(), radius_.data(), n, STIFFNESS, push_.data(), 0.5f, ITERATIONS);
+    for (int i = 0; i < n; ++i) {
+        const ef::Vector2 p = push_[static_cast<std::size_t>(i)];
+        if (p.x == 0 && p.y == 0) continue;
+        agents_[static_cast<std::size_t>(i)]->rigid->MovePosition(pos_[static_cast<std::size_t>(i)] + p);
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The experience gems lying on the field, kept out of the physics world: the hero's pickup circle
+// is checked against a plain list by distance once per physics step, and when the field fills up,
+// far gems merge into larger ones of the summed value (nothing is lost; the field stays readable).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+class Exp;
+class Player;
+class PropManager;
+
+// The gems out on the field: a set kept in a vector, each gem remembering its slot, so that dropping
+// and collecting gems never allocates once the vector has grown.
+class ExpFieldSet {
+public:
+    void reserve(std::size_t n) { items_.reserve(n); }
+    bool insert(Exp* gem);
+    bool erase(Exp* gem);
+    std::size_t count(const Exp* gem) const;
+    std::size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    void clear();
+    std::vector<Exp*>::const_iterator begin() const { return items_.begin(); }
+    std::vector<Exp*>::const_iterator end() const { return items_.end(); }
+    // Experience of every gem in the set.
+    double TotalExp() const;
+
+private:
+    std::vector<Exp*> items_;
+};
+
+class PickupField {
+public:
+    // Merging starts above this many gems on the field...
+    static constexpr std::size_t MERGE_ABOVE = 300;
+    // ...and takes only gems at least this far from the hero (off screen).
+    static constexpr float MERGE_DISTANCE = 8.f;
+    // Gems in one square of this size become one.
+    static constexpr float MERGE_CELL = 2.5f;
+    // How often the field is looked over (physics steps).
+    static constexpr int MERGE_EVERY_STEPS = 25;
+
+    // Gems not yet flying whose circle meets the hero's pickup circle start their flight to the hero.
+    void CollectNear(const ExpFieldSet& gems, Player* hero);
+    // Above MERGE_ABOVE gems, the far ones merge by square: each square keeps one gem carrying the sum,
+    // of the largest gem kind whose own value the sum reaches. Returns the number of gems taken away.
+    int MergeFar(PropManager& props, ef::Vector2 hero);
+    // Called once per physics step: collects, and merges every MERGE_EVERY_STEPS steps.
+    void Step(PropManager& props, Player* hero);
+
+    // Remembers a gem kind (pool key and value) for merged gems.
+    void NoteKind(const Exp* gem);
+
+private:
+    struct Candidate {
+        std::int64_t cell;
+        float exp;
+        int slot;  // order in the set, for a fixed order among equals
+        Exp* gem;
+    };
+    struct Kind {
+        float value;
+        std::string key;
+    };
+    std::vector<Candidate> candidates_;
+    std::vector<Exp*> scratch_;
+    std::vector<Kind> kinds_;  // by value, smallest first
+    int steps_ = 0;
+};
