@@ -13,6 +13,7 @@
 #include "app/QUORVEX.h"
 #include "app/SubUpdateManager.h"
 #include "app/UpdateManager.h"
+#include "engine/anim/Tween.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/core/DelayedCall.h"
 #include "engine/core/Log.h"
@@ -101,6 +102,7 @@ void ResetProcessState() {
     ef::World::Get().Clear(); // every manager, the tables and the pools go with their objects
     ef::RoutineRunner::Get().Clear();
     ef::DelayedCall::Clear();
+    ef::TweenManager::Clear();
     ef::Time::Reset();
     ef::Time::set_timeScale(1);
     ef::Input::Reset();

@@ -23,6 +23,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SortingLayer.h"
 #include "engine/render/Sprite.h"
+#include "test_environment.h"
 #include "engine/render/SpriteRenderer.h"
 
 using namespace ef;
@@ -46,7 +47,7 @@ class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         original_ = Paths::AssetsDir();
-        dir_ = fs::temp_directory_path() / ("ef_render_" + std::to_string(::getpid()));
+        dir_ = test_env::UniqueTempPath("render");
         fs::create_directories(dir_ / "Settings");
         fs::copy_file(original_ / "Settings/SortingLayers.json", dir_ / "Settings/SortingLayers.json", fs::copy_options::overwrite_existing);
         WriteFile(dir_ / "Sprites/RenderTest/Red.svg", SolidSvg(100, 100, "#FF0000"));
@@ -59,6 +60,9 @@ protected:
         WriteFile(dir_ / "Sprites/RenderTest/BadMeta.svg", SolidSvg(10, 10, "#FFFFFF"));
         WriteFile(dir_ / "Sprites/RenderTest/BadMeta.meta.json", R"({"pixelsPerUnit": -3})");
         Paths::SetAssetsDir(dir_);
+        // Sprites are cached by name: drop any an earlier test read from another folder (or packed
+        // into an atlas page that is full by now).
+        SpriteCache::Clear();
         SortingLayer::Reload();
         World::Get().Clear();
         Time::Reset();
@@ -68,6 +72,7 @@ protected:
         World::Get().Clear();
         Paths::SetAssetsDir(original_);
         SortingLayer::Reload();
+        SpriteCache::Clear();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }

@@ -132,7 +132,8 @@ TEST_F(RunRulesTest, APooledMonsterStartsAgainWithoutItsOldDebuffs) {
     ASSERT_TRUE(e->IsDebuffed());
     Kill(e);
     Enemy* reused = nullptr;
-    for (int i = 0; i < 100 && reused != e; ++i) reused = SpawnOne("Slime_Green");
+    // The pool is sized for the stage's peak, so the same copy may come back only after many others.
+    for (int i = 0; i < 5000 && reused != e; ++i) reused = SpawnOne("Slime_Green");
     ASSERT_EQ(reused, e) << "the pool hands the same monster out again";
     EXPECT_FALSE(reused->IsDebuffed());
     EXPECT_EQ(reused->CurrentDebuffType(), DebuffType::None);

@@ -106,6 +106,7 @@ private:
 
 struct Record {
     std::uint32_t generation = 1;
+    std::uint64_t serial = 0; // start order, which a reused slot does not keep
     bool active = false, started = false, unscaled = false, paused = false, skipTick = false, useCurve = false;
     Kind kind = Kind::FloatFn;
     Ease ease = Ease::OutQuad;
@@ -133,6 +134,7 @@ struct Pool {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> killScratch;
     bool ticking = false;
     int active = 0;
+    std::uint64_t nextSerial = 0;
 };
 Pool& P() {
     static Pool p;
@@ -269,6 +271,7 @@ Tween Make(Kind kind, void* target, const Object* owner, float duration, std::ui
     }
     Record& r = p.records[index];
     r.active = true;
+    r.serial = ++p.nextSerial;
     r.started = r.unscaled = r.paused = r.useCurve = false;
     r.skipTick = p.ticking;
     r.kind = kind;
@@ -433,10 +436,11 @@ int DOKill(const Object* target, bool complete) {
     Pool& p = P();
     std::uint32_t i = p.owners.Find(target);
     if (i == kNone) return 0;
-    // Taken first and killed in creation-slot order: a completion callback may start new tweens.
+    // Taken first and killed in the order they started: a completion callback may start new tweens.
     const std::size_t mark = p.killScratch.size();
     for (; i != kNone; i = p.records[i].nextOwned) p.killScratch.emplace_back(i, p.records[i].generation);
-    std::sort(p.killScratch.begin() + static_cast<std::ptrdiff_t>(mark), p.killScratch.end());
+    std::sort(p.killScratch.begin() + static_cast<std::ptrdiff_t>(mark), p.killScratch.end(),
+              [&p](const auto& a, const auto& b) { return p.records[a.first].serial < p.records[b.first].serial; });
     int n = 0;
     for (std::size_t k = mark; k < p.killScratch.size(); ++k) {
         const auto [index, generation] = p.killScratch[k];
