@@ -216,6 +216,27 @@ TEST_F(AudioTest, EveryThemeIsAHealthySeamlessLoop) {
                               std::fabs(loop[loop.size() - i] - loop[loop.size() - i - 1])});
         }
         EXPECT_LE(std::fabs(loop.front() - loop.back()), 1.5 * local + 1e-4);
+        // The player jumps from the loop's end to its start, so what the file holds after the end must be the
+        // start again, and what it holds before the start the end: a loop tag a few samples off would put a
+        // gap or a stutter into every repeat. The codec's noise differs between the copies, so the test is
+        // that the copies line up best at no offset at all.
+        const size_t end = track->loopStart + track->loopLength;
+        constexpr long kSpan = 2048, kMaxLag = 400;
+        ASSERT_GE(s.size() - end, static_cast<size_t>(kSpan + kMaxLag)) << "too little after the loop's end";
+        ASSERT_GE(track->loopStart, static_cast<size_t>(kSpan + kMaxLag)) << "too little before the loop's start";
+        auto mismatch = [&](long lag) {
+            double diff = 0.0;
+            for (long i = 0; i < kSpan; ++i) {
+                diff += std::pow(s[end + i + lag] - s[track->loopStart + i], 2.0);
+                diff += std::pow(s[track->loopStart - 1 - i + lag] - s[end - 1 - i], 2.0);
+            }
+            return diff;
+        };
+        long bestLag = 0;
+        for (long lag = -kMaxLag; lag <= kMaxLag; ++lag) {
+            if (mismatch(lag) < mismatch(bestLag)) bestLag = lag;
+        }
+        EXPECT_EQ(bestLag, 0) << "the loop points are " << bestLag << " samples away from where the music repeats";
     }
 }
 
