@@ -332,6 +332,11 @@ TEST_F(AudioTest, BossThemeTakesOverTheStream) {
     const double bossLoop = Mix_GetMusicLoopLengthTime(nullptr);
     EXPECT_GE(bossLoop, 45.0) << "the mixer streams the boss theme, looped";
     EXPECT_NE(bossLoop, stageLoop);
+    // It starts at its loop, not in the lead-in before it (the dummy device plays on in real time).
+    const double loopStart = Mix_GetMusicLoopStartTime(nullptr);
+    EXPECT_GT(loopStart, 0.0);
+    EXPECT_GE(Mix_GetMusicPosition(nullptr), loopStart - 1e-3);
+    EXPECT_LT(Mix_GetMusicPosition(nullptr), loopStart + 0.5);
 }
 
 } // namespace

@@ -7,8 +7,7 @@
 // (in samples) so the player jumps between two points that were both encoded in their real context:
 //   [ tail lead-in | loop ... | head run-out ]
 //               LOOPSTART     LOOPSTART + LOOPLENGTH
-// The lead-in is what the loop's end sounds like, so the first play through starts the way every
-// repeat does.
+// The game starts a tagged track at LOOPSTART, so the lead-in is only ever decoded, never heard.
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
