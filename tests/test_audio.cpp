@@ -7,9 +7,11 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -238,6 +240,64 @@ TEST_F(AudioTest, EveryThemeIsAHealthySeamlessLoop) {
         }
         EXPECT_EQ(bestLag, 0) << "the loop points are " << bestLag << " samples away from where the music repeats";
     }
+}
+
+// What the mixer really plays across the seam, captured from a device at the track's own rate and
+// format (so nothing is resampled): the end of the loop runs straight into its start, sample for sample.
+TEST_F(AudioTest, TheMixerPlaysTheLoopSeamWithoutAGap) {
+    const std::filesystem::path file = AudioManager::FindClipFile("BossBGM");
+    const std::optional<Track> track = LoadLoopedOgg(file);
+    ASSERT_TRUE(track);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) GTEST_SKIP() << "SDL's dummy audio driver is not available";
+    if (Mix_OpenAudio(track->wave.rate, AUDIO_S16SYS, 1, 512) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        GTEST_SKIP() << "can't open the dummy device: " << Mix_GetError();
+    }
+    struct Capture {
+        std::mutex lock;
+        std::vector<int16_t> samples;
+    } capture;
+    Mix_SetPostMix(
+        [](void* user, Uint8* stream, int bytes) {
+            auto* into = static_cast<Capture*>(user);
+            const auto* pcm = reinterpret_cast<const int16_t*>(stream);
+            std::lock_guard<std::mutex> hold(into->lock);
+            into->samples.insert(into->samples.end(), pcm, pcm + bytes / 2);
+        },
+        &capture);
+    Mix_Music* music = Mix_LoadMUS(file.c_str());
+    ASSERT_NE(music, nullptr) << Mix_GetError();
+    const size_t before = track->wave.rate / 10;  // start this far ahead of the loop's end
+    const size_t wanted = 3 * before;
+    const size_t end = track->loopStart + track->loopLength;
+    ASSERT_EQ(Mix_FadeInMusicPos(music, -1, 0, static_cast<double>(end - before) / track->wave.rate), 0);
+    for (int waited = 0; waited < 5000; waited += 10) {
+        {
+            std::lock_guard<std::mutex> hold(capture.lock);
+            if (capture.samples.size() >= wanted + 4096) break;
+        }
+        SDL_Delay(10);
+    }
+    Mix_HaltMusic();
+    Mix_SetPostMix(nullptr, nullptr);
+    Mix_FreeMusic(music);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+
+    std::lock_guard<std::mutex> hold(capture.lock);
+    // The device may have mixed silence before the track started.
+    size_t first = 0;
+    while (first < capture.samples.size() && capture.samples[first] == 0) ++first;
+    ASSERT_GE(capture.samples.size() - first, wanted) << "the dummy device didn't play long enough";
+    const std::vector<double>& s = track->wave.samples;
+    int worst = 0;
+    for (size_t i = 0; i < wanted; ++i) {
+        const size_t at = i < before ? end - before + i : track->loopStart + (i - before);
+        const int expected = static_cast<int>(std::clamp(std::floor(s[at] * 32768.0 + 0.5), -32768.0, 32767.0));
+        worst = std::max(worst, std::abs(capture.samples[first + i] - expected));
+    }
+    EXPECT_LE(worst, 2) << "what plays across the loop's seam is not the loop's end followed by its start";
 }
 
 TEST_F(AudioTest, EveryClipLoadsIntoTheMixer) {
