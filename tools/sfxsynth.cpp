@@ -22,7 +22,7 @@ namespace {
 
 constexpr double kEffectRate = 44100.0;
 constexpr double kMusicRate = 22050.0;
-// Plenty for synthesised music: no audible change from the WAV, about 45 kbit/s.
+// Enough for synthesised music at 22 kHz mono: 45-50 kbit/s. Raise it if artefacts are ever heard.
 constexpr float kMusicQuality = 0.35f;
 
 double Db(double x) { return x > 0.0 ? 20.0 * std::log10(x) : -120.0; }
