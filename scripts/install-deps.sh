@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libvorbis-dev
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libfontconfig-dev libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core fonts-nanum fonts-tlwg-garuda-ttf

@@ -1,8 +1,9 @@
-// sfxsynth: writes the game's sound effects and music loops as WAV files.
+// sfxsynth: writes the game's sound effects as WAV files and its music loops as Ogg Vorbis.
 //
 //   sfxsynth [OUT_DIR] [--only NAME]...
 //
-// OUT_DIR defaults to the assets' Sound folder. Effects are 44.1 kHz, music 22.05 kHz, all 16-bit mono.
+// OUT_DIR defaults to the assets' Sound folder. Effects are short 44.1 kHz 16-bit mono WAVs (small, and
+// they play without a decoder); music is 22.05 kHz mono Vorbis with loop points, a tenth of the WAV size.
 // The output is the same on every run (every sound has a fixed seed). For each file it prints the length,
 // peak and RMS level, and for music how cleanly the loop's end runs into its start.
 #include <cmath>
@@ -13,6 +14,7 @@
 
 #include "engine/platform/Paths.h"
 #include "tools/synth/Effects.h"
+#include "tools/synth/Ogg.h"
 #include "tools/synth/Songs.h"
 #include "tools/synth/Wav.h"
 
@@ -20,6 +22,8 @@ namespace {
 
 constexpr double kEffectRate = 44100.0;
 constexpr double kMusicRate = 22050.0;
+// Enough for synthesised music at 22 kHz mono: 45-50 kbit/s. Raise it if artefacts are ever heard.
+constexpr float kMusicQuality = 0.35f;
 
 double Db(double x) { return x > 0.0 ? 20.0 * std::log10(x) : -120.0; }
 
@@ -95,9 +99,18 @@ int main(int argc, char** argv) {
             ok = false;
             continue;
         }
-        const auto file = outDir / (std::string(recipe.name) + ".wav");
-        ok = Write(file, result.loop, kMusicRate) && ok;
+        const auto file = outDir / (std::string(recipe.name) + ".ogg");
+        std::string error;
+        if (!synth::WriteOggLoop(file, result.loop, static_cast<int>(kMusicRate), kMusicQuality, error)) {
+            std::fprintf(stderr, "sfxsynth: %s\n", error.c_str());
+            ok = false;
+            continue;
+        }
         total += std::filesystem::file_size(file, ec);
+        // The game looks for <name>.wav before <name>.ogg, so an old WAV of this track would hide the new one.
+        auto oldWav = file;
+        oldWav.replace_extension(".wav");
+        if (std::filesystem::remove(oldWav, ec)) std::printf("removed %s\n", oldWav.string().c_str());
         std::printf("%-20s %6.3f s  peak %6.1f dB  rms %6.1f dB  seam jump %.2fx local  repeat error %.1e\n",
                     std::string(recipe.name).c_str(), result.loop.size() / kMusicRate, Db(synth::Peak(result.loop)),
                     Db(synth::Rms(result.loop)), SeamJump(result.loop), result.seamError);

@@ -188,7 +188,10 @@ void AudioManager::ApplyMusic() {
         return;
     }
     if (wanted != playingMusic_ || !Mix_PlayingMusic()) {
-        if (Mix_PlayMusic(wanted, -1) != 0) {
+        // A track with loop tags keeps a short lead-in before its loop (so the codec has context there);
+        // the first pass starts at the loop, on the downbeat, like every repeat after it.
+        const double loopStart = std::max(0.0, Mix_GetMusicLoopStartTime(wanted));
+        if (Mix_FadeInMusicPos(wanted, -1, 0, loopStart) != 0) {
             Log::Warning("Audio: can't play music \"" + musicName_ + "\": " + Mix_GetError());
             playingMusic_ = nullptr;
             return;

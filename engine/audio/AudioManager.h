@@ -31,7 +31,7 @@ public:
     bool IsAvailable() const { return available_; }
 
     // --- Music channel ---
-    // Plays the named track looped from its start; a track that is already the current one keeps going
+    // Plays the named track looped from its start (its LOOPSTART tag, if any); the current track keeps going
     // (and resumes when paused).
     void PlayMusic(std::string_view name);
     void StopMusic();
