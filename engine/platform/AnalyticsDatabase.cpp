@@ -95,7 +95,7 @@ AnalyticsDatabase::~AnalyticsDatabase() = default;
 void AnalyticsDatabase::LogProductEvent(std::string_view name, const Params& params) {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     for (const auto& [key, value] : params) {
-        std::visit([&j, &key](const auto& v) { j[key] = v; }, value);
+        std::visit([&j, &name = key](const auto& v) { j[name] = v; }, value);
     }
     std::string text = Dump(j);
     impl_->Insert(AnalyticsTable::ProductEvents, name, &text);

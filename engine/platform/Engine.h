@@ -68,6 +68,7 @@ public:
     void Frame(float seconds);
     void Quit(int exitCode = 0);
     bool quitRequested() const { return quit_; }
+    int exitCode() const { return exitCode_; }
     void Shutdown();
 
     // Hooks run in ascending `order`, then in the order they were added.
