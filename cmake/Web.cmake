@@ -37,6 +37,8 @@ add_compile_options(
   "SHELL:-include ${CMAKE_SOURCE_DIR}/engine/platform/web/compat/FloatCharconv.h"
   -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
+# Debian's emcc links with node tools that find their modules (acorn) only through NODE_PATH.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")
 
 # ICU for line breaking, from the cache, with the 210 KB data subset the page ships.
 pkg_check_modules(EF_WEB_ICU REQUIRED IMPORTED_TARGET icu-uc)

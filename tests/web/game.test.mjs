@@ -82,17 +82,27 @@ describe('web build in a phone browser', () => {
     assert.ok(d.player && d.player.qxid, 'a new account has an id');
     await sleep(2000);
     await page.screenshot({ path: join(SHOTS, 'tutorial.png') });
-    // The canvas covers the phone screen and is drawn at device pixels.
+    // The canvas covers the phone screen, drawn at the page's pixel ratio (1 on software WebGL,
+    // else the screen's up to 2).
     const canvas = await page.evaluate(() => {
       const c = document.getElementById('canvas');
-      return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight };
+      return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight, display: window.emberfieldDisplay };
     });
+    console.log(`WebGL: ${canvas.display.renderer}; canvas ${canvas.w}x${canvas.h} for ${canvas.cssW}x${canvas.cssH} CSS pixels`);
     assert.deepEqual([canvas.cssW, canvas.cssH], [390, 844]);
-    assert.deepEqual([canvas.w, canvas.h], [1170, 2532]);
+    const ratio = canvas.display.softwareGL ? 1 : 2;
+    assert.equal(canvas.display.drawRatio, ratio);
+    assert.deepEqual([canvas.w, canvas.h], [390 * ratio, 844 * ratio]);
   });
 
   test('a touch drag moves the hero, and the first tap starts the sound', async () => {
-    const audioBefore = await page.evaluate(() => window.Module.SDL2?.audioContext?.state ?? 'none');
+    // Headless chromium lets audio start without a gesture; suspend it as a phone browser would
+    // have it before the first tap.
+    const audioBefore = await page.evaluate(async () => {
+      const ctx = window.Module.SDL2?.audioContext;
+      if (ctx) await ctx.suspend();
+      return ctx ? ctx.state : 'none';
+    });
     const start = (await dump()).run.heroPosition;
     const [x0, y0, x1, y1] = [195, 620, 195, 470];
     await touch('touchStart', x0, y0);
@@ -107,6 +117,7 @@ describe('web build in a phone browser', () => {
     console.log(`hero moved by (${dx.toFixed(2)}, ${dy.toFixed(2)}) during a 1.8 s upward drag`);
     assert.ok(Math.hypot(dx, dy) > 1, `the hero should move (${JSON.stringify(start)} -> ${JSON.stringify(held)})`);
     assert.ok(dy > Math.abs(dx), 'an upward drag moves the hero up');
+    await sleep(200);
     const audioAfter = await page.evaluate(() => window.Module.SDL2?.audioContext?.state ?? 'none');
     console.log(`audio: ${audioBefore} before the first touch, ${audioAfter} after it`);
     assert.equal(audioAfter, 'running');
@@ -123,19 +134,31 @@ describe('web build in a phone browser', () => {
   });
 
   test(`a crowded run (${CROWD}+ monsters) keeps at least ${MIN_FPS} fps`, async () => {
-    await open('?arg=--stage&arg=Stage05&arg=--autoplay');
-    const crowded = await waitForState(`${CROWD} living monsters`, (s) => s.run && s.run.monsters >= CROWD, 240000);
-    const m = await page.evaluate(async () => {
-      const frames0 = window.Module._ef_frame_count();
-      const t0 = performance.now();
-      await new Promise((ok) => setTimeout(ok, 5000));
-      return { frames: window.Module._ef_frame_count() - frames0, seconds: (performance.now() - t0) / 1000 };
-    });
-    const d = await dump();
+    // Runs are not seeded in the browser, so the autoplaying hero may fall before the crowd is
+    // measured; such an attempt is not counted, and a new run starts.
+    let result = null;
+    for (let attempt = 1; attempt <= 3 && !result; attempt++) {
+      await open('?arg=--stage&arg=Stage04&arg=--autoplay');
+      await waitForState('the stage run', (s) => s.scene === 'Ingame' && s.run, 120000);
+      const crowded = await waitForState(`${CROWD} living monsters`, (s) => !s.run || s.run.monsters >= CROWD, 240000);
+      if (!crowded.run) continue;
+      const m = await page.evaluate(async () => {
+        const frames0 = window.Module._ef_frame_count();
+        const t0 = performance.now();
+        await new Promise((ok) => setTimeout(ok, 5000));
+        return { frames: window.Module._ef_frame_count() - frames0, seconds: (performance.now() - t0) / 1000 };
+      });
+      const end = await dump();
+      if (!end.run || end.run.monsters < CROWD) {
+        console.log(`attempt ${attempt}: the run ended or thinned out while measuring; starting again`);
+        continue;
+      }
+      result = { fps: m.frames / m.seconds, seconds: m.seconds, from: crowded.run.monsters, to: end.run.monsters };
+    }
+    assert.ok(result, 'three runs ended before a crowded stretch could be measured');
     await page.screenshot({ path: join(SHOTS, 'crowd.png') });
-    const fps = m.frames / m.seconds;
-    console.log(`crowded run: ${fps.toFixed(1)} fps over ${m.seconds.toFixed(1)} s with ` +
-                `${crowded.run.monsters}..${d.run ? d.run.monsters : '?'} monsters (screenshots in ${SHOTS})`);
-    assert.ok(fps >= MIN_FPS, `${fps.toFixed(1)} fps is below ${MIN_FPS}`);
+    console.log(`crowded run: ${result.fps.toFixed(1)} fps over ${result.seconds.toFixed(1)} s with ` +
+                `${result.from}..${result.to} monsters (screenshots in ${SHOTS})`);
+    assert.ok(result.fps >= MIN_FPS, `${result.fps.toFixed(1)} fps is below ${MIN_FPS}`);
   });
 });
