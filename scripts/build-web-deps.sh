@@ -187,16 +187,17 @@ b_icu() {
 # >>> light steps: cheap, run on every call, not part of the cache hash
 b_headers() {
   # Header-only nlohmann-json from the Debian package, with its CMake config beside it.
-  cp -r /usr/include/nlohmann "$P/include/"
+  # (cp -pu: files keep their times, so a second call does not make every game file rebuild)
+  cp -rpu /usr/include/nlohmann "$P/include/"
   mkdir -p "$P/share/cmake"
   local cfg; cfg="$(dirname "$(dpkg -L nlohmann-json3-dev | grep 'nlohmann_jsonConfig.cmake$' | head -1)")"
-  cp -r "$cfg" "$P/share/cmake/"
+  cp -rpu "$cfg" "$P/share/cmake/"
   # Fonts the game asks for by family, shipped inside the page (a browser has no system fonts).
   mkdir -p "$P/share/emberfield/fonts"
   for f in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
            /usr/share/fonts/truetype/nanum/NanumGothic.ttf /usr/share/fonts/truetype/nanum/NanumGothicBold.ttf \
            /usr/share/fonts/truetype/tlwg/Garuda.ttf /usr/share/fonts/truetype/tlwg/Garuda-Bold.ttf; do
-    [ -f "$f" ] && cp "$f" "$P/share/emberfield/fonts/"
+    [ -f "$f" ] && cp -pu "$f" "$P/share/emberfield/fonts/"
   done
 }
 pc_files() {
@@ -208,7 +209,9 @@ pc_files() {
     local extra=""
     [ "$lib" = SDL2_ttf ] && extra=" \${libdir}/libharfbuzz.a \${libdir}/libfreetype.a \${libdir}/libpng16.a \${libdir}/libz.a"
     printf 'prefix=%s\nincludedir=${prefix}/include\nlibdir=${prefix}/lib\n\nName: %s\nDescription: %s (web build)\nVersion: %s\nRequires: sdl2\nLibs: ${libdir}/lib%s.a%s\nCflags: -I${includedir}/SDL2\n' \
-      "$P" "$lib" "$lib" "${v:-0}" "$lib" "$extra" >"$P/lib/pkgconfig/$lib.pc"
+      "$P" "$lib" "$lib" "${v:-0}" "$lib" "$extra" >"$P/lib/pkgconfig/$lib.pc.new"
+    if cmp -s "$P/lib/pkgconfig/$lib.pc.new" "$P/lib/pkgconfig/$lib.pc"; then rm "$P/lib/pkgconfig/$lib.pc.new"
+    else mv "$P/lib/pkgconfig/$lib.pc.new" "$P/lib/pkgconfig/$lib.pc"; fi
   done
 }
 finish() { b_headers && pc_files; }
