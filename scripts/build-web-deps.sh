@@ -59,15 +59,18 @@ install_packages() {
 install_packages
 export NODE_PATH=/usr/share/nodejs
 
-emver="$(emcc --version 2>/dev/null | head -1)"
-hash="$( { sed '/^# >>> light/,/^# <<< light/d' "$0"; echo "$emver"; } | sha256sum | cut -c1-16)"
+# (sed, not head: head would close the pipe early, and pipefail would end the script.)
+emver="$(emcc --version 2>/dev/null | sed -n 1p)"
+# The cache is named after what decides its content: the source packages, the toolchain and the recipes.
+hash="$( { printf '%s\n' "${SOURCES[@]}"; echo "$emver"; sed -n '/^# >>> recipes/,/^# <<< recipes/p' "$0"; } |
+  sha256sum | cut -c1-16)"
 root="${EMBERFIELD_WEB_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/emberfield-web-deps}"
 cache="$root/$hash"
 P="$cache/prefix"
 
 
 SRC="$cache/src"; B="$cache/build"; LOGS="$cache/logs"
-srcdir() { find "$SRC" -maxdepth 1 -mindepth 1 -type d -name "$1" | head -1; }
+srcdir() { find "$SRC" -maxdepth 1 -mindepth 1 -type d -name "$1" | sed -n 1p; }
 
 # Runs one step with its output in a log; on failure prints the log's tail and fails.
 step() {
@@ -81,6 +84,7 @@ step() {
   log "$name done ($((SECONDS - t)) s)"
 }
 
+# >>> recipes
 CM=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$P" -DCMAKE_PREFIX_PATH="$P" -DCMAKE_FIND_ROOT_PATH="$P")
 
 b_sdl2() {
@@ -173,7 +177,7 @@ b_icu() {
   emmake make -j"$JOBS" && emmake make install
   # Only line breaking is used: subset the prebuilt data package (Debian's source has no data
   # sources for a filter file). --ignore-deps: root.res names break rules that are left out.
-  local dat; dat="$(ls "$icusrc"/data/in/icudt*l.dat | head -1)"
+  local dat; dat="$(ls "$icusrc"/data/in/icudt*l.dat | sed -n 1p)"
   local name; name="$(basename "$dat")"
   mkdir -p "$B/icu-data/x" && cd "$B/icu-data"
   "$B/icu-host/bin/icupkg" -l "$dat" >all.txt
@@ -184,13 +188,15 @@ b_icu() {
   cp "$name" "$P/share/emberfield/"
   rm -rf "$P"/share/icu/*/"$name"   # the full 31 MB package is not shipped
 }
+# <<< recipes
+
 # >>> light steps: cheap, run on every call, not part of the cache hash
 b_headers() {
   # Header-only nlohmann-json from the Debian package, with its CMake config beside it.
   # (cp -pu: files keep their times, so a second call does not make every game file rebuild)
   cp -rpu /usr/include/nlohmann "$P/include/"
   mkdir -p "$P/share/cmake"
-  local cfg; cfg="$(dirname "$(dpkg -L nlohmann-json3-dev | grep 'nlohmann_jsonConfig.cmake$' | head -1)")"
+  local cfg; cfg="$(dirname "$(dpkg -L nlohmann-json3-dev | grep 'nlohmann_jsonConfig.cmake$' | sed -n 1p)")"
   cp -rpu "$cfg" "$P/share/cmake/"
   # Fonts the game asks for by family, shipped inside the page (a browser has no system fonts).
   mkdir -p "$P/share/emberfield/fonts"
@@ -205,7 +211,7 @@ pc_files() {
   # SDL2_mixer is named by full path: a bare -lSDL2_mixer makes emcc fetch its own port.
   local v
   for lib in SDL2_image SDL2_ttf SDL2_mixer; do
-    v="$(sed -n 's/.*PACKAGE_VERSION "\(.*\)".*/\1/p' "$P/lib/cmake/$lib/${lib}ConfigVersion.cmake" 2>/dev/null | head -1)"
+    v="$(sed -n 's/.*PACKAGE_VERSION "\(.*\)".*/\1/p' "$P/lib/cmake/$lib/${lib}ConfigVersion.cmake" 2>/dev/null | sed -n 1p)"
     local extra=""
     [ "$lib" = SDL2_ttf ] && extra=" \${libdir}/libharfbuzz.a \${libdir}/libfreetype.a \${libdir}/libpng16.a \${libdir}/libz.a"
     printf 'prefix=%s\nincludedir=${prefix}/include\nlibdir=${prefix}/lib\n\nName: %s\nDescription: %s (web build)\nVersion: %s\nRequires: sdl2\nLibs: ${libdir}/lib%s.a%s\nCflags: -I${includedir}/SDL2\n' \
@@ -224,7 +230,7 @@ if [ -f "$cache/complete" ]; then
 fi
 
 # A folder without the completion mark is a broken or interrupted build: start it again.
-log "building web libraries into $cache (about 5-9 minutes)"
+log "building web libraries into $cache (5 to 20 minutes, by cores and load)"
 start=$SECONDS
 rm -rf "$cache"
 mkdir -p "$cache" "$P/include" "$P/lib/pkgconfig" "$P/share/emberfield"
