@@ -17,6 +17,16 @@ if(NOT EXISTS "${EF_WEB_DEPS}/lib/libSDL2.a")
   message(FATAL_ERROR "EF_WEB_DEPS='${EF_WEB_DEPS}' holds no web libraries: run scripts/build-web-deps.sh")
 endif()
 message(STATUS "Web build: libraries from ${EF_WEB_DEPS}")
+# A new library cache (a version changed) makes what pkg-config found in the old one stale.
+if(DEFINED EF_WEB_DEPS_CONFIGURED AND NOT EF_WEB_DEPS_CONFIGURED STREQUAL EF_WEB_DEPS)
+  get_cmake_property(ef_cached CACHE_VARIABLES)
+  foreach(v IN LISTS ef_cached)
+    if(v MATCHES "^(__pkg_config_checked_|pkgcfg_lib_)")
+      unset(${v} CACHE)
+    endif()
+  endforeach()
+endif()
+set(EF_WEB_DEPS_CONFIGURED "${EF_WEB_DEPS}" CACHE INTERNAL "The library cache this build folder was configured with")
 
 # Only the cache: the host's .pc files and headers must never leak into a wasm build.
 set(ENV{PKG_CONFIG_LIBDIR} "${EF_WEB_DEPS}/lib/pkgconfig")

@@ -13,7 +13,8 @@ import { serve } from '../../web/serve.mjs';
 const BUILD = process.env.EF_WEB_BUILD || 'build-web';
 const SHOTS = join(BUILD, 'web-test');
 const CROWD = Number(process.env.EF_WEB_CROWD || 120);   // living monsters that make a run "crowded"
-const MIN_FPS = 30;
+// The frame-rate floor (EF_WEB_MIN_FPS=0 only reports the figure: CI machines differ in cores and load).
+const MIN_FPS = Number(process.env.EF_WEB_MIN_FPS ?? 30);
 const PHONE = {
   viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
   userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36',
@@ -133,7 +134,24 @@ describe('web build in a phone browser', () => {
     console.log(`account ${before.qxid} with ${before.gold} gold kept across the reload`);
   });
 
-  test(`a crowded run (${CROWD}+ monsters) keeps at least ${MIN_FPS} fps`, async () => {
+  test('without WebGL a clear message replaces the canvas', async () => {
+    const bare = await context.newPage();
+    await bare.addInitScript(() => {
+      HTMLCanvasElement.prototype.getContext = () => null;
+      delete window.WebGLRenderingContext;
+    });
+    await bare.goto(`${base}/emberfield.html`);
+    await bare.waitForFunction(() => document.getElementById('message').className === 'error', null, { timeout: 30000 });
+    const shown = await bare.evaluate(() => ({
+      text: document.getElementById('message').textContent,
+      canvas: getComputedStyle(document.getElementById('canvas')).display,
+    }));
+    await bare.close();
+    assert.match(shown.text, /needs WebGL/);
+    assert.equal(shown.canvas, 'none');
+  });
+
+  test(`a crowded run (${CROWD}+ monsters) keeps at least ${MIN_FPS} fps (its frame rate is reported)`, async () => {
     // Runs are not seeded in the browser, so the autoplaying hero may fall before the crowd is
     // measured; such an attempt is not counted, and a new run starts.
     let result = null;
