@@ -64,7 +64,8 @@ emver="$(emcc --version 2>/dev/null | sed -n 1p)"
 # The cache is named after what decides its content: the source packages, the toolchain and the recipes.
 hash="$( { printf '%s\n' "${SOURCES[@]}"; echo "$emver"; sed -n '/^# >>> recipes/,/^# <<< recipes/p' "$0"; } |
   sha256sum | cut -c1-16)"
-root="${EMBERFIELD_WEB_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/emberfield-web-deps}"
+home="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
+root="${EMBERFIELD_WEB_DEPS:-${XDG_CACHE_HOME:-$home/.cache}/emberfield-web-deps}"
 cache="$root/$hash"
 P="$cache/prefix"
 

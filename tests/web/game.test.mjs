@@ -126,7 +126,8 @@ describe('web build in a phone browser', () => {
 
   test('after a reload the saved account is the same', async () => {
     const before = (await waitForState('saves written', (s) => s.player && s.player.qxid, 10000)).player;
-    await page.waitForFunction(() => window.Module.efPersistCount > 0 && window.Module.efPersistIdle(), null, { timeout: 20000 });
+    await page.waitForFunction(() => window.Module.efPersistCount > 0 && window.Module.efPersistIdle(), null, { timeout: 20000 })
+      .catch(() => assert.fail('the saves never reached IndexedDB (no copy of the data folder finished in 20 s)'));
     await page.reload();
     const afterReload = (await waitForState('account after reload', (s) => s.player && s.player.qxid, 120000)).player;
     assert.equal(afterReload.qxid, before.qxid);
