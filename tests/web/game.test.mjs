@@ -152,7 +152,7 @@ describe('web build in a phone browser', () => {
     assert.equal(shown.canvas, 'none');
   });
 
-  test(`a crowded run (${CROWD}+ monsters) keeps at least ${MIN_FPS} fps (its frame rate is reported)`, async () => {
+  test(MIN_FPS > 0 ? `a crowded run (${CROWD}+ monsters) keeps at least ${MIN_FPS} fps` : `the frame rate of a crowded run (${CROWD}+ monsters) is measured`, async () => {
     // Runs are not seeded in the browser, so the autoplaying hero may fall before the crowd is
     // measured; such an attempt is not counted, and a new run starts.
     let result = null;
