@@ -26,6 +26,7 @@ nlohmann::json BuildStateDump() {
     j["popups"] = ui ? nlohmann::json(ui->PopupNames()) : nlohmann::json::array();
     const PlayerController* player = PlayerController::TryGetInstance();
     j["player"] = player ? player->DumpState() : nlohmann::json();
+    if (player) j["player"]["qxid"] = player->CurrentUserOwnData.QXID;  // the account a save belongs to
     j["run"] = BuildRunStateDump();
     j["engineScene"] = ef::SceneManager::activeSceneName();
     return j;

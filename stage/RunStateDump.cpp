@@ -1,6 +1,7 @@
 #include "stage/RunStateDump.h"
 
 #include "app/APP.h"
+#include "engine/core/Transform.h"
 #include "hero/Player.h"
 #include "skills/BaseSkill.h"
 #include "skills/PassiveSkill.h"
@@ -43,6 +44,12 @@ nlohmann::json BuildRunStateDump() {
     run["exp"] = hero ? nlohmann::json(hero->CurrentExp()) : nlohmann::json();
     run["skills"] = hero ? SkillsOf(hero->skillList) : nlohmann::json();
     run["passives"] = hero ? SkillsOf(hero->passiveSkillList) : nlohmann::json();
+    if (hero) {
+        const ef::Vector3 at = hero->transform()->position();
+        run["heroPosition"] = {{"x", at.x}, {"y", at.y}};
+    } else {
+        run["heroPosition"] = nullptr;
+    }
 
     run["monsters"] = nullptr;
     run["boss"] = {{"spawned", nullptr}, {"dead", nullptr}};

@@ -17,6 +17,11 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/WebStorage.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace ef {
 namespace {
@@ -176,6 +181,35 @@ void Engine::Frame(float seconds) {
     if (config_.quitAfterFrames >= 0 && static_cast<long long>(Time::frameCount()) >= config_.quitAfterFrames) Quit(exitCode_);
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// The browser owns the frame loop: it calls this once per animation frame, and a frame must return
+// to it. Saves written during the frame are copied to IndexedDB right after.
+void BrowserFrame(void* arg) {
+    Engine& engine = *static_cast<Engine*>(arg);
+    static double lastMs = emscripten_get_now();
+    const double nowMs = emscripten_get_now();
+    float dt = engine.config().fixedFrameTime;
+    if (dt <= 0) dt = static_cast<float>((nowMs - lastMs) / 1000.0);
+    lastMs = nowMs;
+    engine.Frame(dt);
+    WebStorage::PersistIfChanged();
+    if (engine.quitRequested()) {
+        emscripten_cancel_main_loop();
+        World::Get().RunApplicationQuit();
+        WebStorage::PersistIfChanged();
+        // Ends the program so the page can show that it stopped (and with which status).
+        emscripten_force_exit(engine.exitCode());
+    }
+}
+} // namespace
+
+int Engine::Run() {
+    // Frames paced by the browser (0 = its animation frames); this call does not return.
+    emscripten_set_main_loop_arg(BrowserFrame, this, 0, 1);
+    return exitCode_;
+}
+#else
 int Engine::Run() {
     using Clock = std::chrono::steady_clock;
     float fixed = config_.fixedFrameTime;
@@ -211,6 +245,7 @@ int Engine::Run() {
     }
     return exitCode_;
 }
+#endif
 
 void Engine::FrameFailed(const std::string& message) {
     if (frameError_) {

@@ -71,6 +71,7 @@ public:
     bool quitRequested() const { return quit_; }
     // Forgets a quit request (tests that run the loop more than once in one process).
     void ClearQuit() { quit_ = false; exitCode_ = 0; }
+    int exitCode() const { return exitCode_; }
     void Shutdown();
 
     // Hooks run in ascending `order`, then in the order they were added.

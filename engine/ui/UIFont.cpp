@@ -7,7 +7,11 @@
 #include <tuple>
 
 #include <SDL_ttf.h>
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/WebFonts.h"
+#else
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include "engine/core/Log.h"
 
@@ -79,6 +83,9 @@ std::string UIFonts::FindFontFile(const std::string& family, bool bold) {
     const auto key = std::make_pair(family, bold);
     if (auto it = files.find(key); it != files.end()) return it->second;
     std::string result;
+#ifdef __EMSCRIPTEN__
+    result = WebFonts::FileFor(family, bold);
+#else
     if (FcInit()) {
         FcPattern* pat = FcPatternCreate();
         FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -99,6 +106,7 @@ std::string UIFonts::FindFontFile(const std::string& family, bool bold) {
         }
         FcPatternDestroy(pat);
     }
+#endif
     files[key] = result;
     return result;
 }
