@@ -140,7 +140,11 @@ TEST(Program, ASeededRunEndsTheSameWithOrWithoutScreenshots) {
                           " --dump-state " + dump.string() + " " + extra),
                   0);
         std::ifstream in(dump);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        std::string text(std::istreambuf_iterator<char>(in), {});
+        // The account id is drawn fresh for every new account, outside the seeded game.
+        const std::string key = "\"qxid\": \"";
+        if (const auto at = text.find(key); at != std::string::npos) text.erase(at + key.size(), text.find('"', at + key.size()) - at - key.size());
+        return text;
     };
     const std::string plain = run("");
     const fs::path shots = test_env::UniqueTempPath("replay-shots");
