@@ -174,7 +174,7 @@ void Player::LevelUpEffectSetting() {
 
 void Player::TryHpRecoveryTimerStart() {
     // The tick reads the bonus live, so one timer serves every later regeneration bonus too.
-    if (hpRecovery_Ability <= 0 || hpRecoveryTimer) return;
+    if (ability.HpRecovery <= 0 || hpRecoveryTimer) return;
     hpRecoveryTimer = std::make_unique<MyTimer>(1.0f);
     hpRecoveryTimer->Elapsed.Add(CallbackKey::Tagged(this, 1), [this] { CurrentHp(CurrentHp() + CalculateRecoveryHp()); }, this);
     hpRecoveryTimer->Enable(true);
@@ -213,26 +213,26 @@ void Player::EnterIngameAfterEvent(const EventParam*) {
 
 float Player::CalculateMaxHp() const {
     const float hp = selectedCharInfo_ ? selectedCharInfo_->Char_HP : maxHP;
-    return hp + hp * Hp_Ability;
+    return hp + hp * ability.Hp;
 }
 float Player::CalculateMoveSpeed() const {
     const float speed = selectedCharInfo_ ? selectedCharInfo_->Char_Speed : moveSpeed;
-    return speed + speed * moveSpeed_Ability;
+    return speed + speed * ability.MoveSpeed;
 }
-float Player::CalculateSearchRange() const { return searchRange_Ability + 1; }
-float Player::CalculateRecoveryHp() const { return maxHP * hpRecovery_Ability; }
-float Player::CalculateGold(float _gold) const { return _gold + _gold * gold_Ability; }
-float Player::CalculateDamageReceived(float _damage) const { return _damage + _damage * damageReceived_Ability; }
+float Player::CalculateSearchRange() const { return ability.SearchRange + 1; }
+float Player::CalculateRecoveryHp() const { return maxHP * ability.HpRecovery; }
+float Player::CalculateGold(float _gold) const { return _gold + _gold * ability.Gold; }
+float Player::CalculateDamageReceived(float _damage) const { return _damage + _damage * ability.DamageReceived; }
 int32_t Player::CalculateGetExp(float _exp) const {
-    const float value = experience_Ability == 0 ? _exp : _exp + _exp * experience_Ability;
+    const float value = ability.Experience == 0 ? _exp : _exp + _exp * ability.Experience;
     return static_cast<int32_t>(std::trunc(value));
 }
 
 // --- Experience ---
 
 void Player::StartLevelSetting() {
-    if (const APP* app = APP::TryGetInstance(); app && app->IsSawStartLevelAD) Lv_Ability += 5;
-    for (int i = 0; i < Lv_Ability; ++i)
+    if (const APP* app = APP::TryGetInstance(); app && app->IsSawStartLevelAD) ability.LV += 5;
+    for (int i = 0; i < ability.LV; ++i)
         startGetExp += static_cast<int32_t>(std::trunc(TableManager::Instance()->GetLevelInfoExp(i)));
     if (startGetExp > 0) {
         GetExp(static_cast<float>(startGetExp));
@@ -395,9 +395,9 @@ bool Player::OnMonsterHit(Character* _char, float) {
         // A held or slowed monster is harmless; a weakened one hits softer.
         if (enemy->CurrentDebuffType() != DebuffType::Week_Atk) return false;
         d = enemy->damage - enemy->damage * enemy->WeekFigure_Atk;
-        d = d + d * damageReceived_Ability;
+        d = d + d * ability.DamageReceived;
     } else {
-        d = enemy->damage + enemy->damage * damageReceived_Ability;
+        d = enemy->damage + enemy->damage * ability.DamageReceived;
     }
     CurrentHp(CurrentHp() - d);
     ShowFloatingText(d, false);
@@ -507,16 +507,12 @@ void Player::UpdateExpBar(float fill) {
 
 // --- Stats ---
 
+namespace {
+bool ReachesHero(const SkillBonusField& f) { return f.reachesHero; }
+} // namespace
+
 void Player::ApplyStat(const SkillStatInfo& r) {
-    moveSpeed_Ability += r.MoveSpeed;
-    experience_Ability += r.Experience;
-    Hp_Ability += r.Hp;
-    searchRange_Ability += r.SearchRange;
-    damageReceived_Ability += r.DamageReceived;
-    hpRecovery_Ability += r.HpRecovery;
-    Lv_Ability += r.LV;
-    gold_Ability += r.Gold;
-    EHP_Ability += r.EHP;
+    AddSkillBonus(ability, r, ReachesHero);
     ApplyBonusTotals();
 }
 
@@ -526,15 +522,7 @@ void Player::ApplyStat(const std::shared_ptr<const SkillStatInfo>& _info) {
 }
 
 void Player::ApplyStat(const PassiveSkill& p) {
-    moveSpeed_Ability += p.MoveSpeed;
-    experience_Ability += p.Experience;
-    Hp_Ability += p.Hp;
-    searchRange_Ability += p.SearchRange;
-    damageReceived_Ability += p.DamageReceived;
-    hpRecovery_Ability += p.HpRecovery;
-    Lv_Ability += p.LV;
-    gold_Ability += p.Gold;
-    EHP_Ability += p.EHP;
+    AddSkillBonus(ability, p, ReachesHero);
     ApplyBonusTotals();
 }
 

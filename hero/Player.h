@@ -82,15 +82,8 @@ public:
     float hitInterval = 0.1f;
 
     // --- Bonus totals (fractions unless said otherwise) ---
-    float experience_Ability = 0;
-    float Hp_Ability = 0;
-    float hpRecovery_Ability = 0;
-    float moveSpeed_Ability = 0;
-    float searchRange_Ability = 0;
-    float damageReceived_Ability = 0;
-    int32_t Lv_Ability = 0;
-    float gold_Ability = 0;
-    float EHP_Ability = 0;
+    // Only the fields that reach the hero (SkillBonusField::reachesHero) are ever added here.
+    SkillBonus ability;
     int32_t startGetExp = 0;
 
     ef::CircleCollider2D* expCollider = nullptr;

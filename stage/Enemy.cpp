@@ -88,7 +88,7 @@ void Enemy::Init() {
     target = hero ? hero->transform() : nullptr;
     ClearDebuffs();
     if (!targetPlayer) targetPlayer = hero;
-    if (targetPlayer) maxHP = maxHP * (1 + targetPlayer->EHP_Ability);
+    if (targetPlayer) maxHP = maxHP * (1 + targetPlayer->ability.EHP);
     if (hitCollider) hitCollider->set_enabled(true);
     CurrentHp(maxHP);
 }
