@@ -174,7 +174,7 @@ void Player::LevelUpEffectSetting() {
 
 void Player::TryHpRecoveryTimerStart() {
     // The tick reads the bonus live, so one timer serves every later regeneration bonus too.
-    if (ability.HpRecovery <= 0 || hpRecoveryTimer) return;
+    if (!stats.Regenerates() || hpRecoveryTimer) return;
     hpRecoveryTimer = std::make_unique<MyTimer>(1.0f);
     hpRecoveryTimer->Elapsed.Add(CallbackKey::Tagged(this, 1), [this] { CurrentHp(CurrentHp() + CalculateRecoveryHp()); }, this);
     hpRecoveryTimer->Enable(true);
@@ -211,22 +211,13 @@ void Player::EnterIngameAfterEvent(const EventParam*) {
 
 // --- Formulas ---
 
-float Player::CalculateMaxHp() const {
-    const float hp = selectedCharInfo_ ? selectedCharInfo_->Char_HP : maxHP;
-    return hp + hp * ability.Hp;
-}
-float Player::CalculateMoveSpeed() const {
-    const float speed = selectedCharInfo_ ? selectedCharInfo_->Char_Speed : moveSpeed;
-    return speed + speed * ability.MoveSpeed;
-}
-float Player::CalculateSearchRange() const { return ability.SearchRange + 1; }
-float Player::CalculateRecoveryHp() const { return maxHP * ability.HpRecovery; }
-float Player::CalculateGold(float _gold) const { return _gold + _gold * ability.Gold; }
-float Player::CalculateDamageReceived(float _damage) const { return _damage + _damage * ability.DamageReceived; }
-int32_t Player::CalculateGetExp(float _exp) const {
-    const float value = ability.Experience == 0 ? _exp : _exp + _exp * ability.Experience;
-    return static_cast<int32_t>(std::trunc(value));
-}
+float Player::CalculateMaxHp() const { return stats.MaxHp(selectedCharInfo_ ? selectedCharInfo_->Char_HP : maxHP); }
+float Player::CalculateMoveSpeed() const { return stats.MoveSpeed(selectedCharInfo_ ? selectedCharInfo_->Char_Speed : moveSpeed); }
+float Player::CalculateSearchRange() const { return stats.SearchRange(); }
+float Player::CalculateRecoveryHp() const { return stats.RecoveryHp(maxHP); }
+float Player::CalculateGold(float _gold) const { return stats.Gold(_gold); }
+float Player::CalculateDamageReceived(float _damage) const { return stats.DamageReceived(_damage); }
+int32_t Player::CalculateGetExp(float _exp) const { return stats.GetExp(_exp); }
 
 // --- Experience ---
 
@@ -395,9 +386,9 @@ bool Player::OnMonsterHit(Character* _char, float) {
         // A held or slowed monster is harmless; a weakened one hits softer.
         if (enemy->CurrentDebuffType() != DebuffType::Week_Atk) return false;
         d = enemy->damage - enemy->damage * enemy->WeekFigure_Atk;
-        d = d + d * ability.DamageReceived;
+        d = CalculateDamageReceived(d);
     } else {
-        d = enemy->damage + enemy->damage * ability.DamageReceived;
+        d = CalculateDamageReceived(enemy->damage);
     }
     CurrentHp(CurrentHp() - d);
     ShowFloatingText(d, false);
@@ -507,12 +498,8 @@ void Player::UpdateExpBar(float fill) {
 
 // --- Stats ---
 
-namespace {
-bool ReachesHero(const SkillBonusField& f) { return f.reachesHero; }
-} // namespace
-
 void Player::ApplyStat(const SkillStatInfo& r) {
-    AddSkillBonus(ability, r, ReachesHero);
+    stats.Add(r);
     ApplyBonusTotals();
 }
 
@@ -522,7 +509,7 @@ void Player::ApplyStat(const std::shared_ptr<const SkillStatInfo>& _info) {
 }
 
 void Player::ApplyStat(const PassiveSkill& p) {
-    AddSkillBonus(ability, p, ReachesHero);
+    stats.Add(p);
     ApplyBonusTotals();
 }
 

@@ -12,6 +12,7 @@
 #include "app/EventParam.h"
 #include "data/CharacterInfo.h"
 #include "data/SkillStatInfo.h"
+#include "hero/HeroStats.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/render/MaterialPropertyBlock.h"
 #include "stage/Character.h"
@@ -81,9 +82,9 @@ public:
     bool isInvincibilityTimerOn = false;
     float hitInterval = 0.1f;
 
-    // --- Bonus totals (fractions unless said otherwise) ---
-    // Only the fields that reach the hero (SkillBonusField::reachesHero) are ever added here.
-    SkillBonus ability;
+    // --- Bonus totals and formulas (fractions unless said otherwise) ---
+    HeroStats stats;
+    SkillBonus& ability = stats.ability;
     int32_t startGetExp = 0;
 
     ef::CircleCollider2D* expCollider = nullptr;
