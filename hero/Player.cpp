@@ -40,7 +40,6 @@
 #include "stage/Prop.h"
 #include "stage/PropManager.h"
 #include "stage/StageController.h"
-#include "ui/UIManager.h"
 
 namespace {
 
@@ -65,10 +64,7 @@ Player::~Player() = default;
 void Player::Init(std::shared_ptr<const CharacterInfo> _info, bool _isTutorial) {
     isTutorial_ = _isTutorial;
     enemySearchRadius = 4;
-    skillList.clear();
-    passiveSkillList.clear();
-    buyTraitsList.clear();
-    applyStatList.clear();
+    slots.Clear();
     playerRigid = GetComponent<ef::Rigidbody2D>();
     joystick = ef::World::Get().FindObjectOfType<JoyStick_Orvix>();
     if (joystick) joystick->Init();
@@ -303,18 +299,6 @@ void Player::MoveStep(float dt) {
     if (animator) animator->SetBool(ISRUN_ID, moving);
 }
 
-void Player::CheckSkill(float _deltaTime) {
-    for (std::size_t i = 0; i < skillList.size(); ++i) {
-        BaseSkill* skill = skillList[i].get();
-        if (!skill) continue;
-        skill->AddTime(_deltaTime);
-        if (skill->IsAffactable()) {
-            skill->OnAction();
-            skill->ResetTime();
-        }
-    }
-}
-
 // --- Targets ---
 
 ef::Vector3 Player::FacingDirection() const {
@@ -513,134 +497,19 @@ void Player::ApplyStat(const PassiveSkill& p) {
     ApplyBonusTotals();
 }
 
-void Player::AddApplyStatName(const std::string& _id) {
-    if (std::find(applyStatList.begin(), applyStatList.end(), _id) != applyStatList.end()) return;
-    auto stat = TableManager::Instance()->GetSkillStatInfo(_id);
-    for (const auto& s : skillList)
-        if (s) s->ApplyStat(stat);
-    applyStatList.push_back(_id);
-}
+// --- Skills: forwarded to the slots ---
 
-void Player::RemoveApplyStatName(const std::string& _id) {
-    auto it = std::find(applyStatList.begin(), applyStatList.end(), _id);
-    if (it == applyStatList.end()) return;
-    auto stat = TableManager::Instance()->GetSkillStatInfo(_id);
-    for (const auto& s : skillList)
-        if (s) s->UnApplyStat(stat);
-    applyStatList.erase(it);
-}
-
-// --- Skills ---
-
-std::vector<std::shared_ptr<BaseSkill>> Player::GetActiveSkill() const {
-    std::vector<std::shared_ptr<BaseSkill>> out;
-    for (const auto& s : skillList) {
-        if (!s) continue;
-        auto info = s->CurrnetSkillInfo();
-        if (info && info->Skill_Type == SkillInfo::ACTIVE) out.push_back(s);
-    }
-    return out;
-}
-
-std::optional<std::vector<std::shared_ptr<PassiveSkill>>> Player::GetPassiveSkill() const {
-    if (passiveSkillList.empty()) return std::nullopt;
-    return passiveSkillList;
-}
-
-bool Player::AcquireSkill(const std::shared_ptr<BaseSkill>& _skill) {
-    if (!_skill) {
-        QXLog::Error("Player AcquireSkill: no skill object (the skill manager could not supply it)");
-        return false;
-    }
-    if (std::find(skillList.begin(), skillList.end(), _skill) != skillList.end()) return false;
-    auto info = _skill->CurrnetSkillInfo();
-    if (info && info->Skill_Type == SkillInfo::PASSIVE) PassiveSkillEquip(_skill);
-    else ActiveSkillEquip(_skill);
-    EventManager::Instance()->InvokeEvent(EventNames::After_SkillLevelUp_Event);
-    return true;
-}
-
-void Player::PassiveSkillEquip(const std::shared_ptr<BaseSkill>& _skill) {
-    auto passive = std::dynamic_pointer_cast<PassiveSkill>(_skill);
-    if (!passive) {
-        QXLog::Error("Player PassiveSkillEquip: '" + _skill->SkillID + "' is not a passive skill object");
-        return;
-    }
-    if (std::find(passiveSkillList.begin(), passiveSkillList.end(), passive) != passiveSkillList.end()) return;
-    auto info = passive->CurrnetSkillInfo();
-    if (info) passive->Init(*info);
-    for (const auto& s : skillList)
-        if (s) s->ApplyStat(*passive);
-    ApplyStat(*passive);
-    passiveSkillList.push_back(passive);
-}
-
-void Player::ActiveSkillEquip(const std::shared_ptr<BaseSkill>& _skill) {
-    if (_skill->SkillID.empty()) QXLog::DevLog("Is Empty SKillID In Player AcquireSkill");
-    for (const auto& trait : buyTraitsList)
-        if (trait) _skill->ApplyStat(*trait);
-    for (const auto& passive : passiveSkillList)
-        if (passive) _skill->ApplyStat(*passive);
-    for (const std::string& id : applyStatList) _skill->ApplyStat(TableManager::Instance()->GetSkillStatInfo(id));
-    auto info = _skill->CurrnetSkillInfo();
-    if (info && info->Trait_Change_Level > 0) SkillManager::Instance()->AddSkill(_skill);
-    if (info) _skill->Init(*info);
-    skillList.push_back(_skill);
-    _skill->OnAction();
-}
-
+void Player::CheckSkill(float _deltaTime) { slots.Tick(_deltaTime); }
+void Player::AddApplyStatName(const std::string& _id) { slots.AddApplyStatName(_id); }
+void Player::RemoveApplyStatName(const std::string& _id) { slots.RemoveApplyStatName(_id); }
+std::vector<std::shared_ptr<BaseSkill>> Player::GetActiveSkill() const { return slots.ActiveSkills(); }
+std::optional<std::vector<std::shared_ptr<PassiveSkill>>> Player::GetPassiveSkill() const { return slots.PassiveSkills(); }
+bool Player::AcquireSkill(const std::shared_ptr<BaseSkill>& _skill) { return slots.Acquire(_skill); }
+void Player::PassiveSkillEquip(const std::shared_ptr<BaseSkill>& _skill) { slots.EquipPassive(_skill); }
+void Player::ActiveSkillEquip(const std::shared_ptr<BaseSkill>& _skill) { slots.EquipActive(_skill); }
 void Player::UpdateSkill(const std::shared_ptr<BaseSkill>& _skill) {
     levelUpTargetBaseSkill_ = _skill;
-    if (!_skill) return;
-    std::shared_ptr<BaseSkill> found;
-    bool passive = false;
-    for (const auto& s : skillList)
-        if (s && s->SkillID == _skill->SkillID) { found = s; break; }
-    for (const auto& p : passiveSkillList)
-        if (p && p->SkillID == _skill->SkillID) { found = p; passive = true; break; }
-    if (!found) {
-        AcquireSkill(_skill);
-        return;
-    }
-    auto info = found->CurrnetSkillInfo();
-    if (!info || info->Trait_Change_Level <= 0) return;
-    if (passive) UpdatePassiveSkill(std::static_pointer_cast<PassiveSkill>(found));
-    else UpdateActiveSkill(found);
+    slots.Update(_skill);
 }
-
-void Player::UpdatePassiveSkill(const std::shared_ptr<PassiveSkill>& _skill) {
-    auto info = _skill->CurrnetSkillInfo();
-    if (info && _skill->level < info->Trait_Change_Level) _skill->UpdateSkill();
-}
-
-void Player::UpdateActiveSkill(const std::shared_ptr<BaseSkill>& _skill) {
-    auto info = _skill->CurrnetSkillInfo();
-    if (!info) return;
-    const int T = info->Trait_Change_Level;
-    if (_skill->level + 1 < T - 1) {
-        _skill->UpdateSkill();
-        return;
-    }
-    // Evolution: the skill makes way for its evolved forms, offered on the choice screen.
-    if (_skill->isNonCoolTime) _skill->NonCoolTimeSkillEvolusionEvent();
-    const std::shared_ptr<BaseSkill> keep = _skill; // the caller's reference may be one of the lists
-    skillList.erase(std::remove(skillList.begin(), skillList.end(), keep), skillList.end());
-    SkillManager* manager = SkillManager::Instance();
-    manager->RemoveSkill(keep);
-    StageController* stage = StageController::Instance();
-    stage->evolutionList.clear();
-    if (info->Trait_List) {
-        for (const std::string& id : *info->Trait_List) {
-            auto evolved = TableManager::Instance()->GetSkillInfo(id);
-            if (!evolved) {
-                QXLog::Error("Player: skill '" + info->Skill_ID + "' evolves into '" + id + "', which is not in Data/Skill");
-                continue;
-            }
-            if (auto created = manager->CreateSkill(*evolved, false, -1)) stage->evolutionList.push_back(created);
-        }
-    }
-    UIManager* ui = UIManager::Instance();
-    if (ui->IsExistPopup("SkillPopup")) ui->UIReflush("SkillPopup");
-    else ui->Show("SkillPopup", nullptr, true, true);
-    ef::Time::set_timeScale(0);
-}
+void Player::UpdatePassiveSkill(const std::shared_ptr<PassiveSkill>& _skill) { slots.UpdatePassive(_skill); }
+void Player::UpdateActiveSkill(const std::shared_ptr<BaseSkill>& _skill) { slots.UpdateActive(_skill); }

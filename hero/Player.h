@@ -12,6 +12,7 @@
 #include "app/EventParam.h"
 #include "data/CharacterInfo.h"
 #include "data/SkillStatInfo.h"
+#include "hero/HeroSkillSlots.h"
 #include "hero/HeroStats.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/render/MaterialPropertyBlock.h"
@@ -36,7 +37,7 @@ class LevelUpEffector;
 class MyTimer;
 class MyStopWatch;
 
-class Player : public Character {
+class Player : public Character, public HeroSkillSlots::Owner {
 public:
     static constexpr const char* EXP_TAG = "Exp";
     static constexpr const char* GOLD_TAG = "Gold";
@@ -56,11 +57,12 @@ public:
     // --- Set up by Init ---
     JoyStick_Orvix* joystick = nullptr;
     float enemySearchRadius = 4;
-    std::vector<std::shared_ptr<BaseSkill>> skillList;
-    // A set in meaning (no repeats), kept in the order the skills were learned.
-    std::vector<std::shared_ptr<PassiveSkill>> passiveSkillList;
-    std::vector<std::shared_ptr<const SkillStatInfo>> buyTraitsList;
-    std::vector<std::string> applyStatList;
+    // Equipped skills, passives, bought traits and named bonuses (the lists live in the slots).
+    HeroSkillSlots slots{*this};
+    std::vector<std::shared_ptr<BaseSkill>>& skillList = slots.skillList;
+    std::vector<std::shared_ptr<PassiveSkill>>& passiveSkillList = slots.passiveSkillList;
+    std::vector<std::shared_ptr<const SkillStatInfo>>& buyTraitsList = slots.buyTraitsList;
+    std::vector<std::string>& applyStatList = slots.applyStatList;
     // The hero's sprite renderers that show the ghost effect (filled from the template's children).
     std::vector<ef::SpriteRenderer*> ghostRenders;
     ef::MaterialPropertyBlock ghostShader;
@@ -144,7 +146,7 @@ public:
     // --- Stats ---
     void ApplyStat(const SkillStatInfo& _info);
     void ApplyStat(const std::shared_ptr<const SkillStatInfo>& _info);
-    void ApplyStat(const PassiveSkill& _passive);
+    void ApplyStat(const PassiveSkill& _passive) override;
     void AddApplyStatName(const std::string& _id);
     void RemoveApplyStatName(const std::string& _id);
     void ApplyStageBonus();
