@@ -6,7 +6,6 @@
 
 #include "app/APP.h"
 #include "app/EventManager.h"
-#include "app/MyStopWatch.h"
 #include "app/MyTimer.h"
 #include "app/QXLog.h"
 #include "app/UpdateInterfaces.h"
@@ -51,9 +50,6 @@ ef::Register<Player> reg("Player", [](auto& r) {
     r.Field("ghostRenders", &Player::ghostRenders);
 });
 
-// Hit flash strength while the short hit protection runs (the ghost effect itself is 0.5).
-constexpr float HIT_FLASH_BLEND = 0.85f;
-
 } // namespace
 
 Player::Player() = default;
@@ -84,7 +80,7 @@ void Player::Init(std::shared_ptr<const CharacterInfo> _info, bool _isTutorial) 
 
     selectedCharInfo_ = std::move(_info);
     hitInterval = 0.1f;
-    ghostShader = ef::MaterialPropertyBlock{};
+    health.ghostShader = ef::MaterialPropertyBlock{};
 
     ApplyStageBonus();
     LevelUpEffectSetting();
@@ -360,7 +356,7 @@ void Player::OnCollisionStay2D(const ef::Collision2D& collision) { ContactEnemy(
 // --- Damage and health ---
 
 bool Player::OnMonsterHit(Character* _char, float) {
-    if (isInvincibility || isInvincibilityTimerOn) return false;
+    if (health.Protected()) return false;
     InvincibilityTimer(hitInterval);
     if (VibrationManager* v = VibrationManager::Instance()) v->TryVibration(VibrationMode::Burst);
     auto* enemy = dynamic_cast<Enemy*>(_char);
@@ -381,7 +377,7 @@ bool Player::OnMonsterHit(Character* _char, float) {
 }
 
 bool Player::OnMonsterHit(float _damage) {
-    if (isInvincibility || isInvincibilityTimerOn) return false;
+    if (health.Protected()) return false;
     InvincibilityTimer(hitInterval);
     if (VibrationManager* v = VibrationManager::Instance()) v->TryVibration(VibrationMode::Burst);
     CurrentHp(CurrentHp() - _damage);
@@ -390,23 +386,7 @@ bool Player::OnMonsterHit(float _damage) {
     return true;
 }
 
-void Player::InvincibilityTimer(float _duration) {
-    isInvincibilityTimerOn = true;
-    if (!hitInvisibleTimer) {
-        hitInvisibleTimer = std::make_unique<MyStopWatch>(_duration, [this] {
-            isInvincibilityTimerOn = false;
-            GhostEffect(isInvincibility);
-        });
-    }
-    hitInvisibleTimer->TimerStart();
-    // The hit flash: a brighter overlay while the hit protection runs.
-    for (ef::SpriteRenderer* r : ghostRenders) {
-        if (!ef::IsValid(r)) continue;
-        r->GetPropertyBlock(ghostShader);
-        ghostShader.SetFloat("_GhostBlend", HIT_FLASH_BLEND);
-        r->SetPropertyBlock(ghostShader);
-    }
-}
+void Player::InvincibilityTimer(float _duration) { health.InvincibilityTimer(_duration); }
 
 float Player::CurrentHp() const { return CurrHP; }
 
@@ -431,28 +411,9 @@ void Player::Resurrect() {
     SetInvincibility(RESURRECT_INVINCIBILITY);
 }
 
-void Player::SetInvincibility(float _duration) {
-    isInvincibility = true;
-    GhostEffect(true);
-    if (!invisibleTimer) {
-        invisibleTimer = std::make_unique<MyStopWatch>(_duration, [this] {
-            GhostEffect(false);
-            isInvincibility = false;
-        });
-    }
-    if (invisibleTimer->EndTime() != _duration) invisibleTimer->ChangeTime(_duration);
-    invisibleTimer->TimerStart();
-}
+void Player::SetInvincibility(float _duration) { health.SetInvincibility(_duration); }
 
-void Player::GhostEffect(bool _on) {
-    for (ef::SpriteRenderer* r : ghostRenders) {
-        if (!ef::IsValid(r)) continue;
-        r->GetPropertyBlock(ghostShader);
-        ghostShader.SetFloat("_GhostBlend", _on ? GHOST_BLEND_ON : 0.f);
-        ghostShader.SetTexture("_MainTex", r->sprite ? r->sprite->Texture() : nullptr);
-        r->SetPropertyBlock(ghostShader);
-    }
-}
+void Player::GhostEffect(bool _on) { health.GhostEffect(_on); }
 
 void Player::ShowFloatingText(float amount, bool isHeal) {
     if (!PropManager::HasInstance()) return;
@@ -472,9 +433,7 @@ void Player::SetPlayerStatusUi(ef::UISlider* _hpSlider, ef::UISprite* _expSlider
     UpdateExpBar(maxExp > 0 ? currExp / maxExp : 0);
 }
 
-void Player::UpdateHpBar() {
-    if (ef::IsValid(hpSlider)) hpSlider->set_value(maxHP > 0 ? CurrHP / maxHP : 0);
-}
+void Player::UpdateHpBar() { health.UpdateHpBar(CurrHP, maxHP); }
 
 void Player::UpdateExpBar(float fill) {
     if (ef::IsValid(expSlider)) expSlider->fillAmount = ef::Mathf::Clamp01(fill);

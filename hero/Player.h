@@ -12,10 +12,10 @@
 #include "app/EventParam.h"
 #include "data/CharacterInfo.h"
 #include "data/SkillStatInfo.h"
+#include "hero/HeroHealth.h"
 #include "hero/HeroSkillSlots.h"
 #include "hero/HeroStats.h"
 #include "engine/anim/AnimatorController.h"
-#include "engine/render/MaterialPropertyBlock.h"
 #include "stage/Character.h"
 
 namespace ef {
@@ -35,7 +35,6 @@ class Enemy;
 class JoyStick_Orvix;
 class LevelUpEffector;
 class MyTimer;
-class MyStopWatch;
 
 class Player : public Character, public HeroSkillSlots::Owner {
 public:
@@ -48,7 +47,7 @@ public:
     // Monsters are on physics layer 6.
     static constexpr int ENEMY_LAYER_MASK = 1 << 6;
     static constexpr const char* LEVELUP_EFFECT_PATH = "Prefab/Effect/LevelUpEffect";
-    static constexpr float GHOST_BLEND_ON = 0.5f;
+    static constexpr float GHOST_BLEND_ON = HeroHealth::GHOST_BLEND_ON;
     static constexpr float RESURRECT_INVINCIBILITY = 3.0f;
 
     Player();
@@ -65,8 +64,10 @@ public:
     std::vector<std::string>& applyStatList = slots.applyStatList;
     // The hero's sprite renderers that show the ghost effect (filled from the template's children).
     std::vector<ef::SpriteRenderer*> ghostRenders;
-    ef::MaterialPropertyBlock ghostShader;
-    ef::UISlider* hpSlider = nullptr;
+    // Protection, its effects and the health bar.
+    HeroHealth health{ghostRenders};
+    ef::MaterialPropertyBlock& ghostShader = health.ghostShader;
+    ef::UISlider*& hpSlider = health.hpSlider;
     ef::UISprite* expSlider = nullptr;
     ef::Animator* animator = nullptr;
 
@@ -80,8 +81,8 @@ public:
     bool isLevelUp = false;
 
     // --- Protection ---
-    bool isInvincibility = false;
-    bool isInvincibilityTimerOn = false;
+    bool& isInvincibility = health.isInvincibility;
+    bool& isInvincibilityTimerOn = health.isInvincibilityTimerOn;
     float hitInterval = 0.1f;
 
     // --- Bonus totals and formulas (fractions unless said otherwise) ---
@@ -189,8 +190,6 @@ private:
     std::shared_ptr<const CharacterInfo> selectedCharInfo_;
     std::shared_ptr<BaseSkill> levelUpTargetBaseSkill_;
     std::unique_ptr<MyTimer> hpRecoveryTimer;
-    std::unique_ptr<MyStopWatch> hitInvisibleTimer;
-    std::unique_ptr<MyStopWatch> invisibleTimer;
     bool isTutorial_ = false;
     bool subscribed_ = false;
     std::vector<ef::Collider2D*> queryScratch_;
