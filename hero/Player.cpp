@@ -6,6 +6,7 @@
 
 #include "app/APP.h"
 #include "app/EventManager.h"
+#include "app/GetInterface.h"
 #include "app/MyTimer.h"
 #include "app/QXLog.h"
 #include "app/UpdateInterfaces.h"
@@ -338,11 +339,7 @@ void Player::OnTriggerEnter2D(ef::Collider2D* other) {
     } else if (go->CompareTag(EATOBJECT_TAG)) {
         if (Prop* prop = go->GetComponent<Prop>()) prop->FollowPlayer(this);
     } else if (go->CompareTag(BOX_TAG) && !other->isTrigger()) {
-        for (const auto& c : go->components())
-            if (auto* box = dynamic_cast<ITriggerEnter*>(c.get()); box && c->IsAlive()) {
-                box->TriggerEvent();
-                break;
-            }
+        if (auto* box = GetInterface<ITriggerEnter>(go)) box->TriggerEvent();
     }
 }
 

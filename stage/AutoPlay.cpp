@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/MonsterInfo.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
@@ -128,7 +129,7 @@ ef::Vector2 AutoPlay::WantedDirection(const Player& hero) {
             nearest = -d / dist;
         }
         if (dist >= DANGER_RADIUS) continue;
-        const float weight = (e->MonsterRank == "BOSS" ? 4.f : 1.f) / (dist * dist);
+        const float weight = (e->MonsterRank == MonsterInfo::RANK_BOSS ? 4.f : 1.f) / (dist * dist);
         away += d / dist * weight;
         ++threats;
     }
