@@ -27,7 +27,8 @@ SkillStatInfo::SkillStatInfo(const nlohmann::json& node, const ReadPlace& at) {
 }
 
 float SkillStatInfo::FigureSum() const {
-    return MoveSpeed + Experience + Hp + SearchRange + DamageReceived + HpRecovery + static_cast<float>(LV) + Gold +
-           EHP + Damage + CoolTime + static_cast<float>(Count) + SkillRange + static_cast<float>(PenetRate) +
-           HoldingTime + CriticalChance + EMoveSpeed + RotationSpeed + BulletSpeed;
+    float sum = 0;
+    for (const SkillBonusField& f : kSkillBonusFields)
+        sum += f.real ? this->*f.real : static_cast<float>(this->*f.whole);
+    return sum;
 }

@@ -6,7 +6,7 @@
 
 #include "app/APP.h"
 #include "app/EventManager.h"
-#include "app/MyStopWatch.h"
+#include "app/GetInterface.h"
 #include "app/MyTimer.h"
 #include "app/QXLog.h"
 #include "app/UpdateInterfaces.h"
@@ -40,7 +40,6 @@
 #include "stage/Prop.h"
 #include "stage/PropManager.h"
 #include "stage/StageController.h"
-#include "ui/UIManager.h"
 
 namespace {
 
@@ -52,9 +51,6 @@ ef::Register<Player> reg("Player", [](auto& r) {
     r.Field("ghostRenders", &Player::ghostRenders);
 });
 
-// Hit flash strength while the short hit protection runs (the ghost effect itself is 0.5).
-constexpr float HIT_FLASH_BLEND = 0.85f;
-
 } // namespace
 
 Player::Player() = default;
@@ -65,10 +61,7 @@ Player::~Player() = default;
 void Player::Init(std::shared_ptr<const CharacterInfo> _info, bool _isTutorial) {
     isTutorial_ = _isTutorial;
     enemySearchRadius = 4;
-    skillList.clear();
-    passiveSkillList.clear();
-    buyTraitsList.clear();
-    applyStatList.clear();
+    slots.Clear();
     playerRigid = GetComponent<ef::Rigidbody2D>();
     joystick = ef::World::Get().FindObjectOfType<JoyStick_Orvix>();
     if (joystick) joystick->Init();
@@ -88,7 +81,7 @@ void Player::Init(std::shared_ptr<const CharacterInfo> _info, bool _isTutorial) 
 
     selectedCharInfo_ = std::move(_info);
     hitInterval = 0.1f;
-    ghostShader = ef::MaterialPropertyBlock{};
+    health.ghostShader = ef::MaterialPropertyBlock{};
 
     ApplyStageBonus();
     LevelUpEffectSetting();
@@ -174,7 +167,7 @@ void Player::LevelUpEffectSetting() {
 
 void Player::TryHpRecoveryTimerStart() {
     // The tick reads the bonus live, so one timer serves every later regeneration bonus too.
-    if (hpRecovery_Ability <= 0 || hpRecoveryTimer) return;
+    if (!stats.Regenerates() || hpRecoveryTimer) return;
     hpRecoveryTimer = std::make_unique<MyTimer>(1.0f);
     hpRecoveryTimer->Elapsed.Add(CallbackKey::Tagged(this, 1), [this] { CurrentHp(CurrentHp() + CalculateRecoveryHp()); }, this);
     hpRecoveryTimer->Enable(true);
@@ -211,28 +204,19 @@ void Player::EnterIngameAfterEvent(const EventParam*) {
 
 // --- Formulas ---
 
-float Player::CalculateMaxHp() const {
-    const float hp = selectedCharInfo_ ? selectedCharInfo_->Char_HP : maxHP;
-    return hp + hp * Hp_Ability;
-}
-float Player::CalculateMoveSpeed() const {
-    const float speed = selectedCharInfo_ ? selectedCharInfo_->Char_Speed : moveSpeed;
-    return speed + speed * moveSpeed_Ability;
-}
-float Player::CalculateSearchRange() const { return searchRange_Ability + 1; }
-float Player::CalculateRecoveryHp() const { return maxHP * hpRecovery_Ability; }
-float Player::CalculateGold(float _gold) const { return _gold + _gold * gold_Ability; }
-float Player::CalculateDamageReceived(float _damage) const { return _damage + _damage * damageReceived_Ability; }
-int32_t Player::CalculateGetExp(float _exp) const {
-    const float value = experience_Ability == 0 ? _exp : _exp + _exp * experience_Ability;
-    return static_cast<int32_t>(std::trunc(value));
-}
+float Player::CalculateMaxHp() const { return stats.MaxHp(selectedCharInfo_ ? selectedCharInfo_->Char_HP : maxHP); }
+float Player::CalculateMoveSpeed() const { return stats.MoveSpeed(selectedCharInfo_ ? selectedCharInfo_->Char_Speed : moveSpeed); }
+float Player::CalculateSearchRange() const { return stats.SearchRange(); }
+float Player::CalculateRecoveryHp() const { return stats.RecoveryHp(maxHP); }
+float Player::CalculateGold(float _gold) const { return stats.Gold(_gold); }
+float Player::CalculateDamageReceived(float _damage) const { return stats.DamageReceived(_damage); }
+int32_t Player::CalculateGetExp(float _exp) const { return stats.GetExp(_exp); }
 
 // --- Experience ---
 
 void Player::StartLevelSetting() {
-    if (const APP* app = APP::TryGetInstance(); app && app->IsSawStartLevelAD) Lv_Ability += 5;
-    for (int i = 0; i < Lv_Ability; ++i)
+    if (const APP* app = APP::TryGetInstance(); app && app->IsSawStartLevelAD) ability.LV += 5;
+    for (int i = 0; i < ability.LV; ++i)
         startGetExp += static_cast<int32_t>(std::trunc(TableManager::Instance()->GetLevelInfoExp(i)));
     if (startGetExp > 0) {
         GetExp(static_cast<float>(startGetExp));
@@ -312,18 +296,6 @@ void Player::MoveStep(float dt) {
     if (animator) animator->SetBool(ISRUN_ID, moving);
 }
 
-void Player::CheckSkill(float _deltaTime) {
-    for (std::size_t i = 0; i < skillList.size(); ++i) {
-        BaseSkill* skill = skillList[i].get();
-        if (!skill) continue;
-        skill->AddTime(_deltaTime);
-        if (skill->IsAffactable()) {
-            skill->OnAction();
-            skill->ResetTime();
-        }
-    }
-}
-
 // --- Targets ---
 
 ef::Vector3 Player::FacingDirection() const {
@@ -367,11 +339,7 @@ void Player::OnTriggerEnter2D(ef::Collider2D* other) {
     } else if (go->CompareTag(EATOBJECT_TAG)) {
         if (Prop* prop = go->GetComponent<Prop>()) prop->FollowPlayer(this);
     } else if (go->CompareTag(BOX_TAG) && !other->isTrigger()) {
-        for (const auto& c : go->components())
-            if (auto* box = dynamic_cast<ITriggerEnter*>(c.get()); box && c->IsAlive()) {
-                box->TriggerEvent();
-                break;
-            }
+        if (auto* box = GetInterface<ITriggerEnter>(go)) box->TriggerEvent();
     }
 }
 
@@ -385,7 +353,7 @@ void Player::OnCollisionStay2D(const ef::Collision2D& collision) { ContactEnemy(
 // --- Damage and health ---
 
 bool Player::OnMonsterHit(Character* _char, float) {
-    if (isInvincibility || isInvincibilityTimerOn) return false;
+    if (health.Protected()) return false;
     InvincibilityTimer(hitInterval);
     if (VibrationManager* v = VibrationManager::Instance()) v->TryVibration(VibrationMode::Burst);
     auto* enemy = dynamic_cast<Enemy*>(_char);
@@ -395,9 +363,9 @@ bool Player::OnMonsterHit(Character* _char, float) {
         // A held or slowed monster is harmless; a weakened one hits softer.
         if (enemy->CurrentDebuffType() != DebuffType::Week_Atk) return false;
         d = enemy->damage - enemy->damage * enemy->WeekFigure_Atk;
-        d = d + d * damageReceived_Ability;
+        d = CalculateDamageReceived(d);
     } else {
-        d = enemy->damage + enemy->damage * damageReceived_Ability;
+        d = CalculateDamageReceived(enemy->damage);
     }
     CurrentHp(CurrentHp() - d);
     ShowFloatingText(d, false);
@@ -406,7 +374,7 @@ bool Player::OnMonsterHit(Character* _char, float) {
 }
 
 bool Player::OnMonsterHit(float _damage) {
-    if (isInvincibility || isInvincibilityTimerOn) return false;
+    if (health.Protected()) return false;
     InvincibilityTimer(hitInterval);
     if (VibrationManager* v = VibrationManager::Instance()) v->TryVibration(VibrationMode::Burst);
     CurrentHp(CurrentHp() - _damage);
@@ -415,23 +383,7 @@ bool Player::OnMonsterHit(float _damage) {
     return true;
 }
 
-void Player::InvincibilityTimer(float _duration) {
-    isInvincibilityTimerOn = true;
-    if (!hitInvisibleTimer) {
-        hitInvisibleTimer = std::make_unique<MyStopWatch>(_duration, [this] {
-            isInvincibilityTimerOn = false;
-            GhostEffect(isInvincibility);
-        });
-    }
-    hitInvisibleTimer->TimerStart();
-    // The hit flash: a brighter overlay while the hit protection runs.
-    for (ef::SpriteRenderer* r : ghostRenders) {
-        if (!ef::IsValid(r)) continue;
-        r->GetPropertyBlock(ghostShader);
-        ghostShader.SetFloat("_GhostBlend", HIT_FLASH_BLEND);
-        r->SetPropertyBlock(ghostShader);
-    }
-}
+void Player::InvincibilityTimer(float _duration) { health.InvincibilityTimer(_duration); }
 
 float Player::CurrentHp() const { return CurrHP; }
 
@@ -456,28 +408,9 @@ void Player::Resurrect() {
     SetInvincibility(RESURRECT_INVINCIBILITY);
 }
 
-void Player::SetInvincibility(float _duration) {
-    isInvincibility = true;
-    GhostEffect(true);
-    if (!invisibleTimer) {
-        invisibleTimer = std::make_unique<MyStopWatch>(_duration, [this] {
-            GhostEffect(false);
-            isInvincibility = false;
-        });
-    }
-    if (invisibleTimer->EndTime() != _duration) invisibleTimer->ChangeTime(_duration);
-    invisibleTimer->TimerStart();
-}
+void Player::SetInvincibility(float _duration) { health.SetInvincibility(_duration); }
 
-void Player::GhostEffect(bool _on) {
-    for (ef::SpriteRenderer* r : ghostRenders) {
-        if (!ef::IsValid(r)) continue;
-        r->GetPropertyBlock(ghostShader);
-        ghostShader.SetFloat("_GhostBlend", _on ? GHOST_BLEND_ON : 0.f);
-        ghostShader.SetTexture("_MainTex", r->sprite ? r->sprite->Texture() : nullptr);
-        r->SetPropertyBlock(ghostShader);
-    }
-}
+void Player::GhostEffect(bool _on) { health.GhostEffect(_on); }
 
 void Player::ShowFloatingText(float amount, bool isHeal) {
     if (!PropManager::HasInstance()) return;
@@ -497,9 +430,7 @@ void Player::SetPlayerStatusUi(ef::UISlider* _hpSlider, ef::UISprite* _expSlider
     UpdateExpBar(maxExp > 0 ? currExp / maxExp : 0);
 }
 
-void Player::UpdateHpBar() {
-    if (ef::IsValid(hpSlider)) hpSlider->set_value(maxHP > 0 ? CurrHP / maxHP : 0);
-}
+void Player::UpdateHpBar() { health.UpdateHpBar(CurrHP, maxHP); }
 
 void Player::UpdateExpBar(float fill) {
     if (ef::IsValid(expSlider)) expSlider->fillAmount = ef::Mathf::Clamp01(fill);
@@ -508,15 +439,7 @@ void Player::UpdateExpBar(float fill) {
 // --- Stats ---
 
 void Player::ApplyStat(const SkillStatInfo& r) {
-    moveSpeed_Ability += r.MoveSpeed;
-    experience_Ability += r.Experience;
-    Hp_Ability += r.Hp;
-    searchRange_Ability += r.SearchRange;
-    damageReceived_Ability += r.DamageReceived;
-    hpRecovery_Ability += r.HpRecovery;
-    Lv_Ability += r.LV;
-    gold_Ability += r.Gold;
-    EHP_Ability += r.EHP;
+    stats.Add(r);
     ApplyBonusTotals();
 }
 
@@ -526,146 +449,23 @@ void Player::ApplyStat(const std::shared_ptr<const SkillStatInfo>& _info) {
 }
 
 void Player::ApplyStat(const PassiveSkill& p) {
-    moveSpeed_Ability += p.MoveSpeed;
-    experience_Ability += p.Experience;
-    Hp_Ability += p.Hp;
-    searchRange_Ability += p.SearchRange;
-    damageReceived_Ability += p.DamageReceived;
-    hpRecovery_Ability += p.HpRecovery;
-    Lv_Ability += p.LV;
-    gold_Ability += p.Gold;
-    EHP_Ability += p.EHP;
+    stats.Add(p);
     ApplyBonusTotals();
 }
 
-void Player::AddApplyStatName(const std::string& _id) {
-    if (std::find(applyStatList.begin(), applyStatList.end(), _id) != applyStatList.end()) return;
-    auto stat = TableManager::Instance()->GetSkillStatInfo(_id);
-    for (const auto& s : skillList)
-        if (s) s->ApplyStat(stat);
-    applyStatList.push_back(_id);
-}
+// --- Skills: forwarded to the slots ---
 
-void Player::RemoveApplyStatName(const std::string& _id) {
-    auto it = std::find(applyStatList.begin(), applyStatList.end(), _id);
-    if (it == applyStatList.end()) return;
-    auto stat = TableManager::Instance()->GetSkillStatInfo(_id);
-    for (const auto& s : skillList)
-        if (s) s->UnApplyStat(stat);
-    applyStatList.erase(it);
-}
-
-// --- Skills ---
-
-std::vector<std::shared_ptr<BaseSkill>> Player::GetActiveSkill() const {
-    std::vector<std::shared_ptr<BaseSkill>> out;
-    for (const auto& s : skillList) {
-        if (!s) continue;
-        auto info = s->CurrnetSkillInfo();
-        if (info && info->Skill_Type == SkillInfo::ACTIVE) out.push_back(s);
-    }
-    return out;
-}
-
-std::optional<std::vector<std::shared_ptr<PassiveSkill>>> Player::GetPassiveSkill() const {
-    if (passiveSkillList.empty()) return std::nullopt;
-    return passiveSkillList;
-}
-
-bool Player::AcquireSkill(const std::shared_ptr<BaseSkill>& _skill) {
-    if (!_skill) {
-        QXLog::Error("Player AcquireSkill: no skill object (the skill manager could not supply it)");
-        return false;
-    }
-    if (std::find(skillList.begin(), skillList.end(), _skill) != skillList.end()) return false;
-    auto info = _skill->CurrnetSkillInfo();
-    if (info && info->Skill_Type == SkillInfo::PASSIVE) PassiveSkillEquip(_skill);
-    else ActiveSkillEquip(_skill);
-    EventManager::Instance()->InvokeEvent(EventNames::After_SkillLevelUp_Event);
-    return true;
-}
-
-void Player::PassiveSkillEquip(const std::shared_ptr<BaseSkill>& _skill) {
-    auto passive = std::dynamic_pointer_cast<PassiveSkill>(_skill);
-    if (!passive) {
-        QXLog::Error("Player PassiveSkillEquip: '" + _skill->SkillID + "' is not a passive skill object");
-        return;
-    }
-    if (std::find(passiveSkillList.begin(), passiveSkillList.end(), passive) != passiveSkillList.end()) return;
-    auto info = passive->CurrnetSkillInfo();
-    if (info) passive->Init(*info);
-    for (const auto& s : skillList)
-        if (s) s->ApplyStat(*passive);
-    ApplyStat(*passive);
-    passiveSkillList.push_back(passive);
-}
-
-void Player::ActiveSkillEquip(const std::shared_ptr<BaseSkill>& _skill) {
-    if (_skill->SkillID.empty()) QXLog::DevLog("Is Empty SKillID In Player AcquireSkill");
-    for (const auto& trait : buyTraitsList)
-        if (trait) _skill->ApplyStat(*trait);
-    for (const auto& passive : passiveSkillList)
-        if (passive) _skill->ApplyStat(*passive);
-    for (const std::string& id : applyStatList) _skill->ApplyStat(TableManager::Instance()->GetSkillStatInfo(id));
-    auto info = _skill->CurrnetSkillInfo();
-    if (info && info->Trait_Change_Level > 0) SkillManager::Instance()->AddSkill(_skill);
-    if (info) _skill->Init(*info);
-    skillList.push_back(_skill);
-    _skill->OnAction();
-}
-
+void Player::CheckSkill(float _deltaTime) { slots.Tick(_deltaTime); }
+void Player::AddApplyStatName(const std::string& _id) { slots.AddApplyStatName(_id); }
+void Player::RemoveApplyStatName(const std::string& _id) { slots.RemoveApplyStatName(_id); }
+std::vector<std::shared_ptr<BaseSkill>> Player::GetActiveSkill() const { return slots.ActiveSkills(); }
+std::optional<std::vector<std::shared_ptr<PassiveSkill>>> Player::GetPassiveSkill() const { return slots.PassiveSkills(); }
+bool Player::AcquireSkill(const std::shared_ptr<BaseSkill>& _skill) { return slots.Acquire(_skill); }
+void Player::PassiveSkillEquip(const std::shared_ptr<BaseSkill>& _skill) { slots.EquipPassive(_skill); }
+void Player::ActiveSkillEquip(const std::shared_ptr<BaseSkill>& _skill) { slots.EquipActive(_skill); }
 void Player::UpdateSkill(const std::shared_ptr<BaseSkill>& _skill) {
     levelUpTargetBaseSkill_ = _skill;
-    if (!_skill) return;
-    std::shared_ptr<BaseSkill> found;
-    bool passive = false;
-    for (const auto& s : skillList)
-        if (s && s->SkillID == _skill->SkillID) { found = s; break; }
-    for (const auto& p : passiveSkillList)
-        if (p && p->SkillID == _skill->SkillID) { found = p; passive = true; break; }
-    if (!found) {
-        AcquireSkill(_skill);
-        return;
-    }
-    auto info = found->CurrnetSkillInfo();
-    if (!info || info->Trait_Change_Level <= 0) return;
-    if (passive) UpdatePassiveSkill(std::static_pointer_cast<PassiveSkill>(found));
-    else UpdateActiveSkill(found);
+    slots.Update(_skill);
 }
-
-void Player::UpdatePassiveSkill(const std::shared_ptr<PassiveSkill>& _skill) {
-    auto info = _skill->CurrnetSkillInfo();
-    if (info && _skill->level < info->Trait_Change_Level) _skill->UpdateSkill();
-}
-
-void Player::UpdateActiveSkill(const std::shared_ptr<BaseSkill>& _skill) {
-    auto info = _skill->CurrnetSkillInfo();
-    if (!info) return;
-    const int T = info->Trait_Change_Level;
-    if (_skill->level + 1 < T - 1) {
-        _skill->UpdateSkill();
-        return;
-    }
-    // Evolution: the skill makes way for its evolved forms, offered on the choice screen.
-    if (_skill->isNonCoolTime) _skill->NonCoolTimeSkillEvolusionEvent();
-    const std::shared_ptr<BaseSkill> keep = _skill; // the caller's reference may be one of the lists
-    skillList.erase(std::remove(skillList.begin(), skillList.end(), keep), skillList.end());
-    SkillManager* manager = SkillManager::Instance();
-    manager->RemoveSkill(keep);
-    StageController* stage = StageController::Instance();
-    stage->evolutionList.clear();
-    if (info->Trait_List) {
-        for (const std::string& id : *info->Trait_List) {
-            auto evolved = TableManager::Instance()->GetSkillInfo(id);
-            if (!evolved) {
-                QXLog::Error("Player: skill '" + info->Skill_ID + "' evolves into '" + id + "', which is not in Data/Skill");
-                continue;
-            }
-            if (auto created = manager->CreateSkill(*evolved, false, -1)) stage->evolutionList.push_back(created);
-        }
-    }
-    UIManager* ui = UIManager::Instance();
-    if (ui->IsExistPopup("SkillPopup")) ui->UIReflush("SkillPopup");
-    else ui->Show("SkillPopup", nullptr, true, true);
-    ef::Time::set_timeScale(0);
-}
+void Player::UpdatePassiveSkill(const std::shared_ptr<PassiveSkill>& _skill) { slots.UpdatePassive(_skill); }
+void Player::UpdateActiveSkill(const std::shared_ptr<BaseSkill>& _skill) { slots.UpdateActive(_skill); }

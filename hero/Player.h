@@ -12,8 +12,10 @@
 #include "app/EventParam.h"
 #include "data/CharacterInfo.h"
 #include "data/SkillStatInfo.h"
+#include "hero/HeroHealth.h"
+#include "hero/HeroSkillSlots.h"
+#include "hero/HeroStats.h"
 #include "engine/anim/AnimatorController.h"
-#include "engine/render/MaterialPropertyBlock.h"
 #include "stage/Character.h"
 
 namespace ef {
@@ -33,9 +35,8 @@ class Enemy;
 class JoyStick_Orvix;
 class LevelUpEffector;
 class MyTimer;
-class MyStopWatch;
 
-class Player : public Character {
+class Player : public Character, public HeroSkillSlots::Owner {
 public:
     static constexpr const char* EXP_TAG = "Exp";
     static constexpr const char* GOLD_TAG = "Gold";
@@ -46,7 +47,7 @@ public:
     // Monsters are on physics layer 6.
     static constexpr int ENEMY_LAYER_MASK = 1 << 6;
     static constexpr const char* LEVELUP_EFFECT_PATH = "Prefab/Effect/LevelUpEffect";
-    static constexpr float GHOST_BLEND_ON = 0.5f;
+    static constexpr float GHOST_BLEND_ON = HeroHealth::GHOST_BLEND_ON;
     static constexpr float RESURRECT_INVINCIBILITY = 3.0f;
 
     Player();
@@ -55,15 +56,18 @@ public:
     // --- Set up by Init ---
     JoyStick_Orvix* joystick = nullptr;
     float enemySearchRadius = 4;
-    std::vector<std::shared_ptr<BaseSkill>> skillList;
-    // A set in meaning (no repeats), kept in the order the skills were learned.
-    std::vector<std::shared_ptr<PassiveSkill>> passiveSkillList;
-    std::vector<std::shared_ptr<const SkillStatInfo>> buyTraitsList;
-    std::vector<std::string> applyStatList;
+    // Equipped skills, passives, bought traits and named bonuses (the lists live in the slots).
+    HeroSkillSlots slots{*this};
+    std::vector<std::shared_ptr<BaseSkill>>& skillList = slots.skillList;
+    std::vector<std::shared_ptr<PassiveSkill>>& passiveSkillList = slots.passiveSkillList;
+    std::vector<std::shared_ptr<const SkillStatInfo>>& buyTraitsList = slots.buyTraitsList;
+    std::vector<std::string>& applyStatList = slots.applyStatList;
     // The hero's sprite renderers that show the ghost effect (filled from the template's children).
     std::vector<ef::SpriteRenderer*> ghostRenders;
-    ef::MaterialPropertyBlock ghostShader;
-    ef::UISlider* hpSlider = nullptr;
+    // Protection, its effects and the health bar.
+    HeroHealth health{ghostRenders};
+    ef::MaterialPropertyBlock& ghostShader = health.ghostShader;
+    ef::UISlider*& hpSlider = health.hpSlider;
     ef::UISprite* expSlider = nullptr;
     ef::Animator* animator = nullptr;
 
@@ -77,20 +81,13 @@ public:
     bool isLevelUp = false;
 
     // --- Protection ---
-    bool isInvincibility = false;
-    bool isInvincibilityTimerOn = false;
+    bool& isInvincibility = health.isInvincibility;
+    bool& isInvincibilityTimerOn = health.isInvincibilityTimerOn;
     float hitInterval = 0.1f;
 
-    // --- Bonus totals (fractions unless said otherwise) ---
-    float experience_Ability = 0;
-    float Hp_Ability = 0;
-    float hpRecovery_Ability = 0;
-    float moveSpeed_Ability = 0;
-    float searchRange_Ability = 0;
-    float damageReceived_Ability = 0;
-    int32_t Lv_Ability = 0;
-    float gold_Ability = 0;
-    float EHP_Ability = 0;
+    // --- Bonus totals and formulas (fractions unless said otherwise) ---
+    HeroStats stats;
+    SkillBonus& ability = stats.ability;
     int32_t startGetExp = 0;
 
     ef::CircleCollider2D* expCollider = nullptr;
@@ -150,7 +147,7 @@ public:
     // --- Stats ---
     void ApplyStat(const SkillStatInfo& _info);
     void ApplyStat(const std::shared_ptr<const SkillStatInfo>& _info);
-    void ApplyStat(const PassiveSkill& _passive);
+    void ApplyStat(const PassiveSkill& _passive) override;
     void AddApplyStatName(const std::string& _id);
     void RemoveApplyStatName(const std::string& _id);
     void ApplyStageBonus();
@@ -193,8 +190,6 @@ private:
     std::shared_ptr<const CharacterInfo> selectedCharInfo_;
     std::shared_ptr<BaseSkill> levelUpTargetBaseSkill_;
     std::unique_ptr<MyTimer> hpRecoveryTimer;
-    std::unique_ptr<MyStopWatch> hitInvisibleTimer;
-    std::unique_ptr<MyStopWatch> invisibleTimer;
     bool isTutorial_ = false;
     bool subscribed_ = false;
     std::vector<ef::Collider2D*> queryScratch_;

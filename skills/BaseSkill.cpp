@@ -199,62 +199,12 @@ void BaseSkill::UpdateSkill() {
 
 // --- Stat application ---
 
-void BaseSkill::ApplyStat(const SkillStatInfo& s) {
-    Hp += s.Hp;
-    SearchRange += s.SearchRange;
-    DamageReceived += s.DamageReceived;
-    HpRecovery += s.HpRecovery;
-    LV = Additional(LV, s.LV);
-    Gold += s.Gold;
-    EHP += s.EHP;
-    Damage += s.Damage;
-    MoveSpeed += s.MoveSpeed;
-    CoolTime += s.CoolTime;
-    Experience += s.Experience;
-    Count = Additional(Count, s.Count);
-    SkillRange += s.SkillRange;
-    PenetRate = Additional(PenetRate, s.PenetRate);
-    HoldingTime += s.HoldingTime;
-    CriticalChance += s.CriticalChance;
-    EMoveSpeed += s.EMoveSpeed;
-    RotationSpeed += s.RotationSpeed;
-    BulletSpeed += s.BulletSpeed;
-}
+void BaseSkill::ApplyStat(const SkillStatInfo& s) { AddSkillBonus(*this, s, AnySkillBonusField); }
 
-void BaseSkill::UnApplyStat(const SkillStatInfo& s) {
-    Hp -= s.Hp;
-    SearchRange -= s.SearchRange;
-    DamageReceived -= s.DamageReceived;
-    HpRecovery -= s.HpRecovery;
-    LV -= s.LV;
-    Gold -= s.Gold;
-    EHP -= s.EHP;
-    Damage -= s.Damage;
-    MoveSpeed -= s.MoveSpeed;
-    CoolTime -= s.CoolTime;
-    Experience -= s.Experience;
-    Count -= s.Count;
-    SkillRange -= s.SkillRange;
-    PenetRate -= s.PenetRate;
-    HoldingTime -= s.HoldingTime;
-    CriticalChance -= s.CriticalChance;
-    EMoveSpeed -= s.EMoveSpeed;
-    RotationSpeed -= s.RotationSpeed;
-    BulletSpeed -= s.BulletSpeed;
-}
+void BaseSkill::UnApplyStat(const SkillStatInfo& s) { AddSkillBonus(*this, s, AnySkillBonusField, true); }
 
 void BaseSkill::ApplyStat(const PassiveSkill& p) {
-    DamageReceived += p.DamageReceived;
-    SearchRange += p.SearchRange;
-    Damage += p.Damage;
-    MoveSpeed += p.MoveSpeed;
-    CoolTime += p.CoolTime;
-    Experience += p.Experience;
-    SkillRange += p.SkillRange;
-    HoldingTime += p.HoldingTime;
-    CriticalChance += p.CriticalChance;
-    RotationSpeed += p.RotationSpeed;
-    BulletSpeed += p.BulletSpeed;
+    AddSkillBonus(*this, p, [](const SkillBonusField& f) { return f.passiveCarries; });
 }
 
 // --- Effector registry ---

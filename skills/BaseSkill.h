@@ -18,7 +18,8 @@
 class SkillEffector;
 class PassiveSkill;
 
-class BaseSkill : public ef::Object, public std::enable_shared_from_this<BaseSkill> {
+// The stacked bonuses are the SkillBonus fields (Damage, CoolTime, Count, ...).
+class BaseSkill : public ef::Object, public SkillBonus, public std::enable_shared_from_this<BaseSkill> {
 public:
     static constexpr const char* PREFEB_PATH = "Prefab/Skill/";
 
@@ -32,27 +33,7 @@ public:
     std::string SkillID;      // set through SetSkillID / Init
     float runTime = 0;        // seconds left until the next launch
     std::string PrefabName;   // effector template name = its pool key
-    float Damage = 0;
-    float MoveSpeed = 0;
-    float CoolTime = 0;
-    float Experience = 0;
-    int Count = 0;
     int BaseCount = 0;
-    float SkillRange = 0;
-    int PenetRate = 0;
-    float Hp = 0;
-    float SearchRange = 0;
-    float HoldingTime = 0;
-    float CriticalChance = 0;
-    float EMoveSpeed = 0;
-    float RotationSpeed = 0;
-    float BulletSpeed = 0;
-    float EvasionRate = 0;
-    float DamageReceived = 0;
-    float HpRecovery = 0;
-    float EHP = 0;
-    int LV = 0;
-    float Gold = 0;
     BasicInfo basicInfo;
     std::vector<std::string> affectList;
     // Live effectors by SUID. A flat list: registering and removing allocate nothing once grown.

@@ -1,6 +1,5 @@
 #include "skills/DaggerSkill2.h"
 
-#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -8,7 +7,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/physics/Physics2D.h"
 #include "hero/Player.h"
 #include "stage/Enemy.h"
 
@@ -18,11 +16,6 @@ ef::Register<DaggerSkill2> reg("DaggerSkill2", [](auto& r) { r.template Base<Ski
 constexpr const char* EXPLOSION_TRIGGER = "Explosion";
 constexpr const char* EXPLOSION_STATE = "Explosion";
 
-// Query results, reused by every explosion.
-std::vector<ef::Collider2D*>& Scratch() {
-    static std::vector<ef::Collider2D*> v = [] { std::vector<ef::Collider2D*> s; s.reserve(64); return s; }();
-    return v;
-}
 } // namespace
 
 DaggerSkill2::DaggerSkill2() : Explosion_ID(ef::Animator::StringToHash(EXPLOSION_TRIGGER)) {}
@@ -82,18 +75,8 @@ ef::Routine DaggerSkill2::ExplosionAnim() {
 }
 
 void DaggerSkill2::Explosion() {
-    auto& hits = Scratch();
     const ef::Vector3 p = myTrans->position();
-    ef::Physics2D::OverlapCircleAll(ef::Vector2{p.x, p.y}, EXPLOSION_RADIUS, ENEMY_LAYER_MASK, hits);
-    // Hits may kill and return monsters; walk a stable copy of the count.
-    const std::size_t n = hits.size();
-    for (std::size_t i = 0; i < n && i < hits.size(); ++i) {
-        ef::Collider2D* c = hits[i];
-        if (!ef::IsValid(c)) continue;
-        Enemy* enemy = c->GetComponent<Enemy>();
-        if (!enemy) enemy = c->gameObject()->GetComponentInParent<Enemy>();
-        if (enemy) StandardHit(enemy);
-    }
+    ForEachEnemyInCircle(ef::Vector2{p.x, p.y}, EXPLOSION_RADIUS, ENEMY_LAYER_MASK, [this](Enemy* enemy) { StandardHit(enemy); });
 }
 
 void DaggerSkill2::OnTriggerEnter2D(ef::Collider2D* other) {

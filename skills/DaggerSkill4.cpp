@@ -1,6 +1,5 @@
 #include "skills/DaggerSkill4.h"
 
-#include <vector>
 
 #include "app/UpdateManager.h"
 #include "engine/core/GameObject.h"
@@ -8,7 +7,6 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "hero/Player.h"
 #include "stage/Enemy.h"
@@ -19,10 +17,6 @@ ef::Register<DaggerSkill4> reg("DaggerSkill4", [](auto& r) {
     r.Field("boundsCount", &DaggerSkill4::boundsCount);
 });
 
-std::vector<ef::Collider2D*>& Scratch() {
-    static std::vector<ef::Collider2D*> v = [] { std::vector<ef::Collider2D*> s; s.reserve(64); return s; }();
-    return v;
-}
 } // namespace
 
 void DaggerSkill4::OnEnable() {
@@ -100,22 +94,21 @@ void DaggerSkill4::OnTriggerEnter2D(ef::Collider2D* other) {
 }
 
 void DaggerSkill4::CheckEnemy(ef::Vector3 _targetPos) {
-    auto& found = Scratch();
-    ef::Physics2D::OverlapCircleAll(ef::Vector2{_targetPos.x, _targetPos.y}, SEARCH_RADIUS, ENEMY_LAYER_MASK, found);
-    if (found.empty() || currentCount > boundsCount) {
-        hitList.clear();
-        currentCount = 0;
-        ReturnObject();
-        return;
-    }
-    for (ef::Collider2D* c : found) {
-        if (!ef::IsValid(c)) continue;
-        Enemy* enemy = c->GetComponent<Enemy>();
-        if (!enemy) enemy = c->gameObject()->GetComponentInParent<Enemy>();
-        if (!enemy || enemy->isDie || IsInHitList(enemy)) continue;
+    // Bounces to the first live monster nearby it has not hit yet.
+    const bool spent = currentCount > boundsCount;
+    const int found = ForEachEnemyInCircle(ef::Vector2{_targetPos.x, _targetPos.y}, SEARCH_RADIUS, ENEMY_LAYER_MASK,
+                                           [&](Enemy* enemy) {
+        if (spent) return false;
+        if (enemy->isDie || IsInHitList(enemy)) return true;
         currentCount += 1;
         hitList.push_back(enemy);
         targetEnemy = enemy;
+        return false;
+    });
+    if (found == 0 || spent) {
+        hitList.clear();
+        currentCount = 0;
+        ReturnObject();
         return;
     }
     if (!targetEnemy) ReturnObject();

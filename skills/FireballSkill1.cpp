@@ -1,6 +1,5 @@
 #include "skills/FireballSkill1.h"
 
-#include <vector>
 
 #include "app/UpdateManager.h"
 #include "engine/anim/Animator.h"
@@ -9,7 +8,6 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "hero/Player.h"
 #include "stage/Enemy.h"
@@ -21,11 +19,6 @@ ef::Register<FireballSkill1> reg("FireballSkill1", [](auto& r) {
     r.Method("EndEvent", &FireballSkill1::EndEvent);
 });
 
-// Explosion query results, reused by every fireball.
-std::vector<ef::Collider2D*>& Scratch() {
-    static std::vector<ef::Collider2D*> v = [] { std::vector<ef::Collider2D*> s; s.reserve(64); return s; }();
-    return v;
-}
 } // namespace
 
 FireballSkill1::FireballSkill1() : FIREBALL_END_ID(ef::Animator::StringToHash(END_TRIGGER)) {}
@@ -111,17 +104,7 @@ void FireballSkill1::EnemyHitAction(Enemy* _enemy) {
     if (isEnd || !_enemy || !baseSkill) return;
     ef::Transform* t = _enemy->tr ? _enemy->tr : _enemy->transform();
     const ef::Vector3 c = t->position();
-    auto& hits = Scratch();
-    ef::Physics2D::OverlapCircleAll(ef::Vector2{c.x, c.y}, skillRange, enemyLayerMask, hits);
-    // Hits may kill and return monsters; walk the count the query answered.
-    const std::size_t n = hits.size();
-    for (std::size_t i = 0; i < n && i < hits.size(); ++i) {
-        ef::Collider2D* col = hits[i];
-        if (!ef::IsValid(col)) continue;
-        Enemy* enemy = col->GetComponent<Enemy>();
-        if (!enemy) enemy = col->gameObject()->GetComponentInParent<Enemy>();
-        if (enemy) StandardHit(enemy);
-    }
+    ForEachEnemyInCircle(ef::Vector2{c.x, c.y}, skillRange, enemyLayerMask, [this](Enemy* enemy) { StandardHit(enemy); });
     hitCount += 1;
     if (hitCount >= baseSkill->PenetRate) {
         if (anim) anim->SetTrigger(FIREBALL_END_ID);

@@ -11,28 +11,17 @@ void PassiveSkill::Init(const SkillInfo& InSkillInfo) {
     isCanUpgrade = false;
     IsEquipSkill = true;
     const BasicInfo& b = InSkillInfo.basicInfo;
-    Count = b.Count;
     SkillID = InSkillInfo.Skill_ID;
-    CoolTime = b.CoolTime;
-    Damage = b.Damage;
-    HoldingTime = b.Holding;
-    RotationSpeed = b.Rotaion;
-    MoveSpeed = b.Speed;
-    SkillRange = b.Scale;
     PrefabName = b.PrefabName;
     basicInfo = b;
     affectList = InSkillInfo.AffectList.value_or(std::vector<std::string>{});
-    EMoveSpeed = b.EMoveSpeed;
-    SearchRange = b.SearchRange;
-    BulletSpeed = b.BulletSpeed;
-    DamageReceived = b.DamageReceived;
     MaxHp = b.MaxHp;
-    // The first level's hero bonuses, held in the fields that the hero and later levels add up.
-    Hp = b.MaxHp;
-    HpRecovery = b.HpRecovery;
-    Gold = b.Gold;
-    Experience = b.Experience;
-    CriticalChance = b.Critical;
+    // The first level's bonuses come from the skill row, held in the fields that the hero and
+    // later levels add up (Hp takes the row's MaxHp).
+    for (const SkillBonusField& f : kSkillBonusFields) {
+        if (f.firstReal) this->*f.real = b.*f.firstReal;
+        else if (f.firstWhole) this->*f.whole = b.*f.firstWhole;
+    }
 }
 
 void PassiveSkill::UpdateSkill() {

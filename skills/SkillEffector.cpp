@@ -9,6 +9,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "hero/Player.h"
 #include "skills/SkillManager.h"
@@ -70,6 +71,33 @@ Enemy* SkillEffector::EnemyOf(ef::Collider2D* other) {
     ef::GameObject* go = other->gameObject();
     if (Enemy* e = go->GetComponent<Enemy>()) return e;
     return go->GetComponentInParent<Enemy>();
+}
+
+int SkillEffector::ForEachEnemyInCircleImpl(ef::Vector2 centre, float radius, int layerMask, void* ctx,
+                                            bool (*visit)(void*, Enemy*)) {
+    // One buffer per nesting depth (a hit may set off another area hit); each keeps its capacity.
+    static std::vector<std::unique_ptr<std::vector<ef::Collider2D*>>> buffers;
+    static std::size_t depth = 0;
+    if (buffers.size() <= depth) {
+        buffers.push_back(std::make_unique<std::vector<ef::Collider2D*>>());
+        buffers.back()->reserve(64);
+    }
+    std::vector<ef::Collider2D*>& hits = *buffers[depth];
+    ++depth;
+    struct Leave {
+        std::size_t& d;
+        ~Leave() { --d; }
+    } leave{depth};
+    ef::Physics2D::OverlapCircleAll(centre, radius, layerMask, hits);
+    const std::size_t n = hits.size();
+    for (std::size_t i = 0; i < n && i < hits.size(); ++i) {
+        ef::Collider2D* c = hits[i];
+        if (!ef::IsValid(c)) continue;
+        Enemy* enemy = c->GetComponent<Enemy>();
+        if (!enemy) enemy = c->gameObject()->GetComponentInParent<Enemy>();
+        if (enemy && !visit(ctx, enemy)) break;
+    }
+    return static_cast<int>(n);
 }
 
 bool SkillEffector::IsInHitList(const Enemy* _enemy) const {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -78,7 +79,26 @@ public:
     static ef::Vector2 Normalize2(ef::Vector2 v);
     static void PlaySkillSound(Sounds _sound);
 
+    // Calls `visit(Enemy*)` for the monster of every collider in the circle on `layerMask`, in the
+    // query's stable order; a visit answering false ends the walk (a void visit never does). Hits may
+    // kill and return monsters while the walk runs, so it walks the count the query answered.
+    // Answers that count. Reuses a scratch buffer per nesting depth: nothing is allocated once warm.
+    template <class Visit>
+    static int ForEachEnemyInCircle(ef::Vector2 centre, float radius, int layerMask, Visit&& visit) {
+        using V = std::remove_reference_t<Visit>;
+        return ForEachEnemyInCircleImpl(centre, radius, layerMask, &visit, [](void* ctx, Enemy* e) {
+            if constexpr (std::is_void_v<decltype((*static_cast<V*>(ctx))(e))>) {
+                (*static_cast<V*>(ctx))(e);
+                return true;
+            } else {
+                return static_cast<bool>((*static_cast<V*>(ctx))(e));
+            }
+        });
+    }
+
 protected:
+    static int ForEachEnemyInCircleImpl(ef::Vector2 centre, float radius, int layerMask, void* ctx,
+                                        bool (*visit)(void*, Enemy*));
     // The base contact rule, for families that use it on other callbacks too (contact continues).
     void BaseContactRule(ef::Collider2D* other);
 };

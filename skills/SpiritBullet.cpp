@@ -1,6 +1,5 @@
 #include "skills/SpiritBullet.h"
 
-#include <vector>
 
 #include "app/SubUpdateManager.h"
 #include "engine/core/GameObject.h"
@@ -8,8 +7,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/physics/Physics2D.h"
 #include "skills/BaseSkill.h"
+#include "skills/SkillEffector.h"
 #include "skills/SkillManager.h"
 #include "stage/Enemy.h"
 
@@ -19,10 +18,6 @@ ef::Register<SpiritBullet> reg("SpiritBullet", [](auto& r) {
     r.Field("enemyLayerMask", &SpiritBullet::enemyLayerMask);
 });
 
-std::vector<ef::Collider2D*>& Scratch() {
-    static std::vector<ef::Collider2D*> v = [] { std::vector<ef::Collider2D*> s; s.reserve(64); return s; }();
-    return v;
-}
 } // namespace
 
 void SpiritBullet::Awake() { myTrans = transform(); }
@@ -73,16 +68,8 @@ void SpiritBullet::DrawTrajectory(float t, const std::array<ef::Vector2, 4>& _po
 
 void SpiritBullet::Explode() {
     const ef::Vector3 c = myTrans->position();
-    auto& hits = Scratch();
-    ef::Physics2D::OverlapCircleAll(ef::Vector2{c.x, c.y}, skillRange, enemyLayerMask, hits);
-    const std::size_t n = hits.size();
-    for (std::size_t i = 0; i < n && i < hits.size(); ++i) {
-        ef::Collider2D* col = hits[i];
-        if (!ef::IsValid(col)) continue;
-        Enemy* enemy = col->GetComponent<Enemy>();
-        if (!enemy) enemy = col->gameObject()->GetComponentInParent<Enemy>();
-        if (enemy) enemy->OnPlayerHit(playerDamage, isCritical);
-    }
+    SkillEffector::ForEachEnemyInCircle(ef::Vector2{c.x, c.y}, skillRange, enemyLayerMask,
+                                        [this](Enemy* enemy) { enemy->OnPlayerHit(playerDamage, isCritical); });
     isInit = false;
     addTime = 0;
     if (SkillManager* manager = SkillManager::TryGetInstance()) manager->ReturnSkillObject(gameObject(), POOL_NAME);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/MonsterInfo.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
@@ -147,8 +148,8 @@ ef::Vector2 AutoPlay::WantedDirection(const Player& hero) {
             continue;
         }
         monsterSpots_.push_back(at);
-        const bool isBoss = e->MonsterRank == "BOSS";
-        const float rankWeight = isBoss ? 5.f : e->MonsterRank == "ELITE" ? 2.f : 1.f;
+        const bool isBoss = e->MonsterRank == MonsterInfo::RANK_BOSS;
+        const float rankWeight = isBoss ? 5.f : e->MonsterRank == MonsterInfo::RANK_ELITE ? 2.f : 1.f;
         if (isBoss) {
             boss = e;
             bossAt = at;

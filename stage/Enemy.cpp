@@ -88,7 +88,7 @@ void Enemy::Init() {
     target = hero ? hero->transform() : nullptr;
     ClearDebuffs();
     if (!targetPlayer) targetPlayer = hero;
-    if (targetPlayer) maxHP = maxHP * (1 + targetPlayer->EHP_Ability);
+    if (targetPlayer) maxHP = maxHP * (1 + targetPlayer->ability.EHP);
     if (hitCollider) hitCollider->set_enabled(true);
     CurrentHp(maxHP);
 }
@@ -241,8 +241,8 @@ void Enemy::EnemyDie() {
     const ef::Vector3 p = tr ? tr->position() : transform()->position();
     if (props)
         if (Exp* gem = props->GetRandomPickExp(MonsterRank)) gem->transform()->set_position({p.x, p.y, 0});
-    if (MonsterRank == "BOSS") UIManager::Instance()->ShowPopup("InGameResult_Clear");
-    if (props && (MonsterRank == "ELITE" || MonsterRank == "BOSS"))
+    if (MonsterRank == MonsterInfo::RANK_BOSS) UIManager::Instance()->ShowPopup("InGameResult_Clear");
+    if (props && (MonsterRank == MonsterInfo::RANK_ELITE || MonsterRank == MonsterInfo::RANK_BOSS))
         if (DropBox* box = props->GetRandomBox()) box->transform()->set_position({p.x, p.y, 0});
     if (MonsterManager* monsters = MonsterManager::TryGetInstance(); monsters && monsters->monsterPool)
         monsters->monsterPool->ReturnParts(gameObject());

@@ -108,7 +108,7 @@ void MonsterManager::CreateEnemy(int _createCount) {
         if (std::find(spawnEnemyList.begin(), spawnEnemyList.end(), monster) == spawnEnemyList.end())
             spawnEnemyList.push_back(monster);
         monster->transform()->set_position(EnemyRandomPosition());
-        if (monster->MonsterRank == "BOSS") {
+        if (monster->MonsterRank == MonsterInfo::RANK_BOSS) {
             if (StageController* stage = StageController::TryGetInstance(); stage && stage->playerCamera)
                 stage->playerCamera->ChangeCameraType(CameraFollowType::BossFollow);
             BlockingPlayer(monster);
@@ -132,7 +132,7 @@ Enemy* MonsterManager::PickRandomEnemy() {
     if (!monster) return nullptr;
     monster->ApplyStat(*chosen);
     monster->Init();
-    if (monster->MonsterRank == "BOSS") {
+    if (monster->MonsterRank == MonsterInfo::RANK_BOSS) {
         chosen->UpdatePercnet(0);
         BossMonster = monster;
     }
@@ -179,7 +179,7 @@ void MonsterManager::SeparateCrowd() {
 void MonsterManager::AllMonsterKill() {
     // Copy: killing does not change the set now, but deaths later in the frame do.
     for (Enemy* e : std::vector<Enemy*>(spawnEnemyList))
-        if (ef::IsValid(e) && e->MonsterRank == "NORMAL") e->KillEnemy();
+        if (ef::IsValid(e) && e->MonsterRank == MonsterInfo::RANK_NORMAL) e->KillEnemy();
 }
 
 void MonsterManager::AllMonsterFreeze(float _endTime) {

@@ -82,7 +82,7 @@ TEST_F(FieldTest, GoldAddsItsWorthWithTheHerosBonusCutToAnInteger) {
     Gold* gold = props->GetParts<Gold>("Gold_Small");
     ASSERT_TRUE(gold);
     gold->getGold = 10;
-    hero->gold_Ability = 0.25f;
+    hero->ability.Gold = 0.25f;
     gold->transform()->set_position({1, 1, 0});
     const int before = StageController::Instance()->GetGold;
     gold->GetGold(hero);

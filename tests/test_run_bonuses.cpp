@@ -85,7 +85,7 @@ TEST_F(BonusTest, EveryLevelOfAHeroCardChangesTheHeroAsTheCardSays) {
 }
 
 TEST_F(BonusTest, RegenerationLearnedInTheRunHealsEverySecond) {
-    ASSERT_FLOAT_EQ(hero->hpRecovery_Ability, 0) << "no regeneration trait bought";
+    ASSERT_FLOAT_EQ(hero->ability.HpRecovery, 0) << "no regeneration trait bought";
     Pick("SKILL_HPRECOVERYUP");
     hero->CurrHP = 10;
     Run(3.5f);

@@ -81,9 +81,9 @@ TEST_F(HeroTest, AnEvolutionChoiceStillOpenKeepsTheExperienceWaiting) {
 }
 
 TEST_F(HeroTest, ExperienceBonusIsTruncatedAndTheLastLevelRowRepeats) {
-    hero->experience_Ability = 0.5f;
+    hero->ability.Experience = 0.5f;
     EXPECT_EQ(hero->CalculateGetExp(3), 4); // 4.5 cut to 4
-    hero->experience_Ability = 0;
+    hero->ability.Experience = 0;
     EXPECT_EQ(hero->CalculateGetExp(3), 3);
 
     int last = 0;
@@ -109,7 +109,7 @@ TEST_F(HeroTest, ContactDamageFollowsTheMonstersDebuff) {
         SCOPED_TRACE(c.what);
         hero->isInvincibilityTimerOn = false;
         hero->CurrHP = 100;
-        hero->damageReceived_Ability = c.received;
+        hero->ability.DamageReceived = c.received;
         Enemy* monster = MakeMonster(10);
         monster->isDebuffed = c.debuffed;
         monster->debuffType = c.type;
