@@ -180,4 +180,24 @@ describe('web build in a phone browser', () => {
                 `${result.from}..${result.to} monsters (screenshots in ${SHOTS})`);
     assert.ok(result.fps >= MIN_FPS, `${result.fps.toFixed(1)} fps is below ${MIN_FPS}`);
   });
+  test('the music and the line-break rules load (no fallback in the log)', async () => {
+    const faults = consoleLines.filter((l) => /ICU break rules are missing|can't load music|missing music/.test(l));
+    assert.deepEqual(faults, []);
+  });
+
+  test('Thai text on a Thai phone breaks between words', async () => {
+    const thai = await browser.newContext({ ...PHONE, locale: 'th-TH' });
+    const tab = await thai.newPage();
+    const said = [];
+    tab.on('console', (m) => said.push(`[${m.type()}] ${m.text()}`));
+    await tab.goto(`${base}/emberfield.html`);
+    await tab.waitForFunction(() => {
+      const m = window.Module;
+      return m && m.calledRun && JSON.parse(m.UTF8ToString(m._ef_state_dump())).scene === 'Tutorial';
+    }, null, { timeout: 120000 });
+    await sleep(3000);
+    await tab.screenshot({ path: join(SHOTS, 'thai.png') });
+    await thai.close();
+    assert.deepEqual(said.filter((l) => /ICU break rules are missing/.test(l)), []);
+  });
 });
