@@ -45,6 +45,7 @@ add_compile_options(
   -fexceptions                                   # the game catches parse, data and database errors
   -isystem "${CMAKE_SOURCE_DIR}/engine/platform/web/compat"   # <coroutine> for libc++ 13
   "SHELL:-include ${CMAKE_SOURCE_DIR}/engine/platform/web/compat/FloatCharconv.h"
+  "SHELL:-include ${CMAKE_SOURCE_DIR}/engine/platform/web/compat/NoPageSizeMacro.h"
   -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 # Debian's emcc links with node tools that find their modules (acorn) only through NODE_PATH.
