@@ -45,20 +45,23 @@ add_compile_options(
   -fexceptions                                   # the game catches parse, data and database errors
   -isystem "${CMAKE_SOURCE_DIR}/engine/platform/web/compat"   # <coroutine> for libc++ 13
   "SHELL:-include ${CMAKE_SOURCE_DIR}/engine/platform/web/compat/FloatCharconv.h"
+  "SHELL:-include ${CMAKE_SOURCE_DIR}/engine/platform/web/compat/NoPageSizeMacro.h"
   -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 # Debian's emcc links with node tools that find their modules (acorn) only through NODE_PATH.
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")
 
-# ICU for line breaking, from the cache, with the 210 KB data subset the page ships.
-pkg_check_modules(EF_WEB_ICU REQUIRED IMPORTED_TARGET icu-uc)
+# ICU (linked by CMakeLists.txt through icu-uc.pc, here the cache's) reads its break rules and the
+# Thai dictionary from the data subset the page ships.
 file(GLOB EF_WEB_ICU_DATA "${EF_WEB_DEPS}/share/emberfield/icudt*.dat")
+if(NOT EF_WEB_ICU_DATA)
+  message(FATAL_ERROR "No ICU data subset in ${EF_WEB_DEPS}/share/emberfield: run scripts/build-web-deps.sh")
+endif()
 
 function(ef_web_page)
   if(NOT TARGET emberfield)
     return()
   endif()
-  target_link_libraries(engine PUBLIC PkgConfig::EF_WEB_ICU)
   set_target_properties(emberfield PROPERTIES SUFFIX ".html")
   set(web "${CMAKE_SOURCE_DIR}/web")
   set(fonts "${EF_WEB_DEPS}/share/emberfield/fonts")

@@ -15,7 +15,7 @@ PRINT_PREFIX=0
 [ "${1:-}" = "--prefix" ] && PRINT_PREFIX=1
 
 # Toolchain and tools this build needs; installed the same way scripts/install-deps.sh does.
-PACKAGES=(emscripten ninja-build cmake dpkg-dev tcl chromium nlohmann-json3-dev fonts-dejavu-core fonts-nanum fonts-tlwg-garuda-ttf)
+PACKAGES=(emscripten icu-devtools ninja-build cmake dpkg-dev tcl chromium nlohmann-json3-dev fonts-dejavu-core fonts-nanum fonts-tlwg-garuda-ttf)
 
 # Source packages. Two are pinned because the newest .dsc of each is missing on the security mirror.
 SOURCES=(libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer freetype harfbuzz box2d sqlite3 icu
@@ -62,7 +62,7 @@ export NODE_PATH=/usr/share/nodejs
 # (sed, not head: head would close the pipe early, and pipefail would end the script.)
 emver="$(emcc --version 2>/dev/null | sed -n 1p)"
 # The cache is named after what decides its content: the source packages, the toolchain and the recipes.
-hash="$( { printf '%s\n' "${SOURCES[@]}"; echo "$emver"; sed -n '/^# >>> recipes/,/^# <<< recipes/p' "$0"; } |
+hash="$( { printf '%s\n' "${SOURCES[@]}"; echo "$emver"; sed -n '/^# >>> recipes/,/^# <<< recipes/p;/^# >>> step reuse/,/^# <<< step reuse/p' "$0"; } |
   sha256sum | cut -c1-16)"
 home="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
 root="${EMBERFIELD_WEB_DEPS:-${XDG_CACHE_HOME:-$home/.cache}/emberfield-web-deps}"
@@ -136,13 +136,14 @@ b_sdl2_image() {
   ninja -j"$1" && ninja install
 }
 b_sdl2_mixer() {
-  # The dfsg tarball has no stb_vorbis, so OGG stays off; the game ships WAV.
+  # OGG (the music) through the stb_vorbis decoder bundled with SDL_mixer: no libogg/libvorbis.
   mkdir -p "$B/mixer" && cd "$B/mixer"
   emcmake cmake "$(srcdir 'libsdl2-mixer-*')" "${CM[@]}" -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_VENDORED=OFF \
     -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_WAVE=ON \
     -DSDL2MIXER_FLAC=ON -DSDL2MIXER_FLAC_LIBFLAC=OFF -DSDL2MIXER_FLAC_DRFLAC=ON -DSDL2MIXER_MP3=ON \
     -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
-    -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2_DIR="$P/lib/cmake/SDL2"
+    -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2_DIR="$P/lib/cmake/SDL2"
+  grep -q 'OGG_USE_STB' build.ninja || { echo "SDL2_mixer was configured without stb_vorbis" >&2; return 1; }
   ninja -j"$1" && ninja install
 }
 b_box2d() {
@@ -176,17 +177,20 @@ b_icu() {
     --disable-tests --disable-samples --disable-extras --disable-icuio --disable-layoutex \
     --with-data-packaging=archive
   emmake make -j"$JOBS" && emmake make install
-  # Only line breaking is used: subset the prebuilt data package (Debian's source has no data
-  # sources for a filter file). --ignore-deps: root.res names break rules that are left out.
-  local dat; dat="$(ls "$icusrc"/data/in/icudt*l.dat | sed -n 1p)"
+}
+b_icu_data() {
+  # Only line and character breaking are used (with the Thai dictionary): subset the prebuilt data
+  # package with the host's icupkg (icu-devtools; Debian's source has no data sources for a filter
+  # file). --ignore-deps: root.res names break rules and dictionaries that are left out.
+  local dat; dat="$(ls "$(srcdir 'icu-*')"/source/data/in/icudt*l.dat | sed -n 1p)"
   local name; name="$(basename "$dat")"
   mkdir -p "$B/icu-data/x" && cd "$B/icu-data"
-  "$B/icu-host/bin/icupkg" -l "$dat" >all.txt
-  "$B/icu-host/bin/icupkg" -d x -x all.txt "$dat"
+  icupkg -l "$dat" >all.txt
+  icupkg -d x -x all.txt "$dat"
   printf '%s\n' brkitr/root.res brkitr/res_index.res brkitr/line.brk brkitr/line_normal.brk \
-    brkitr/line_loose.brk brkitr/thaidict.dict res_index.res >keep.txt
-  "$B/icu-host/bin/icupkg" -tl --ignore-deps -s x -a keep.txt new "$name"
-  cp "$name" "$P/share/emberfield/"
+    brkitr/line_loose.brk brkitr/char.brk brkitr/thaidict.dict res_index.res >keep.txt
+  icupkg -tl --ignore-deps -s x -a keep.txt new "$name"
+  mkdir -p "$P/share/emberfield" && cp "$name" "$P/share/emberfield/"
   rm -rf "$P"/share/icu/*/"$name"   # the full 31 MB package is not shipped
 }
 # <<< recipes
@@ -224,6 +228,57 @@ pc_files() {
 finish() { b_headers && pc_files; }
 # <<< light steps
 
+# >>> step reuse
+# Each library step has a key: its recipe, its source package, the toolchain and the keys of the
+# steps it builds on. A new cache starts from the newest complete one and reruns only the steps
+# whose key changed, so a changed recipe rebuilds that library and what links it, nothing else.
+declare -A STEP_DEPS=([sdl2]="" [sdl2_image]="sdl2" [sdl2_mixer]="sdl2" [zlib]="" [libpng]="zlib"
+  [freetype]="zlib libpng" [harfbuzz]="freetype" [sdl2_ttf]="sdl2 harfbuzz freetype" [box2d]=""
+  [sqlite]="" [icu]="" [icu_data]="icu")
+declare -A STEP_SOURCE=([sdl2]=libsdl2 [sdl2_image]=libsdl2-image [sdl2_mixer]=libsdl2-mixer
+  [zlib]="${SOURCES[10]}" [libpng]="${SOURCES[9]}" [freetype]=freetype [harfbuzz]=harfbuzz
+  [sdl2_ttf]=libsdl2-ttf [box2d]=box2d [sqlite]=sqlite3 [icu]=icu [icu_data]=icu)
+declare -A STEP_KEY=()
+step_key() {
+  local name="$1"
+  if [ -z "${STEP_KEY[$name]:-}" ]; then
+    local deps="" d
+    for d in ${STEP_DEPS[$name]}; do deps+="$d=$(step_key "$d") "; done
+    STEP_KEY[$name]="$( { echo "$emver"; echo "${STEP_SOURCE[$name]}"; grep '^CM=' "$0"; declare -f "b_$name"; echo "$deps"; } |
+      sha256sum | cut -c1-16)"
+  fi
+  echo "${STEP_KEY[$name]}"
+}
+step_done() { [ "$(cat "$cache/stamps/$1" 2>/dev/null)" = "$(step_key "$1")" ]; }
+# Runs a library step unless the cache already holds it with the same key.
+lib_step() {
+  local name="$1"; shift
+  if step_done "$name"; then log "$name reused"; return 0; fi
+  step "$name" "b_$name" "$@" && step_key "$name" >"$cache/stamps/$name"
+}
+# Copies the newest complete cache's libraries and the stamps that still hold. Install paths
+# inside text files (.pc, CMake configs, icu-config) are moved to the new folder.
+seed_from_previous() {
+  local prev
+  prev="$(ls -td "$root"/*/ 2>/dev/null | while read -r d; do d="${d%/}"
+    [ "$d" != "$cache" ] && [ -f "$d/complete" ] && [ -d "$d/stamps" ] && { echo "$d"; break; }; done)"
+  [ -n "$prev" ] || return 0
+  local name kept=0
+  for name in "${!STEP_DEPS[@]}"; do
+    [ "$(cat "$prev/stamps/$name" 2>/dev/null)" = "$(step_key "$name")" ] && { cp "$prev/stamps/$name" "$cache/stamps/"; kept=1; }
+  done
+  [ $kept -eq 1 ] || return 0
+  log "reusing unchanged libraries from $prev"
+  cp -a "$prev/prefix/." "$P/"
+  grep -rlI --null -F "$prev/prefix" "$P" | xargs -0 -r sed -i "s|$prev/prefix|$P|g"
+}
+# <<< step reuse
+
+if [ "${1:-}" = "--keys" ]; then   # the step keys of this script, as "step key" lines
+  for name in "${!STEP_DEPS[@]}"; do echo "$name $(step_key "$name")"; done | sort
+  exit 0
+fi
+
 if [ -f "$cache/complete" ]; then
   finish >/dev/null 2>&1 || { echo "web-deps: finishing $P failed" >&2; exit 1; }
   [ $PRINT_PREFIX -eq 1 ] && echo "$P"
@@ -231,26 +286,32 @@ if [ -f "$cache/complete" ]; then
 fi
 
 # A folder without the completion mark is a broken or interrupted build: start it again.
-log "building web libraries into $cache (5 to 20 minutes, by cores and load)"
+log "building web libraries into $cache (5 to 20 minutes, by cores and load, when nothing is reused)"
 start=$SECONDS
 rm -rf "$cache"
-mkdir -p "$cache" "$P/include" "$P/lib/pkgconfig" "$P/share/emberfield"
+mkdir -p "$cache/stamps" "$P/include" "$P/lib/pkgconfig" "$P/share/emberfield"
 mkdir -p "$SRC" "$B" "$LOGS"
+seed_from_previous
 
-log "fetching source packages"
-( cd "$SRC" && apt-get source -q "${SOURCES[@]}" >"$LOGS/sources.log" 2>&1 ) || {
-  echo "apt-get source failed; see $LOGS/sources.log" >&2; tail -20 "$LOGS/sources.log" >&2; exit 1; }
+needed=()
+for name in "${!STEP_DEPS[@]}"; do step_done "$name" || needed+=("${STEP_SOURCE[$name]}"); done
+[ ${#needed[@]} -gt 0 ] && mapfile -t needed < <(printf '%s\n' "${needed[@]}" | sort -u)
+if [ ${#needed[@]} -gt 0 ]; then
+  log "fetching source packages: ${needed[*]}"
+  ( cd "$SRC" && apt-get source -q "${needed[@]}" >"$LOGS/sources.log" 2>&1 ) || {
+    echo "apt-get source failed; see $LOGS/sources.log" >&2; tail -20 "$LOGS/sources.log" >&2; exit 1; }
+fi
 
 # SDL2's configure is slow and single-threaded: run the SDL chain beside the others.
 (
-  step sdl2 b_sdl2 2 && step sdl2_image b_sdl2_image 2 && step sdl2_mixer b_sdl2_mixer 2
+  lib_step sdl2 2 && lib_step sdl2_image 2 && lib_step sdl2_mixer 2
 ) &
 sdl_pid=$!
 ok=1
-step zlib b_zlib && step libpng b_libpng && step freetype b_freetype &&
-  step harfbuzz b_harfbuzz && step box2d b_box2d && step sqlite b_sqlite && step icu b_icu || ok=0
+lib_step zlib && lib_step libpng && lib_step freetype &&
+  lib_step harfbuzz && lib_step box2d && lib_step sqlite && lib_step icu && lib_step icu_data || ok=0
 wait $sdl_pid || ok=0
-[ $ok -eq 1 ] && step sdl2_ttf b_sdl2_ttf "$JOBS" && step finish finish || ok=0
+[ $ok -eq 1 ] && lib_step sdl2_ttf "$JOBS" && step finish finish || ok=0
 if [ $ok -ne 1 ]; then
   echo "web-deps: build failed; logs in $LOGS (the cache is rebuilt on the next run)" >&2
   exit 1
