@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Generates Emberfield's data tables (assets/Data/**) and cross-checks them.
 
-Usage: gen_content.py OUT_DIR   (OUT_DIR is assets/Data)
+Usage: gen_content.py OUT_DIR [--effectors]   (OUT_DIR is assets/Data)
+
+Only OUT_DIR is written. --effectors prints which effector class each skill template uses.
 """
 import json
 import math
@@ -11,7 +13,13 @@ from collections import OrderedDict
 
 from texts import (SYSTEM, HEROES, SKILLS, ABILITIES, STAGES, TUTORIAL, STAT_PHRASES, STAGE_NAME_TEXT)
 
-OUT = sys.argv[1] if len(sys.argv) > 1 else "out"
+_args = [a for a in sys.argv[1:] if not a.startswith("--")]
+_flags = {a for a in sys.argv[1:] if a.startswith("--")}
+if len(_args) != 1 or not _flags <= {"--effectors"}:
+    sys.stderr.write("usage: gen_content.py OUT_DIR [--effectors]   (OUT_DIR is assets/Data)\n")
+    sys.exit(2)
+OUT = _args[0]
+PRINT_EFFECTORS = "--effectors" in _flags
 
 # ---------------------------------------------------------------------------------------------
 # Localisation registry
@@ -819,9 +827,8 @@ write("LocalizeTable", loc_rows)
 for sid, sd in stage_files.items():
     write("Stage/" + sid, sd)
 
-# Summary for the developer note.
-with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "effectors.txt"), "w") as f:
+if PRINT_EFFECTORS:
     for prefab, cls in EFFECTOR.items():
-        f.write("%s %s\n" % (prefab, cls))
+        print("%s %s" % (prefab, cls))
 print("skills %d, stats %d, texts %d, monsters %d, stages %d" % (len(skill_rows), len(stats), len(texts),
                                                                    len(monster_rows), len(stage_files)))
