@@ -1,7 +1,8 @@
 #!/bin/sh
 # Plays every stage with the autoplay bot for fixed seeds and writes one state dump per run, so a
 # refactoring can be checked for unchanged behaviour: run it before and after, then `diff -r` the two
-# folders.  Usage: scripts/state-dumps.sh OUT_DIR [SECONDS] [BINARY]
+# folders.  The account id is drawn fresh for every data folder, so it is blanked out of the dumps.
+# Usage: scripts/state-dumps.sh OUT_DIR [SECONDS] [BINARY]
 set -eu
 out=${1:?usage: scripts/state-dumps.sh OUT_DIR [SECONDS] [BINARY]}
 seconds=${2:-120}
@@ -22,5 +23,8 @@ for stage in $stages; do
 done
 status=0
 for pid in $pids; do wait "$pid" || status=1; done
+for f in "$out"/*.json; do
+  sed -i 's/"qxid": "[^"]*"/"qxid": "(new for each data folder)"/' "$f"
+done
 echo "state dumps in $out"
 exit $status
