@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -327,9 +328,18 @@ std::string GenerateText(int length) {
 }
 
 std::string DamagedBackupKey(std::string_view key) {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    // Two texts kept aside in the same millisecond (a damaged document, then a repair of its rebuilt
+    // copy) must not share a name, or the second would overwrite the first. Each name takes a later
+    // millisecond than the one before, so names are unique and sort in the order they were kept.
+    static std::atomic<std::int64_t> lastIssued{0};
+    std::int64_t epochMillis = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::system_clock::now().time_since_epoch()).count();
+    std::int64_t previous = lastIssued.load();
+    do {
+        epochMillis = std::max(epochMillis, previous + 1);
+    } while (!lastIssued.compare_exchange_weak(previous, epochMillis));
+    const std::time_t seconds = static_cast<std::time_t>(epochMillis / 1000);
+    const auto millis = epochMillis % 1000;
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char stamp[32];

@@ -251,5 +251,16 @@ TEST_F(SaveRecoveryTest, AKilledPurchaseNeverLosesTheGold) {
     }
 }
 
+TEST(SaveBackupNames, TextsKeptAsideInOneBurstNeverShareAName) {
+    // A damaged document and a repair of its rebuilt copy are kept within the same millisecond; a
+    // shared name would let the second overwrite the first.
+    std::vector<std::string> names;
+    for (int i = 0; i < 200; ++i) names.push_back(SaveDocuments::DamagedBackupKey(SaveDocuments::INFO_KEY));
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        EXPECT_LT(names[i - 1], names[i]) << "kept in this order, so the names must sort in it";
+        EXPECT_EQ(names[i].rfind(std::string(SaveDocuments::INFO_KEY) + "_damaged_", 0), 0u) << names[i];
+    }
+}
+
 } // namespace
 } // namespace progress_test
