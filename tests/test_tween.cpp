@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/Engine.h"
+#include "engine/ui/UITweens.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UISprite.h"
 

@@ -18,6 +18,7 @@
 #include "engine/ui/UIGrid.h"
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UIPanel.h"
+#include "engine/ui/UIRenderer.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UIScrollView.h"
 #include "engine/ui/UISprite.h"
@@ -401,7 +402,7 @@ TEST_F(UIWidgetTest, ScrollViewDragsItsContentAndKeepsTheClipInPlace) {
     Mouse({0, 120}, false, true);
     EXPECT_NEAR(view->transform()->localPosition().y, 120, 1e-3);
     EXPECT_NEAR(panel->clipOffset.y, -120, 1e-3);
-    const Rect clip = ui->BuildDrawList().panels.back().clip;
+    const Rect clip = UIRenderer::Get().ListFor(*ui).panels.back().clip;
     EXPECT_NEAR(clip.y, -100, 1e-3);
     EXPECT_NEAR(clip.height, 200, 1e-3);
     EXPECT_TRUE(root->GetComponent<ClickLog>()->calls.empty()) << "a drag is not a click";

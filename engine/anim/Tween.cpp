@@ -6,14 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/FrameHooks.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/platform/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/ui/UIPanel.h"
-#include "engine/ui/UIWidget.h"
 
 namespace ef {
 
@@ -31,7 +29,7 @@ namespace {
 
 enum class Kind : std::uint8_t {
     Move, MoveX, MoveY, LocalMove, LocalMoveX, LocalMoveY, Scale, RotateZ,
-    WidgetAlpha, WidgetColor, PanelAlpha, SpriteAlpha, SpriteColor, OrthoSize, FloatFn, VectorFn
+    SpriteAlpha, SpriteColor, OrthoSize, FloatFn, VectorFn, ColorFn
 };
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
@@ -124,6 +122,8 @@ struct Record {
     std::function<void(float)> setF;
     std::function<Vector3()> getV;
     std::function<void(Vector3)> setV;
+    std::function<Color()> getC;
+    std::function<void(Color)> setC;
     std::function<void()> onComplete, onUpdate;
 };
 
@@ -184,6 +184,8 @@ void Release(std::uint32_t index) {
     r.setF = nullptr;
     r.getV = nullptr;
     r.setV = nullptr;
+    r.getC = nullptr;
+    r.setC = nullptr;
     r.onComplete = nullptr;
     r.onUpdate = nullptr;
     r.curve.keys.clear();
@@ -198,14 +200,12 @@ void Capture(Record& r) {
     case Kind::LocalMove: case Kind::LocalMoveX: case Kind::LocalMoveY: r.from = static_cast<Transform*>(r.target)->localPosition(); break;
     case Kind::Scale: r.from = static_cast<Transform*>(r.target)->localScale(); break;
     case Kind::RotateZ: r.from = static_cast<Transform*>(r.target)->localEulerAngles(); break;
-    case Kind::WidgetAlpha: r.from.x = static_cast<UIWidget*>(r.target)->color.a; break;
-    case Kind::WidgetColor: r.fromC = static_cast<UIWidget*>(r.target)->color; break;
-    case Kind::PanelAlpha: r.from.x = static_cast<UIPanel*>(r.target)->alpha; break;
     case Kind::SpriteAlpha: r.from.x = static_cast<SpriteRenderer*>(r.target)->color.a; break;
     case Kind::SpriteColor: r.fromC = static_cast<SpriteRenderer*>(r.target)->color; break;
     case Kind::OrthoSize: r.from.x = static_cast<Camera*>(r.target)->orthographicSize; break;
     case Kind::FloatFn: if (r.getF) r.from.x = r.getF(); break;
     case Kind::VectorFn: if (r.getV) r.from = r.getV(); break;
+    case Kind::ColorFn: if (r.getC) r.fromC = r.getC(); break;
     }
 }
 
@@ -222,14 +222,12 @@ void Apply(Record& r, float e) {
     case Kind::LocalMoveY: { auto* t = static_cast<Transform*>(r.target); Vector3 p = t->localPosition(); p.y = v.y; t->set_localPosition(p); break; }
     case Kind::Scale: static_cast<Transform*>(r.target)->set_localScale(v); break;
     case Kind::RotateZ: { auto* t = static_cast<Transform*>(r.target); Vector3 a = t->localEulerAngles(); a.z = v.z; t->set_localEulerAngles(a); break; }
-    case Kind::WidgetAlpha: static_cast<UIWidget*>(r.target)->color.a = v.x; break;
-    case Kind::WidgetColor: static_cast<UIWidget*>(r.target)->color = Color::Lerp(r.fromC, r.toC, e); break;
-    case Kind::PanelAlpha: static_cast<UIPanel*>(r.target)->alpha = v.x; break;
     case Kind::SpriteAlpha: static_cast<SpriteRenderer*>(r.target)->color.a = v.x; break;
     case Kind::SpriteColor: static_cast<SpriteRenderer*>(r.target)->color = Color::Lerp(r.fromC, r.toC, e); break;
     case Kind::OrthoSize: static_cast<Camera*>(r.target)->orthographicSize = v.x; break;
     case Kind::FloatFn: if (r.setF) r.setF(Lerp(r.from.x, r.to.x, e)); break;
     case Kind::VectorFn: if (r.setV) r.setV(v); break;
+    case Kind::ColorFn: if (r.setC) r.setC(Color::Lerp(r.fromC, r.toC, e)); break;
     }
 }
 
@@ -260,6 +258,7 @@ float Progress(const Record& r, float local, bool& done) {
 }
 
 Tween Make(Kind kind, void* target, const Object* owner, float duration, std::uint32_t* outIndex = nullptr) {
+    TweenManager::EnsureHooks();
     Pool& p = P();
     std::uint32_t index;
     if (!p.freeList.empty()) {
@@ -400,9 +399,6 @@ Tween DOScale(Transform* t, Vector3 to, float d) { return TransformTween(Kind::S
 Tween DOScale(Transform* t, float to, float d) { return TransformTween(Kind::Scale, t, {to, to, to}, d); }
 Tween DOLocalRotateZ(Transform* t, float to, float d) { return TransformTween(Kind::RotateZ, t, {0, 0, to}, d); }
 
-Tween DOFade(UIWidget* w, float to, float d) { return IsValid(w) ? ScalarTween(Kind::WidgetAlpha, w, w, to, d) : Tween{}; }
-Tween DOFade(UIPanel* p, float to, float d) { return IsValid(p) ? ScalarTween(Kind::PanelAlpha, p, p, to, d) : Tween{}; }
-Tween DOColor(UIWidget* w, Color to, float d) { return IsValid(w) ? ColorTween(Kind::WidgetColor, w, w, to, d) : Tween{}; }
 Tween DOFade(SpriteRenderer* r, float to, float d) { return IsValid(r) ? ScalarTween(Kind::SpriteAlpha, r, r, to, d) : Tween{}; }
 Tween DOColor(SpriteRenderer* r, Color to, float d) { return IsValid(r) ? ColorTween(Kind::SpriteColor, r, r, to, d) : Tween{}; }
 Tween DOOrthoSize(Camera* c, float to, float d) { return IsValid(c) ? ScalarTween(Kind::OrthoSize, c, c, to, d) : Tween{}; }
@@ -424,6 +420,16 @@ Tween DOTo(std::function<Vector3()> getter, std::function<void(Vector3)> setter,
     r.getV = std::move(getter);
     r.setV = std::move(setter);
     r.to = to;
+    return tw;
+}
+
+Tween DOTo(std::function<Color()> getter, std::function<void(Color)> setter, Color to, float d) {
+    std::uint32_t i;
+    Tween tw = Make(Kind::ColorFn, nullptr, nullptr, d, &i);
+    Record& r = P().records[i];
+    r.getC = std::move(getter);
+    r.setC = std::move(setter);
+    r.toC = to;
     return tw;
 }
 
@@ -505,10 +511,19 @@ void TweenManager::Clear() {
 }
 
 namespace {
-EngineModule tweenModule("tweens", [](Engine& e) {
-    e.AddHook(Phase::Tweens, 0, [] { TweenManager::Tick(Time::deltaTime(), Time::unscaledDeltaTime()); });
-    e.AddHook(Phase::Shutdown, 0, [] { TweenManager::Clear(); });
-});
+bool hooksInstalled = false;
+
+FrameModule tweenModule("tweens", [] { TweenManager::EnsureHooks(); });
 } // namespace
+
+void TweenManager::EnsureHooks() {
+    if (hooksInstalled) return;
+    hooksInstalled = true;
+    FrameHooks::Add(Phase::Tweens, 0, [] { TweenManager::Tick(Time::deltaTime(), Time::unscaledDeltaTime()); });
+    FrameHooks::Add(Phase::Shutdown, 0, [] {
+        TweenManager::Clear();
+        hooksInstalled = false; // the shutdown drops every hook; the next start or tween adds them again
+    });
+}
 
 } // namespace ef
