@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,10 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/Engine.h"
-#include "engine/ui/UITweens.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UIPanel.h"
 #include "engine/ui/UISprite.h"
+#include "engine/ui/UITweens.h"
 
 using namespace ef;
 
@@ -166,6 +168,61 @@ TEST_F(TweenTest, TweensDieWithTheirTargetAndCanBeKilled) {
     DOScale(other->transform(), 2, 1);
     EXPECT_EQ(DOKill(other->transform()), 2);
     EXPECT_EQ(TweenManager::ActiveCount(), 0);
+}
+
+template <class T>
+T* Own(GameObject* g) {
+    T* c = g->GetComponent<T>();
+    return c ? c : g->AddComponent<T>();
+}
+
+// The widget and panel tweens start from the value they find, belong to their widget or panel (a kill
+// by it stops them) and end silently with it.
+TEST_F(TweenTest, WidgetAndPanelTweensMoveTheirValueAndBelongToTheirTarget) {
+    struct Case {
+        const char* name;
+        std::function<Tween(GameObject*)> start;       // from 0.2 (alpha) or black (colour) towards 1 / white
+        std::function<float(GameObject*)> read;
+        std::function<const Object*(GameObject*)> owner;
+    };
+    const Case cases[] = {
+        {"widget alpha",
+         [](GameObject* g) { auto* w = Own<UISprite>(g); w->set_alpha(0.2f); return DOFade(w, 1, 1); },
+         [](GameObject* g) { return g->GetComponent<UISprite>()->alpha(); },
+         [](GameObject* g) -> const Object* { return g->GetComponent<UISprite>(); }},
+        {"panel alpha",
+         [](GameObject* g) { auto* p = Own<UIPanel>(g); p->alpha = 0.2f; return DOFade(p, 1, 1); },
+         [](GameObject* g) { return g->GetComponent<UIPanel>()->alpha; },
+         [](GameObject* g) -> const Object* { return g->GetComponent<UIPanel>(); }},
+        {"widget colour",
+         [](GameObject* g) {
+             auto* w = Own<UISprite>(g);
+             w->color = {0.2f, 0.2f, 0.2f, 0.2f};
+             return DOColor(w, Color::white(), 1);
+         },
+         [](GameObject* g) { return g->GetComponent<UISprite>()->color.g; },
+         [](GameObject* g) -> const Object* { return g->GetComponent<UISprite>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* g = World::Get().CreateGameObject(c.name);
+        int completed = 0;
+        c.start(g).SetEase(Ease::Linear).OnComplete([&] { ++completed; });
+        Run(0.5f);
+        EXPECT_NEAR(c.read(g), 0.6f, 1e-3);
+        Run(0.5f);
+        EXPECT_NEAR(c.read(g), 1.f, 1e-5);
+        EXPECT_EQ(completed, 1);
+
+        c.start(g);
+        EXPECT_EQ(DOKill(c.owner(g)), 1);
+        c.start(g).OnComplete([&] { ++completed; });
+        Run(0.25f);
+        World::Get().DestroyImmediate(g);
+        Run(1.f);
+        EXPECT_EQ(completed, 1) << "ended silently with its target";
+        EXPECT_EQ(TweenManager::ActiveCount(), 0);
+    }
 }
 
 TEST_F(TweenTest, YoyoLoopsReturnAndRecordsAreReused) {

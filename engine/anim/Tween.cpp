@@ -403,34 +403,34 @@ Tween DOFade(SpriteRenderer* r, float to, float d) { return IsValid(r) ? ScalarT
 Tween DOColor(SpriteRenderer* r, Color to, float d) { return IsValid(r) ? ColorTween(Kind::SpriteColor, r, r, to, d) : Tween{}; }
 Tween DOOrthoSize(Camera* c, float to, float d) { return IsValid(c) ? ScalarTween(Kind::OrthoSize, c, c, to, d) : Tween{}; }
 
-Tween DOTo(std::function<float()> getter, std::function<void(float)> setter, float to, float d) {
+namespace {
+// A getter-and-setter tween: the record's accessors for the value type.
+template <class V>
+Tween AccessorTween(Kind kind, std::function<V()> getter, std::function<void(V)> setter, V to, float d,
+                    std::function<V()> Record::*get, std::function<void(V)> Record::*set, void (*store)(Record&, V)) {
     std::uint32_t i;
-    Tween tw = Make(Kind::FloatFn, nullptr, nullptr, d, &i);
+    Tween tw = Make(kind, nullptr, nullptr, d, &i);
     Record& r = P().records[i];
-    r.getF = std::move(getter);
-    r.setF = std::move(setter);
-    r.to = {to, 0, 0};
+    r.*get = std::move(getter);
+    r.*set = std::move(setter);
+    store(r, to);
     return tw;
+}
+} // namespace
+
+Tween DOTo(std::function<float()> getter, std::function<void(float)> setter, float to, float d) {
+    return AccessorTween<float>(Kind::FloatFn, std::move(getter), std::move(setter), to, d, &Record::getF, &Record::setF,
+                                [](Record& r, float v) { r.to = {v, 0, 0}; });
 }
 
 Tween DOTo(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 to, float d) {
-    std::uint32_t i;
-    Tween tw = Make(Kind::VectorFn, nullptr, nullptr, d, &i);
-    Record& r = P().records[i];
-    r.getV = std::move(getter);
-    r.setV = std::move(setter);
-    r.to = to;
-    return tw;
+    return AccessorTween<Vector3>(Kind::VectorFn, std::move(getter), std::move(setter), to, d, &Record::getV, &Record::setV,
+                                  [](Record& r, Vector3 v) { r.to = v; });
 }
 
 Tween DOTo(std::function<Color()> getter, std::function<void(Color)> setter, Color to, float d) {
-    std::uint32_t i;
-    Tween tw = Make(Kind::ColorFn, nullptr, nullptr, d, &i);
-    Record& r = P().records[i];
-    r.getC = std::move(getter);
-    r.setC = std::move(setter);
-    r.toC = to;
-    return tw;
+    return AccessorTween<Color>(Kind::ColorFn, std::move(getter), std::move(setter), to, d, &Record::getC, &Record::setC,
+                                [](Record& r, Color v) { r.toC = v; });
 }
 
 Tween DOVirtualFloat(float from, float to, float d, std::function<void(float)> onValue) {
