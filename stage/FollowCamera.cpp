@@ -95,13 +95,15 @@ void FollowCamera::BossArrivalEndEvent() {
         heroPoint = {h.x, h.y, -10};
     }
     StopCameraTweens();
-    // Both run side by side and end in the same frame; the move's completion sets the follow size, and
-    // the wide boss framing wins over it whichever of the two finishes first.
+    // Both run side by side and end in the same frame. The move's completion switches back to following,
+    // which sets the follow size; the size tween's end, the wide boss framing, wins over it whichever
+    // of the two the frame happens to step first.
     moveTween_ = ef::DOMove(tr, heroPoint, RETURN_SECONDS).SetEase(ef::Ease::OutSine).SetUpdate(true).OnComplete([this] {
         EventManager::Instance()->InvokeEvent(EventNames::CHANGE_PLAYER_CAMERAMODE);
         CurrentFollowType = CameraFollowType::PlayerFollow;
         CameraChangeEvent();
-        if (!sizeTween_.IsActive() && GameCamera) GameCamera->orthographicSize = BOSS_CAMERA_SIZE;
+        sizeTween_.Kill();
+        if (GameCamera) GameCamera->orthographicSize = BOSS_CAMERA_SIZE;
     });
     sizeTween_ = ef::DOOrthoSize(GameCamera, BOSS_CAMERA_SIZE, RETURN_SECONDS).SetEase(ef::Ease::InSine).SetUpdate(true);
 }
