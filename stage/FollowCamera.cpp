@@ -106,6 +106,11 @@ void FollowCamera::BossArrivalEndEvent() {
         if (GameCamera) GameCamera->orthographicSize = BOSS_CAMERA_SIZE;
     });
     sizeTween_ = ef::DOOrthoSize(GameCamera, BOSS_CAMERA_SIZE, RETURN_SECONDS).SetEase(ef::Ease::InSine).SetUpdate(true);
+    // The warning closes at the end of a frame, after its tween step: the return takes that frame's
+    // time at once, so it ends (and the game resumes) in the same frame as it always has.
+    const float frame = ef::Time::unscaledDeltaTime();
+    moveTween_.Advance(frame);
+    sizeTween_.Advance(frame);
 }
 
 void FollowCamera::StopCameraTweens() {

@@ -225,6 +225,26 @@ TEST_F(TweenTest, WidgetAndPanelTweensMoveTheirValueAndBelongToTheirTarget) {
     }
 }
 
+// A tween started after the frame's tween step can take the frame's time at once; the step counts
+// for that frame, so the frame's tick (when still to come) does not move it again.
+TEST_F(TweenTest, AdvanceStepsNowAndStandsForThisFramesStep) {
+    int completed = 0;
+    Tween a = DOLocalMoveX(t, 10, 1).SetEase(Ease::Linear).SetUpdate(true).OnComplete([&] { ++completed; });
+    a.Advance(0.25f);
+    EXPECT_NEAR(t->localPosition().x, 2.5f, 1e-4);
+    TweenManager::Tick(0.25f, 0.25f); // the same frame
+    EXPECT_NEAR(t->localPosition().x, 2.5f, 1e-4);
+    Time::BeginFrame(0.25f);
+    TweenManager::Tick(0.25f, 0.25f); // the next one
+    EXPECT_NEAR(t->localPosition().x, 5.f, 1e-4);
+    a.Advance(0.5f);
+    EXPECT_NEAR(t->localPosition().x, 10.f, 1e-4);
+    EXPECT_EQ(completed, 1);
+    EXPECT_FALSE(a.IsActive());
+    a.Advance(1.f); // a finished tween's handle does nothing
+    EXPECT_EQ(completed, 1);
+}
+
 TEST_F(TweenTest, YoyoLoopsReturnAndRecordsAreReused) {
     DOLocalMoveX(t, 10, 0.5f).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo);
     Run(0.75f);

@@ -33,6 +33,7 @@ enum class Kind : std::uint8_t {
 };
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+constexpr std::uint64_t kNoFrame = ~std::uint64_t{0};
 
 // Owner -> its newest tween, so that killing an object's tweens does not walk every tween.
 // Open addressing over pointer keys; deletion shifts the cluster back, so no tombstones pile up.
@@ -105,6 +106,7 @@ private:
 struct Record {
     std::uint32_t generation = 1;
     std::uint64_t serial = 0; // start order, which a reused slot does not keep
+    std::uint64_t advancedInFrame = kNoFrame; // Advance took this frame's step already
     bool active = false, started = false, unscaled = false, paused = false, skipTick = false, useCurve = false;
     Kind kind = Kind::FloatFn;
     Ease ease = Ease::OutQuad;
@@ -271,6 +273,7 @@ Tween Make(Kind kind, void* target, const Object* owner, float duration, std::ui
     Record& r = p.records[index];
     r.active = true;
     r.serial = ++p.nextSerial;
+    r.advancedInFrame = kNoFrame;
     r.started = r.unscaled = r.paused = r.useCurve = false;
     r.skipTick = p.ticking;
     r.kind = kind;
@@ -460,32 +463,49 @@ int DOKill(const Object* target, bool complete) {
 
 // The frame step ----------------------------------------------------------------------------------------
 
+namespace {
+// One step of a live tween by `seconds` of its own clock: value, update callback, completion.
+void Step(std::uint32_t i, float seconds) {
+    Record& r = P().records[i];
+    if (r.token && !r.token->alive) { Release(i); return; } // died with its target
+    if (r.paused) return;
+    r.elapsed += seconds;
+    if (r.elapsed < r.delay) return;
+    if (!r.started) {
+        Capture(r);
+        r.started = true;
+    }
+    bool done = false;
+    const float t = Progress(r, r.elapsed - r.delay, done);
+    Apply(r, Eased(r, t));
+    const std::uint32_t gen = r.generation;
+    if (r.onUpdate) r.onUpdate();
+    if (!r.active || r.generation != gen) return; // killed by its own callback
+    if (done) {
+        std::function<void()> cb = std::move(r.onComplete);
+        Release(i);
+        if (cb) cb();
+    }
+}
+} // namespace
+
+Tween& Tween::Advance(float seconds) {
+    if (Record* r = Get(index_, generation_)) {
+        r->advancedInFrame = Time::frameCount();
+        Step(index_, std::max(0.f, seconds));
+    }
+    return *this;
+}
+
 void TweenManager::Tick(float dt, float udt) {
     Pool& p = P();
     p.ticking = true;
+    const std::uint64_t frame = Time::frameCount();
     const std::size_t count = p.records.size();
     for (std::uint32_t i = 0; i < count; ++i) {
         Record& r = p.records[i];
-        if (!r.active || r.skipTick) continue;
-        if (r.token && !r.token->alive) { Release(i); continue; } // died with its target
-        if (r.paused) continue;
-        r.elapsed += r.unscaled ? udt : dt;
-        if (r.elapsed < r.delay) continue;
-        if (!r.started) {
-            Capture(r);
-            r.started = true;
-        }
-        bool done = false;
-        const float t = Progress(r, r.elapsed - r.delay, done);
-        Apply(r, Eased(r, t));
-        const std::uint32_t gen = r.generation;
-        if (r.onUpdate) r.onUpdate();
-        if (!r.active || r.generation != gen) continue; // killed by its own callback
-        if (done) {
-            std::function<void()> cb = std::move(r.onComplete);
-            Release(i);
-            if (cb) cb();
-        }
+        if (!r.active || r.skipTick || r.advancedInFrame == frame) continue;
+        Step(i, r.unscaled ? udt : dt);
     }
     for (Record& r : p.records) r.skipTick = false;
     p.ticking = false;

@@ -47,6 +47,10 @@ public:
     // Ties the tween's life to an object (for DOTo tweens whose setter reaches into one).
     Tween& SetLink(const Object* owner);
 
+    // Steps the tween by `seconds` of its own clock now, as a frame's tick does (callbacks included),
+    // and counts as this frame's step: the frame's tick, if still to come, leaves the tween alone.
+    // A tween started after the frame's tween step can so take the frame's time at once.
+    Tween& Advance(float seconds);
     // Stops now; with `complete` the target jumps to the end and the completion callback runs.
     void Kill(bool complete = false);
     void Complete() { Kill(true); }

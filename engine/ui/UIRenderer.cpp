@@ -46,8 +46,9 @@ void ComputeClip(const UIRoot& root, UIPanelItem& item, const UIPanelItem& paren
 } // namespace
 
 UIRenderer& UIRenderer::Get() {
-    static UIRenderer renderer;
-    return renderer;
+    // Never destroyed: roots that outlive the static objects (the world's, at exit) still forget theirs.
+    static UIRenderer* renderer = new UIRenderer;
+    return *renderer;
 }
 
 UIRenderer::Entry& UIRenderer::EntryFor(const UIRoot& root) {

@@ -1,8 +1,8 @@
 #pragma once
 // The top of a widget tree: finds objects in it and converts between its coordinates (drawing and
-// the drawing order are engine/ui/UIRenderer's). The layout is designed for a 720 x 1280 portrait screen; the root scales
-// it to fit inside the real screen (the whole design stays visible, the longer side gets extra room)
-// and centres it.
+// the drawing order are engine/ui/UIRenderer's). The layout is designed for a 720 x 1280 portrait
+// screen; the root scales it to fit inside the real screen (the whole design stays visible, the
+// longer side gets extra room) and centres it.
 //
 // Coordinate systems:
 //   design  - the root's local units: design pixels, origin at the screen centre, y up. The design
