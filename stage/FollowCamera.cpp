@@ -85,6 +85,7 @@ void FollowCamera::CameraChangeEvent() {
     moveTween_ = ef::DOMove(tr, bossPoint, BOSS_PAN_SECONDS).SetEase(ef::Ease::OutSine).SetUpdate(true).OnComplete([this] {
         sizeTween_ = ef::DOOrthoSize(GameCamera, BOSS_ZOOM_SIZE, BOSS_ZOOM_SECONDS).SetEase(ef::Ease::OutSine).SetUpdate(true);
     });
+    TakeThisFrame(moveTween_);
 }
 
 void FollowCamera::BossArrivalEndEvent() {
@@ -106,12 +107,14 @@ void FollowCamera::BossArrivalEndEvent() {
         if (GameCamera) GameCamera->orthographicSize = BOSS_CAMERA_SIZE;
     });
     sizeTween_ = ef::DOOrthoSize(GameCamera, BOSS_CAMERA_SIZE, RETURN_SECONDS).SetEase(ef::Ease::InSine).SetUpdate(true);
-    // The warning closes at the end of a frame, after its tween step: the return takes that frame's
-    // time at once, so it ends (and the game resumes) in the same frame as it always has.
-    const float frame = ef::Time::unscaledDeltaTime();
-    moveTween_.Advance(frame);
-    sizeTween_.Advance(frame);
+    TakeThisFrame(moveTween_);
+    TakeThisFrame(sizeTween_);
 }
+
+// A sequence takes its first step in the frame it starts in, wherever in the frame that is (the boss
+// arrives during the updates, the warning closes at the end of the frame): what runs later in the
+// frame sees the camera already on its way, and the sequence ends in the frame it always has.
+void FollowCamera::TakeThisFrame(ef::Tween& tween) { tween.Advance(ef::Time::unscaledDeltaTime()); }
 
 void FollowCamera::StopCameraTweens() {
     moveTween_.Kill();

@@ -49,5 +49,6 @@ public:
 
 private:
     void StopCameraTweens();
+    static void TakeThisFrame(ef::Tween& tween);
     ef::Tween moveTween_, sizeTween_;  // the boss sequence's, on real time
 };
