@@ -219,6 +219,29 @@ TEST_F(BossCameraTest, TheBossArrivalPansZoomsAndReturnsOnRealTime) {
     EXPECT_FLOAT_EQ(cam->orthographicSize, FollowCamera::BOSS_CAMERA_SIZE);
 }
 
+// Each part of the sequence takes its first step in the frame it starts in, so at 60 frames per second
+// the half-second pan and return end after 29 more frames, and the game resumes then.
+TEST_F(BossCameraTest, TheSequenceStepsInTheFrameItStartsAndEndsOnTime) {
+    follow->ChangeCameraType(CameraFollowType::BossFollow);
+    EXPECT_GT(CamPos().x, 2.f) << "on its way at once";
+    Frames(28);
+    EXPECT_GT(std::fabs(CamPos().x - 6), 1e-3);
+    Frames(1);
+    EXPECT_NEAR(CamPos().x, 6, 1e-4);
+    EXPECT_NEAR(CamPos().y, -3, 1e-4);
+    Frames(70);
+    EXPECT_NEAR(cam->orthographicSize, FollowCamera::BOSS_ZOOM_SIZE, 1e-4);
+
+    follow->BossArrivalEndEvent();
+    EXPECT_LT(CamPos().x, 6.f) << "on its way back at once";
+    Frames(28);
+    EXPECT_EQ(ef::Time::timeScale(), 0);
+    Frames(1);
+    EXPECT_EQ(ef::Time::timeScale(), 1);
+    EXPECT_NEAR(CamPos().x, 2, 1e-4);
+    EXPECT_FLOAT_EQ(cam->orthographicSize, FollowCamera::BOSS_CAMERA_SIZE);
+}
+
 // The development scenes' camera closes in on the hero one world unit per frame and lands on it.
 TEST(CameraFollowTest, StepsOneUnitPerFrameAndLandsOnTheHero) {
     ef::Log::SetQuiet(true);
