@@ -5,7 +5,7 @@
 #include "app/ErrorScreen.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Engine.h"
-#include "engine/platform/Paths.h"
+#include "engine/core/Paths.h"
 #include "services/AnalyticsBackend.h"
 
 void ReportCrash(std::string_view message) {

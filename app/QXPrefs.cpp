@@ -1,6 +1,6 @@
 #include "app/QXPrefs.h"
 
-#include "engine/core/Prefs.h"
+#include "engine/platform/Prefs.h"
 
 std::string QXPrefs::GetString(std::string_view key, std::string_view defaultValue) {
     return ef::Prefs::GetString(key, defaultValue);

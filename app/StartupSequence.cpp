@@ -22,7 +22,7 @@
 #include "data/TableManager.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Engine.h"
-#include "engine/platform/Paths.h"
+#include "engine/core/Paths.h"
 #include "services/PushMessageHandlers.h"
 #include "ui/UIManager.h"
 

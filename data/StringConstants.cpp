@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "data/TableManager.h"
-#include "engine/core/Prefs.h"
+#include "engine/platform/Prefs.h"
 
 LocalizeType StringConstants::localizeType = LocalizeType::KOR;
 

@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
-#include "engine/platform/Paths.h"
+#include "engine/platform/Prefs.h"
+#include "engine/core/Paths.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

@@ -1,11 +1,8 @@
 #include "stage/FollowCamera.h"
 
-#include <cmath>
-
 #include "app/EventManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
-#include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -20,27 +17,6 @@ ef::Register<FollowCamera> reg("FollowCamera", [](auto& r) {
     r.template Base<ef::Behaviour>();
     r.Field("offsetY", &FollowCamera::offsetY);
 });
-
-float OutSine(float t) { return std::sin(t * ef::Mathf::PI * 0.5f); }
-float InSine(float t) { return 1.f - std::cos(t * ef::Mathf::PI * 0.5f); }
-
-// Moves the camera (and/or its size) over `seconds` of real time: the boss sequence runs while the
-// game's time scale is 0.
-struct CameraTween {
-    ef::Transform* tr = nullptr;
-    ef::Camera* cam = nullptr;
-    bool movePosition = false, changeSize = false;
-    ef::Vector3 fromPos, toPos;
-    float fromSize = 0, toSize = 0;
-    float seconds = 0;
-    float (*ease)(float) = OutSine;
-    float (*sizeEase)(float) = OutSine;
-
-    void Apply(float u) const {
-        if (movePosition && tr) tr->set_position(ef::Vector3::Lerp(fromPos, toPos, ease(u)));
-        if (changeSize && cam) cam->orthographicSize = fromSize + (toSize - fromSize) * sizeEase(u);
-    }
-};
 
 } // namespace
 
@@ -60,6 +36,7 @@ void FollowCamera::OnEnable() {
 
 void FollowCamera::OnDisable() {
     InGameBossPopup::OnEndedBoss.Remove(this, &FollowCamera::BossArrivalEndEvent);
+    StopCameraTweens(); // their completions reach into this component
 }
 
 void FollowCamera::Start() {
@@ -103,37 +80,12 @@ void FollowCamera::CameraChangeEvent() {
             bossPoint = {b.x, b.y + 1, -10};
         }
     }
-    CameraTween pan;
-    pan.tr = tr;
-    pan.movePosition = true;
-    pan.fromPos = tr->position();
-    pan.toPos = bossPoint;
-    pan.seconds = BOSS_PAN_SECONDS;
-    CameraTween zoom;
-    zoom.cam = GameCamera;
-    zoom.changeSize = true;
-    zoom.fromSize = GameCamera ? GameCamera->orthographicSize : DEFAULT_CAMERA_SIZE;
-    zoom.toSize = BOSS_ZOOM_SIZE;
-    zoom.seconds = BOSS_ZOOM_SECONDS;
-
-    StopAllCoroutines();
-    StartCoroutine([](CameraTween pan, CameraTween zoom) -> ef::Routine {
-        for (float t = 0;; co_await ef::NextFrame{}) {
-            t += ef::Time::unscaledDeltaTime();
-            const float u = pan.seconds > 0 ? ef::Mathf::Clamp01(t / pan.seconds) : 1.f;
-            pan.Apply(u);
-            if (u >= 1) break;
-        }
-        // The zoom starts once the pan has completed (its first step comes with the next frame).
-        zoom.fromSize = zoom.cam ? zoom.cam->orthographicSize : zoom.fromSize;
-        co_await ef::NextFrame{};
-        for (float t = 0;; co_await ef::NextFrame{}) {
-            t += ef::Time::unscaledDeltaTime();
-            const float u = zoom.seconds > 0 ? ef::Mathf::Clamp01(t / zoom.seconds) : 1.f;
-            zoom.Apply(u);
-            if (u >= 1) break;
-        }
-    }(pan, zoom));
+    // Real time: the game stands still at time scale 0 while the camera moves.
+    StopCameraTweens();
+    moveTween_ = ef::DOMove(tr, bossPoint, BOSS_PAN_SECONDS).SetEase(ef::Ease::OutSine).SetUpdate(true).OnComplete([this] {
+        sizeTween_ = ef::DOOrthoSize(GameCamera, BOSS_ZOOM_SIZE, BOSS_ZOOM_SECONDS).SetEase(ef::Ease::OutSine).SetUpdate(true);
+    });
+    TakeThisFrame(moveTween_);
 }
 
 void FollowCamera::BossArrivalEndEvent() {
@@ -143,35 +95,28 @@ void FollowCamera::BossArrivalEndEvent() {
         const ef::Vector3 h = target->position();
         heroPoint = {h.x, h.y, -10};
     }
-    CameraTween back;
-    back.tr = tr;
-    back.movePosition = true;
-    back.fromPos = tr->position();
-    back.toPos = heroPoint;
-    back.seconds = RETURN_SECONDS;
-    CameraTween widen;
-    widen.cam = GameCamera;
-    widen.changeSize = true;
-    widen.fromSize = GameCamera ? GameCamera->orthographicSize : BOSS_ZOOM_SIZE;
-    widen.toSize = BOSS_CAMERA_SIZE;
-    widen.seconds = RETURN_SECONDS;
-    widen.sizeEase = InSine;
+    StopCameraTweens();
+    // Both run side by side and end in the same frame. The move's completion switches back to following,
+    // which sets the follow size; the size tween's end, the wide boss framing, wins over it whichever
+    // of the two the frame happens to step first.
+    moveTween_ = ef::DOMove(tr, heroPoint, RETURN_SECONDS).SetEase(ef::Ease::OutSine).SetUpdate(true).OnComplete([this] {
+        EventManager::Instance()->InvokeEvent(EventNames::CHANGE_PLAYER_CAMERAMODE);
+        CurrentFollowType = CameraFollowType::PlayerFollow;
+        CameraChangeEvent();
+        sizeTween_.Kill();
+        if (GameCamera) GameCamera->orthographicSize = BOSS_CAMERA_SIZE;
+    });
+    sizeTween_ = ef::DOOrthoSize(GameCamera, BOSS_CAMERA_SIZE, RETURN_SECONDS).SetEase(ef::Ease::InSine).SetUpdate(true);
+    TakeThisFrame(moveTween_);
+    TakeThisFrame(sizeTween_);
+}
 
-    StopAllCoroutines();
-    StartCoroutine([](FollowCamera* cam, CameraTween back, CameraTween widen) -> ef::Routine {
-        for (float t = 0;; co_await ef::NextFrame{}) {
-            t += ef::Time::unscaledDeltaTime();
-            const float u = back.seconds > 0 ? ef::Mathf::Clamp01(t / back.seconds) : 1.f;
-            // Both run side by side and end in the same frame; the position's completion comes first,
-            // so the size step that follows leaves the wide boss framing in place.
-            back.Apply(u);
-            if (u >= 1) {
-                EventManager::Instance()->InvokeEvent(EventNames::CHANGE_PLAYER_CAMERAMODE);
-                cam->CurrentFollowType = CameraFollowType::PlayerFollow;
-                cam->CameraChangeEvent();
-            }
-            widen.Apply(u);
-            if (u >= 1) break;
-        }
-    }(this, back, widen));
+// A sequence takes its first step in the frame it starts in, wherever in the frame that is (the boss
+// arrives during the updates, the warning closes at the end of the frame): what runs later in the
+// frame sees the camera already on its way, and the sequence ends in the frame it always has.
+void FollowCamera::TakeThisFrame(ef::Tween& tween) { tween.Advance(ef::Time::unscaledDeltaTime()); }
+
+void FollowCamera::StopCameraTweens() {
+    moveTween_.Kill();
+    sizeTween_.Kill();
 }

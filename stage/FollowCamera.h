@@ -4,6 +4,7 @@
 // the wider boss framing for the rest of the run.
 #include <cstdint>
 
+#include "engine/anim/Tween.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -45,4 +46,9 @@ public:
     void CameraChangeEvent();
     // InGameBossPopup::OnEndedBoss.
     void BossArrivalEndEvent();
+
+private:
+    void StopCameraTweens();
+    static void TakeThisFrame(ef::Tween& tween);
+    ef::Tween moveTween_, sizeTween_;  // the boss sequence's, on real time
 };

@@ -14,7 +14,7 @@
 #include "app/SystemLanguage.h"
 #include "app/VibrationManager.h"
 #include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
+#include "engine/platform/Prefs.h"
 #include "engine/core/World.h"
 
 namespace fs = std::filesystem;

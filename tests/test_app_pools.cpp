@@ -17,7 +17,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/platform/Paths.h"
+#include "engine/core/Paths.h"
 
 namespace fs = std::filesystem;
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/audio/AudioManager.h"
-#include "engine/platform/Paths.h"
+#include "engine/core/Paths.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "data/StringConstants.h"
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
+#include "engine/platform/Prefs.h"
 #include "engine/core/World.h"
 #include "test_data_fixture.h"
 

@@ -7,8 +7,8 @@
 
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
-#include "engine/platform/Paths.h"
+#include "engine/platform/Prefs.h"
+#include "engine/core/Paths.h"
 #include "test_data_fixture.h"
 
 using data_test::DataFixture;

@@ -20,7 +20,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/Engine.h"
-#include "engine/platform/Paths.h"
+#include "engine/core/Paths.h"
 #include "hero/Player.h"
 #include "stage/PropManager.h"
 #include "stage/StageController.h"

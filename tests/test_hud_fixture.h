@@ -19,7 +19,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/Engine.h"
-#include "engine/platform/Paths.h"
+#include "engine/core/Paths.h"
 #include "hero/Player.h"
 #include "skills/BaseSkill.h"
 #include "skills/PassiveSkill.h"

@@ -1,7 +1,7 @@
 // Device preferences: values survive a restart, deletions too, a kill never tears a save apart,
 // and a damaged file is set aside instead of stopping the game.
 #include "engine/core/Log.h"
-#include "engine/core/Prefs.h"
+#include "engine/platform/Prefs.h"
 #include "engine/platform/SqliteDb.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-// The virtual joystick (radius, release, pause) and the follow camera's boss sequence, which runs on
-// real time while the game stands still.
+// The virtual joystick (radius, release, pause), the follow camera's boss sequence, which runs on
+// real time while the game stands still, and the simpler stepping follow camera.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +21,8 @@
 #include "engine/ui/UICamera.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UIWidget.h"
+#include "hero/Player.h"
+#include "stage/CameraFollow.h"
 #include "stage/FollowCamera.h"
 #include "stage/JoyStick_Orvix.h"
 #include "stage/StageController.h"
@@ -215,6 +217,58 @@ TEST_F(BossCameraTest, TheBossArrivalPansZoomsAndReturnsOnRealTime) {
     Frames(3);
     EXPECT_NEAR(CamPos().x, -1, 1e-4);
     EXPECT_FLOAT_EQ(cam->orthographicSize, FollowCamera::BOSS_CAMERA_SIZE);
+}
+
+// Each part of the sequence takes its first step in the frame it starts in, so at 60 frames per second
+// the half-second pan and return end after 29 more frames, and the game resumes then.
+TEST_F(BossCameraTest, TheSequenceStepsInTheFrameItStartsAndEndsOnTime) {
+    follow->ChangeCameraType(CameraFollowType::BossFollow);
+    EXPECT_GT(CamPos().x, 2.f) << "on its way at once";
+    Frames(28);
+    EXPECT_GT(std::fabs(CamPos().x - 6), 1e-3);
+    Frames(1);
+    EXPECT_NEAR(CamPos().x, 6, 1e-4);
+    EXPECT_NEAR(CamPos().y, -3, 1e-4);
+    Frames(70);
+    EXPECT_NEAR(cam->orthographicSize, FollowCamera::BOSS_ZOOM_SIZE, 1e-4);
+
+    follow->BossArrivalEndEvent();
+    EXPECT_LT(CamPos().x, 6.f) << "on its way back at once";
+    Frames(28);
+    EXPECT_EQ(ef::Time::timeScale(), 0);
+    Frames(1);
+    EXPECT_EQ(ef::Time::timeScale(), 1);
+    EXPECT_NEAR(CamPos().x, 2, 1e-4);
+    EXPECT_FLOAT_EQ(cam->orthographicSize, FollowCamera::BOSS_CAMERA_SIZE);
+}
+
+// The development scenes' camera closes in on the hero one world unit per frame and lands on it.
+TEST(CameraFollowTest, StepsOneUnitPerFrameAndLandsOnTheHero) {
+    ef::Log::SetQuiet(true);
+    ef::World& world = ef::World::Get();
+    world.Clear();
+    ef::Time::Reset();
+    Player* hero = world.CreateGameObject("Hero")->AddComponent<Player>();
+    hero->transform()->set_position({0, 0, 0});
+    StageController::Instance()->player = hero;
+    ef::GameObject* camObject = world.CreateGameObject("Dev Camera");
+    auto* cam = camObject->AddComponent<ef::Camera>();
+    auto* follow = camObject->AddComponent<CameraFollow>();
+    camObject->transform()->set_position({6, 8, -10}); // 10 units from its goal (0, 0, -10)
+    follow->Start();
+    EXPECT_EQ(StageController::Instance()->gameCamera, cam);
+    for (int frame = 1; frame <= 9; ++frame) {
+        follow->MainUpdate(1.f / 60);
+        const ef::Vector3 p = camObject->transform()->position();
+        EXPECT_NEAR(std::sqrt(p.x * p.x + p.y * p.y), 10.f - frame, 1e-4) << "frame " << frame;
+    }
+    follow->MainUpdate(1.f / 60);
+    EXPECT_EQ(camObject->transform()->position(), (ef::Vector3{0, 0, -10})) << "the last step lands on the goal";
+    follow->MainUpdate(1.f / 60);
+    EXPECT_EQ(camObject->transform()->position(), (ef::Vector3{0, 0, -10}));
+    StageController::Instance()->player = nullptr;
+    StageController::Instance()->gameCamera = nullptr;
+    world.Clear();
 }
 
 } // namespace

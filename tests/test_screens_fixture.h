@@ -17,7 +17,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/platform/Engine.h"
-#include "engine/platform/Paths.h"
+#include "engine/core/Paths.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UIScript.h"
 #include "services/LocalAdNetwork.h"

@@ -14,7 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Engine.h"
-#include "engine/platform/Paths.h"
+#include "engine/core/Paths.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SqliteDb.h"
 #include "services/AdOverlay.h"

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "data/DataChecker.h"
-#include "engine/platform/Paths.h"
+#include "engine/core/Paths.h"
 
 TEST(ShippedData, PassesTheDataCheck) {
     std::ostringstream out;

@@ -11,11 +11,11 @@
 #include "app/ResManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-#include "engine/platform/Paths.h"
+#include "engine/core/Paths.h"
 #include <vector>
 #include "data/TableManager.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Prefs.h"
+#include "engine/platform/Prefs.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"

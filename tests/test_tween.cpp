@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "engine/core/World.h"
 #include "engine/platform/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UIPanel.h"
 #include "engine/ui/UISprite.h"
+#include "engine/ui/UITweens.h"
 
 using namespace ef;
 
@@ -165,6 +168,81 @@ TEST_F(TweenTest, TweensDieWithTheirTargetAndCanBeKilled) {
     DOScale(other->transform(), 2, 1);
     EXPECT_EQ(DOKill(other->transform()), 2);
     EXPECT_EQ(TweenManager::ActiveCount(), 0);
+}
+
+template <class T>
+T* Own(GameObject* g) {
+    T* c = g->GetComponent<T>();
+    return c ? c : g->AddComponent<T>();
+}
+
+// The widget and panel tweens start from the value they find, belong to their widget or panel (a kill
+// by it stops them) and end silently with it.
+TEST_F(TweenTest, WidgetAndPanelTweensMoveTheirValueAndBelongToTheirTarget) {
+    struct Case {
+        const char* name;
+        std::function<Tween(GameObject*)> start;       // from 0.2 (alpha) or black (colour) towards 1 / white
+        std::function<float(GameObject*)> read;
+        std::function<const Object*(GameObject*)> owner;
+    };
+    const Case cases[] = {
+        {"widget alpha",
+         [](GameObject* g) { auto* w = Own<UISprite>(g); w->set_alpha(0.2f); return DOFade(w, 1, 1); },
+         [](GameObject* g) { return g->GetComponent<UISprite>()->alpha(); },
+         [](GameObject* g) -> const Object* { return g->GetComponent<UISprite>(); }},
+        {"panel alpha",
+         [](GameObject* g) { auto* p = Own<UIPanel>(g); p->alpha = 0.2f; return DOFade(p, 1, 1); },
+         [](GameObject* g) { return g->GetComponent<UIPanel>()->alpha; },
+         [](GameObject* g) -> const Object* { return g->GetComponent<UIPanel>(); }},
+        {"widget colour",
+         [](GameObject* g) {
+             auto* w = Own<UISprite>(g);
+             w->color = {0.2f, 0.2f, 0.2f, 0.2f};
+             return DOColor(w, Color::white(), 1);
+         },
+         [](GameObject* g) { return g->GetComponent<UISprite>()->color.g; },
+         [](GameObject* g) -> const Object* { return g->GetComponent<UISprite>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* g = World::Get().CreateGameObject(c.name);
+        int completed = 0;
+        c.start(g).SetEase(Ease::Linear).OnComplete([&] { ++completed; });
+        Run(0.5f);
+        EXPECT_NEAR(c.read(g), 0.6f, 1e-3);
+        Run(0.5f);
+        EXPECT_NEAR(c.read(g), 1.f, 1e-5);
+        EXPECT_EQ(completed, 1);
+
+        c.start(g);
+        EXPECT_EQ(DOKill(c.owner(g)), 1);
+        c.start(g).OnComplete([&] { ++completed; });
+        Run(0.25f);
+        World::Get().DestroyImmediate(g);
+        Run(1.f);
+        EXPECT_EQ(completed, 1) << "ended silently with its target";
+        EXPECT_EQ(TweenManager::ActiveCount(), 0);
+    }
+}
+
+// A tween started after the frame's tween step can take the frame's time at once; the step counts
+// for that frame, so the frame's tick (when still to come) does not move it again.
+TEST_F(TweenTest, AdvanceStepsNowAndStandsForThisFramesStep) {
+    int completed = 0;
+    Tween a = DOLocalMoveX(t, 10, 1).SetEase(Ease::Linear).SetUpdate(true).OnComplete([&] { ++completed; });
+    a.Advance(0.25f);
+    EXPECT_NEAR(t->localPosition().x, 2.5f, 1e-4);
+    TweenManager::Tick(0.25f, 0.25f); // the same frame
+    EXPECT_NEAR(t->localPosition().x, 2.5f, 1e-4);
+    Time::BeginFrame(0.25f);
+    TweenManager::Tick(0.25f, 0.25f); // the next one
+    EXPECT_NEAR(t->localPosition().x, 5.f, 1e-4);
+    a.Advance(0.5f);
+    EXPECT_NEAR(t->localPosition().x, 10.f, 1e-4);
+    EXPECT_EQ(completed, 1);
+    EXPECT_FALSE(a.IsActive());
+    a.Advance(1.f); // a finished tween's handle does nothing
+    EXPECT_EQ(completed, 1);
 }
 
 TEST_F(TweenTest, YoyoLoopsReturnAndRecordsAreReused) {

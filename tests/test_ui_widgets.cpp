@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/ui/UIGrid.h"
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UIPanel.h"
+#include "engine/ui/UIRenderer.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UIScrollView.h"
 #include "engine/ui/UISprite.h"
@@ -379,6 +381,89 @@ TEST_F(UIWidgetTest, AnchorsFollowTheVisibleAreaOfEachScreen) {
     EXPECT_NEAR(s.y, 2400, 1e-2);
 }
 
+// Presses, releases and hover in one frame all read one list; only a change of the tree makes a new one.
+TEST_F(UIWidgetTest, HitTestsInOneFrameShareOneDrawList) {
+    GameObject* root = Build(Root({Panel("Low", 5, {Button("B", {0, 0}, 0, "OnClickB")}),
+                                   Panel("High", 10, {Button("A", {0, 0}, 0, "OnClickA"), Button("C", {0, 300}, 0, "OnClickA")})}));
+    UIRoot* ui = root->GetComponent<UIRoot>();
+    UIRenderer& renderer = UIRenderer::Get();
+
+    const std::uint64_t before = renderer.builds();
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(ui->WidgetAt({0, 0})->gameObject()->name, "A");
+        EXPECT_EQ(ui->WidgetAt({0, 300})->gameObject()->name, "C");
+        EXPECT_EQ(ui->WidgetAt({0, -500}), nullptr);
+        EXPECT_NE(UIRoot::HitTestScreen(UIRoot::DesignToScreen({0, 0})), nullptr);
+    }
+    Mouse({0, 300}, false, false); // hover
+    Click({0, 0});
+    EXPECT_EQ(renderer.builds() - before, 1u);
+    EXPECT_EQ(root->GetComponent<ClickLog>()->calls, (std::vector<std::string>{"A"}));
+
+    // Moving a widget changes no order: it is found where it went, from the same list.
+    ui->Find("High/C")->transform()->set_localPosition({0, -300, 0});
+    EXPECT_EQ(ui->WidgetAt({0, -300})->gameObject()->name, "C");
+    EXPECT_EQ(renderer.builds() - before, 1u);
+}
+
+// A change to the tree between two hit tests of a frame is seen by the second one.
+TEST_F(UIWidgetTest, AChangedTreeIsSeenByTheNextHitTest) {
+    struct Case {
+        const char* change;
+        std::function<void(UIRoot*)> apply;
+        const char* expected;  // the widget at (0, 0) afterwards; nullptr for none
+    };
+    const Case cases[] = {
+        {"a widget added on top", [](UIRoot* ui) {
+             GameObject* go = World::Get().CreateGameObject("New", ui->Find("High")->transform());
+             go->AddComponent<UIWidget>()->collider = true;
+             go->GetComponent<UIWidget>()->depth = 5;
+         }, "New"},
+        {"the top widget disabled", [](UIRoot* ui) { ui->FindWidget("High/A")->set_enabled(false); }, "D"},
+        {"the top object deactivated", [](UIRoot* ui) { ui->Find("High/A")->SetActive(false); }, "D"},
+        {"the top panel disabled", [](UIRoot* ui) { ui->Find("High")->GetComponent<UIPanel>()->set_enabled(false); }, "B"},
+        {"a hidden widget enabled", [](UIRoot* ui) { ui->FindWidget("High/Hidden")->set_enabled(true); }, "Hidden"},
+        {"a hidden object activated", [](UIRoot* ui) { ui->Find("High/Off")->SetActive(true); }, "Off"},
+        {"the lower panel raised", [](UIRoot* ui) { ui->Find("Low")->GetComponent<UIPanel>()->depth = 20; }, "B"},
+        {"a widget depth raised", [](UIRoot* ui) { ui->FindWidget("High/D")->depth = 10; }, "D"},
+        {"the top widget destroyed", [](UIRoot* ui) {
+             World::Get().Destroy(ui->Find("High/A"));
+             World::Get().FlushDestroyed();
+         }, "D"},
+        {"a widget moved under the top panel", [](UIRoot* ui) {
+             ui->Find("Low/B")->transform()->SetParent(ui->Find("High")->transform());
+         }, "B"},
+        {"a widget moved to the front of its siblings", [](UIRoot* ui) {
+             ui->Find("High/A")->transform()->SetAsFirstSibling();
+         }, "D"},
+        {"everything switched off", [](UIRoot* ui) {
+             for (const char* name : {"High", "Low"}) ui->Find(name)->SetActive(false);
+         }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        World::Get().Clear();
+        Json hidden = Button("Hidden", {0, 0}, 50, "OnClickA");
+        hidden["components"][0]["enabled"] = false;
+        Json off = Button("Off", {0, 0}, 50, "OnClickA");
+        off["active"] = false;
+        GameObject* root = Build(Root({Panel("Low", 5, {Button("B", {0, 0}, 100, "OnClickB")}),
+                                       Panel("High", 10, {Button("D", {0, 0}, 1, "OnClickA"), Button("A", {0, 0}, 1, "OnClickA"), hidden, off})}));
+        ASSERT_NE(root, nullptr);
+        UIRoot* ui = root->GetComponent<UIRoot>();
+        ASSERT_NE(ui->WidgetAt({0, 0}), nullptr);
+        ASSERT_EQ(ui->WidgetAt({0, 0})->gameObject()->name, "A");
+        c.apply(ui);
+        UIWidget* hit = ui->WidgetAt({0, 0});
+        if (!c.expected) {
+            EXPECT_EQ(hit, nullptr);
+        } else {
+            ASSERT_NE(hit, nullptr);
+            EXPECT_EQ(hit->gameObject()->name, c.expected);
+        }
+    }
+}
+
 TEST_F(UIWidgetTest, ScrollViewDragsItsContentAndKeepsTheClipInPlace) {
     Json rows = Json::array();
     for (int i = 0; i < 8; ++i)
@@ -401,7 +486,7 @@ TEST_F(UIWidgetTest, ScrollViewDragsItsContentAndKeepsTheClipInPlace) {
     Mouse({0, 120}, false, true);
     EXPECT_NEAR(view->transform()->localPosition().y, 120, 1e-3);
     EXPECT_NEAR(panel->clipOffset.y, -120, 1e-3);
-    const Rect clip = ui->BuildDrawList().panels.back().clip;
+    const Rect clip = UIRenderer::Get().ListFor(*ui).panels.back().clip;
     EXPECT_NEAR(clip.y, -100, 1e-3);
     EXPECT_NEAR(clip.height, 200, 1e-3);
     EXPECT_TRUE(root->GetComponent<ClickLog>()->calls.empty()) << "a drag is not a click";

@@ -8,7 +8,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "engine/platform/Paths.h"
+#include "engine/core/Paths.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {

@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "engine/platform/Paths.h"
+#include "engine/core/Paths.h"
 #include "tools/synth/Effects.h"
 #include "tools/synth/Ogg.h"
 #include "tools/synth/Songs.h"

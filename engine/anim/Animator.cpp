@@ -8,12 +8,12 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorBindings.h"
+#include "engine/core/FrameHooks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
-#include "engine/platform/Engine.h"
 
 namespace ef {
 
@@ -75,7 +75,7 @@ constexpr double kEps = 1e-5;
 constexpr double kEventTol = 1e-6;
 constexpr int kMaxStepsPerFrame = 32; // transitions and exit-time stops in one frame
 
-EngineModule animatorModule("animator", [](Engine& e) { e.AddHook(Phase::Animation, 0, [] { Animator::UpdateAll(); }); });
+FrameModule animatorModule("animator", [] { FrameHooks::Add(Phase::Animation, 0, [] { Animator::UpdateAll(); }); });
 
 Register<Animator> regAnimator("Animator", [](auto& r) {
     r.template Base<Behaviour>();

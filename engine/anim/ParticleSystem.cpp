@@ -5,10 +5,10 @@
 
 #include <SDL.h>
 
+#include "engine/core/FrameHooks.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/platform/Engine.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteDraw.h"
 
@@ -136,8 +136,8 @@ Register<ParticleSystem> reg("ParticleSystem", [](auto& r) {
 });
 
 // Steps every live system once a frame, after the animators.
-EngineModule particleModule("particles", [](Engine& e) {
-    e.AddHook(Phase::Animation, 50, [] {
+FrameModule particleModule("particles", [] {
+    FrameHooks::Add(Phase::Animation, 50, [] {
         const float scaled = Time::deltaTime(), unscaled = Time::unscaledDeltaTime();
         ParticleSystem::StepAll(scaled, unscaled);
     });

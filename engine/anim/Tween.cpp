@@ -6,14 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/FrameHooks.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/platform/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/ui/UIPanel.h"
-#include "engine/ui/UIWidget.h"
 
 namespace ef {
 
@@ -31,10 +29,11 @@ namespace {
 
 enum class Kind : std::uint8_t {
     Move, MoveX, MoveY, LocalMove, LocalMoveX, LocalMoveY, Scale, RotateZ,
-    WidgetAlpha, WidgetColor, PanelAlpha, SpriteAlpha, SpriteColor, OrthoSize, FloatFn, VectorFn
+    SpriteAlpha, SpriteColor, OrthoSize, FloatFn, VectorFn, ColorFn
 };
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+constexpr std::uint64_t kNoFrame = ~std::uint64_t{0};
 
 // Owner -> its newest tween, so that killing an object's tweens does not walk every tween.
 // Open addressing over pointer keys; deletion shifts the cluster back, so no tombstones pile up.
@@ -107,6 +106,7 @@ private:
 struct Record {
     std::uint32_t generation = 1;
     std::uint64_t serial = 0; // start order, which a reused slot does not keep
+    std::uint64_t advancedInFrame = kNoFrame; // Advance took this frame's step already
     bool active = false, started = false, unscaled = false, paused = false, skipTick = false, useCurve = false;
     Kind kind = Kind::FloatFn;
     Ease ease = Ease::OutQuad;
@@ -124,6 +124,8 @@ struct Record {
     std::function<void(float)> setF;
     std::function<Vector3()> getV;
     std::function<void(Vector3)> setV;
+    std::function<Color()> getC;
+    std::function<void(Color)> setC;
     std::function<void()> onComplete, onUpdate;
 };
 
@@ -184,6 +186,8 @@ void Release(std::uint32_t index) {
     r.setF = nullptr;
     r.getV = nullptr;
     r.setV = nullptr;
+    r.getC = nullptr;
+    r.setC = nullptr;
     r.onComplete = nullptr;
     r.onUpdate = nullptr;
     r.curve.keys.clear();
@@ -198,14 +202,12 @@ void Capture(Record& r) {
     case Kind::LocalMove: case Kind::LocalMoveX: case Kind::LocalMoveY: r.from = static_cast<Transform*>(r.target)->localPosition(); break;
     case Kind::Scale: r.from = static_cast<Transform*>(r.target)->localScale(); break;
     case Kind::RotateZ: r.from = static_cast<Transform*>(r.target)->localEulerAngles(); break;
-    case Kind::WidgetAlpha: r.from.x = static_cast<UIWidget*>(r.target)->color.a; break;
-    case Kind::WidgetColor: r.fromC = static_cast<UIWidget*>(r.target)->color; break;
-    case Kind::PanelAlpha: r.from.x = static_cast<UIPanel*>(r.target)->alpha; break;
     case Kind::SpriteAlpha: r.from.x = static_cast<SpriteRenderer*>(r.target)->color.a; break;
     case Kind::SpriteColor: r.fromC = static_cast<SpriteRenderer*>(r.target)->color; break;
     case Kind::OrthoSize: r.from.x = static_cast<Camera*>(r.target)->orthographicSize; break;
     case Kind::FloatFn: if (r.getF) r.from.x = r.getF(); break;
     case Kind::VectorFn: if (r.getV) r.from = r.getV(); break;
+    case Kind::ColorFn: if (r.getC) r.fromC = r.getC(); break;
     }
 }
 
@@ -222,14 +224,12 @@ void Apply(Record& r, float e) {
     case Kind::LocalMoveY: { auto* t = static_cast<Transform*>(r.target); Vector3 p = t->localPosition(); p.y = v.y; t->set_localPosition(p); break; }
     case Kind::Scale: static_cast<Transform*>(r.target)->set_localScale(v); break;
     case Kind::RotateZ: { auto* t = static_cast<Transform*>(r.target); Vector3 a = t->localEulerAngles(); a.z = v.z; t->set_localEulerAngles(a); break; }
-    case Kind::WidgetAlpha: static_cast<UIWidget*>(r.target)->color.a = v.x; break;
-    case Kind::WidgetColor: static_cast<UIWidget*>(r.target)->color = Color::Lerp(r.fromC, r.toC, e); break;
-    case Kind::PanelAlpha: static_cast<UIPanel*>(r.target)->alpha = v.x; break;
     case Kind::SpriteAlpha: static_cast<SpriteRenderer*>(r.target)->color.a = v.x; break;
     case Kind::SpriteColor: static_cast<SpriteRenderer*>(r.target)->color = Color::Lerp(r.fromC, r.toC, e); break;
     case Kind::OrthoSize: static_cast<Camera*>(r.target)->orthographicSize = v.x; break;
     case Kind::FloatFn: if (r.setF) r.setF(Lerp(r.from.x, r.to.x, e)); break;
     case Kind::VectorFn: if (r.setV) r.setV(v); break;
+    case Kind::ColorFn: if (r.setC) r.setC(Color::Lerp(r.fromC, r.toC, e)); break;
     }
 }
 
@@ -260,6 +260,7 @@ float Progress(const Record& r, float local, bool& done) {
 }
 
 Tween Make(Kind kind, void* target, const Object* owner, float duration, std::uint32_t* outIndex = nullptr) {
+    TweenManager::EnsureHooks();
     Pool& p = P();
     std::uint32_t index;
     if (!p.freeList.empty()) {
@@ -272,6 +273,7 @@ Tween Make(Kind kind, void* target, const Object* owner, float duration, std::ui
     Record& r = p.records[index];
     r.active = true;
     r.serial = ++p.nextSerial;
+    r.advancedInFrame = kNoFrame;
     r.started = r.unscaled = r.paused = r.useCurve = false;
     r.skipTick = p.ticking;
     r.kind = kind;
@@ -400,31 +402,38 @@ Tween DOScale(Transform* t, Vector3 to, float d) { return TransformTween(Kind::S
 Tween DOScale(Transform* t, float to, float d) { return TransformTween(Kind::Scale, t, {to, to, to}, d); }
 Tween DOLocalRotateZ(Transform* t, float to, float d) { return TransformTween(Kind::RotateZ, t, {0, 0, to}, d); }
 
-Tween DOFade(UIWidget* w, float to, float d) { return IsValid(w) ? ScalarTween(Kind::WidgetAlpha, w, w, to, d) : Tween{}; }
-Tween DOFade(UIPanel* p, float to, float d) { return IsValid(p) ? ScalarTween(Kind::PanelAlpha, p, p, to, d) : Tween{}; }
-Tween DOColor(UIWidget* w, Color to, float d) { return IsValid(w) ? ColorTween(Kind::WidgetColor, w, w, to, d) : Tween{}; }
 Tween DOFade(SpriteRenderer* r, float to, float d) { return IsValid(r) ? ScalarTween(Kind::SpriteAlpha, r, r, to, d) : Tween{}; }
 Tween DOColor(SpriteRenderer* r, Color to, float d) { return IsValid(r) ? ColorTween(Kind::SpriteColor, r, r, to, d) : Tween{}; }
 Tween DOOrthoSize(Camera* c, float to, float d) { return IsValid(c) ? ScalarTween(Kind::OrthoSize, c, c, to, d) : Tween{}; }
 
-Tween DOTo(std::function<float()> getter, std::function<void(float)> setter, float to, float d) {
+namespace {
+// A getter-and-setter tween: the record's accessors for the value type.
+template <class V>
+Tween AccessorTween(Kind kind, std::function<V()> getter, std::function<void(V)> setter, V to, float d,
+                    std::function<V()> Record::*get, std::function<void(V)> Record::*set, void (*store)(Record&, V)) {
     std::uint32_t i;
-    Tween tw = Make(Kind::FloatFn, nullptr, nullptr, d, &i);
+    Tween tw = Make(kind, nullptr, nullptr, d, &i);
     Record& r = P().records[i];
-    r.getF = std::move(getter);
-    r.setF = std::move(setter);
-    r.to = {to, 0, 0};
+    r.*get = std::move(getter);
+    r.*set = std::move(setter);
+    store(r, to);
     return tw;
+}
+} // namespace
+
+Tween DOTo(std::function<float()> getter, std::function<void(float)> setter, float to, float d) {
+    return AccessorTween<float>(Kind::FloatFn, std::move(getter), std::move(setter), to, d, &Record::getF, &Record::setF,
+                                [](Record& r, float v) { r.to = {v, 0, 0}; });
 }
 
 Tween DOTo(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 to, float d) {
-    std::uint32_t i;
-    Tween tw = Make(Kind::VectorFn, nullptr, nullptr, d, &i);
-    Record& r = P().records[i];
-    r.getV = std::move(getter);
-    r.setV = std::move(setter);
-    r.to = to;
-    return tw;
+    return AccessorTween<Vector3>(Kind::VectorFn, std::move(getter), std::move(setter), to, d, &Record::getV, &Record::setV,
+                                  [](Record& r, Vector3 v) { r.to = v; });
+}
+
+Tween DOTo(std::function<Color()> getter, std::function<void(Color)> setter, Color to, float d) {
+    return AccessorTween<Color>(Kind::ColorFn, std::move(getter), std::move(setter), to, d, &Record::getC, &Record::setC,
+                                [](Record& r, Color v) { r.toC = v; });
 }
 
 Tween DOVirtualFloat(float from, float to, float d, std::function<void(float)> onValue) {
@@ -454,32 +463,49 @@ int DOKill(const Object* target, bool complete) {
 
 // The frame step ----------------------------------------------------------------------------------------
 
+namespace {
+// One step of a live tween by `seconds` of its own clock: value, update callback, completion.
+void Step(std::uint32_t i, float seconds) {
+    Record& r = P().records[i];
+    if (r.token && !r.token->alive) { Release(i); return; } // died with its target
+    if (r.paused) return;
+    r.elapsed += seconds;
+    if (r.elapsed < r.delay) return;
+    if (!r.started) {
+        Capture(r);
+        r.started = true;
+    }
+    bool done = false;
+    const float t = Progress(r, r.elapsed - r.delay, done);
+    Apply(r, Eased(r, t));
+    const std::uint32_t gen = r.generation;
+    if (r.onUpdate) r.onUpdate();
+    if (!r.active || r.generation != gen) return; // killed by its own callback
+    if (done) {
+        std::function<void()> cb = std::move(r.onComplete);
+        Release(i);
+        if (cb) cb();
+    }
+}
+} // namespace
+
+Tween& Tween::Advance(float seconds) {
+    if (Record* r = Get(index_, generation_)) {
+        r->advancedInFrame = Time::frameCount();
+        Step(index_, std::max(0.f, seconds));
+    }
+    return *this;
+}
+
 void TweenManager::Tick(float dt, float udt) {
     Pool& p = P();
     p.ticking = true;
+    const std::uint64_t frame = Time::frameCount();
     const std::size_t count = p.records.size();
     for (std::uint32_t i = 0; i < count; ++i) {
         Record& r = p.records[i];
-        if (!r.active || r.skipTick) continue;
-        if (r.token && !r.token->alive) { Release(i); continue; } // died with its target
-        if (r.paused) continue;
-        r.elapsed += r.unscaled ? udt : dt;
-        if (r.elapsed < r.delay) continue;
-        if (!r.started) {
-            Capture(r);
-            r.started = true;
-        }
-        bool done = false;
-        const float t = Progress(r, r.elapsed - r.delay, done);
-        Apply(r, Eased(r, t));
-        const std::uint32_t gen = r.generation;
-        if (r.onUpdate) r.onUpdate();
-        if (!r.active || r.generation != gen) continue; // killed by its own callback
-        if (done) {
-            std::function<void()> cb = std::move(r.onComplete);
-            Release(i);
-            if (cb) cb();
-        }
+        if (!r.active || r.skipTick || r.advancedInFrame == frame) continue;
+        Step(i, r.unscaled ? udt : dt);
     }
     for (Record& r : p.records) r.skipTick = false;
     p.ticking = false;
@@ -505,10 +531,19 @@ void TweenManager::Clear() {
 }
 
 namespace {
-EngineModule tweenModule("tweens", [](Engine& e) {
-    e.AddHook(Phase::Tweens, 0, [] { TweenManager::Tick(Time::deltaTime(), Time::unscaledDeltaTime()); });
-    e.AddHook(Phase::Shutdown, 0, [] { TweenManager::Clear(); });
-});
+bool hooksInstalled = false;
+
+FrameModule tweenModule("tweens", [] { TweenManager::EnsureHooks(); });
 } // namespace
+
+void TweenManager::EnsureHooks() {
+    if (hooksInstalled) return;
+    hooksInstalled = true;
+    FrameHooks::Add(Phase::Tweens, 0, [] { TweenManager::Tick(Time::deltaTime(), Time::unscaledDeltaTime()); });
+    FrameHooks::Add(Phase::Shutdown, 0, [] {
+        TweenManager::Clear();
+        hooksInstalled = false; // the shutdown drops every hook; the next start or tween adds them again
+    });
+}
 
 } // namespace ef

@@ -10,7 +10,9 @@
 //       .OnComplete([cam] { DOOrthoSize(cam, 4, 1).SetEase(Ease::OutSine).SetUpdate(true); });
 //   DOLocalMoveX(frame->transform(), index * -740.f, duration).SetEase(moveEase);
 //   DOScale(popup->transform(), 1, 0.25f).SetEase(Ease::OutBack);   // from its current scale
-//   DOFade(widget, 0, 0.3f);
+//   DOFade(spriteRenderer, 0, 0.3f);
+//
+// Widgets and panels have theirs in engine/ui/UITweens.h (DOFade, DOColor).
 //
 // The default ease is OutQuad.
 #include <cstdint>
@@ -23,8 +25,6 @@ namespace ef {
 
 class Object;
 class Transform;
-class UIWidget;
-class UIPanel;
 class SpriteRenderer;
 class Camera;
 
@@ -47,6 +47,10 @@ public:
     // Ties the tween's life to an object (for DOTo tweens whose setter reaches into one).
     Tween& SetLink(const Object* owner);
 
+    // Steps the tween by `seconds` of its own clock now, as a frame's tick does (callbacks included),
+    // and counts as this frame's step: the frame's tick, if still to come, leaves the tween alone.
+    // A tween started after the frame's tween step can so take the frame's time at once.
+    Tween& Advance(float seconds);
     // Stops now; with `complete` the target jumps to the end and the completion callback runs.
     void Kill(bool complete = false);
     void Complete() { Kill(true); }
@@ -75,16 +79,14 @@ Tween DOLocalMoveY(Transform* t, float to, float duration);
 Tween DOScale(Transform* t, Vector3 to, float duration);
 Tween DOScale(Transform* t, float to, float duration);
 Tween DOLocalRotateZ(Transform* t, float toDegrees, float duration);
-// Widgets and panels (alpha, colour), sprite renderers, cameras.
-Tween DOFade(UIWidget* w, float toAlpha, float duration);
-Tween DOFade(UIPanel* p, float toAlpha, float duration);
-Tween DOColor(UIWidget* w, Color to, float duration);
+// Sprite renderers (alpha, colour), cameras.
 Tween DOFade(SpriteRenderer* r, float toAlpha, float duration);
 Tween DOColor(SpriteRenderer* r, Color to, float duration);
 Tween DOOrthoSize(Camera* c, float to, float duration);
 // Anything, through a getter and a setter.
 Tween DOTo(std::function<float()> getter, std::function<void(float)> setter, float to, float duration);
 Tween DOTo(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 to, float duration);
+Tween DOTo(std::function<Color()> getter, std::function<void(Color)> setter, Color to, float duration);
 // A value from `from` to `to` handed to `onValue` each frame.
 Tween DOVirtualFloat(float from, float to, float duration, std::function<void(float)> onValue);
 // Kills every tween of a target (the object a DO... call was given, or its SetLink).
@@ -98,6 +100,9 @@ public:
     static int KillAll(bool complete = false);
     // Forgets every tween without callbacks (tests, shutdown).
     static void Clear();
+    // Puts the tick into the frame loop (at the engine's start, or with the first tween, so that a
+    // loop driven without Init still runs tweens).
+    static void EnsureHooks();
 };
 
 } // namespace ef

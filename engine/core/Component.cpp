@@ -14,6 +14,7 @@ bool Component::CompareTag(std::string_view t) const { return gameObject_->tag =
 void Behaviour::set_enabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
+    StructureVersion::Bump();
     if (World::Get().constructing || destroyed_) return;
     Refresh(gameObject()->activeInHierarchy() && !gameObject()->destroyRequested());
 }

@@ -28,6 +28,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     raw->gameObject_ = this;
     if (!raw->typeInfo) raw->typeInfo = TypeRegistry::Get().Find(std::type_index(typeid(*raw)));
     components_.push_back(std::move(component));
+    StructureVersion::Bump();
     raw->OnAttached();
     if (!World::Get().constructing && activeInHierarchy_ && !destroyRequested_) raw->OnActiveChanged(true);
     return raw;
@@ -36,6 +37,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     activeSelf_ = value;
+    StructureVersion::Bump();
     Transform* p = transform_.parent();
     UpdateActiveInHierarchy(p ? p->gameObject()->activeInHierarchy_ : true);
 }

@@ -2,6 +2,8 @@
 // Lifetime tokens and handles: a destroyed object "counts as absent" to everyone holding a Handle.
 #include <memory>
 
+#include "engine/core/StructureVersion.h"
+
 namespace ef {
 
 struct LifeToken {
@@ -13,13 +15,19 @@ public:
     Object() : token_(std::make_shared<LifeToken>()) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-    virtual ~Object() { token_->alive = false; }
+    virtual ~Object() {
+        token_->alive = false;
+        StructureVersion::Bump();
+    }
 
     bool IsAlive() const { return token_->alive; }
     const std::shared_ptr<LifeToken>& Token() const { return token_; }
 
 protected:
-    void MarkDead() { token_->alive = false; }
+    void MarkDead() {
+        token_->alive = false;
+        StructureVersion::Bump();
+    }
 
 private:
     std::shared_ptr<LifeToken> token_;

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
+#include "engine/core/Paths.h"
 
 namespace ef {
 

@@ -125,6 +125,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    StructureVersion::Bump();
     World::Get().OnParentChanged(owner_);
     if (worldPositionStays) {
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3{1, 1, 1};
@@ -172,6 +173,7 @@ void Transform::SetSiblingIndex(int index) {
     s.erase(std::find(s.begin(), s.end(), this));
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
+    StructureVersion::Bump();
 }
 
 void Transform::SetAsLastSibling() {

@@ -1,7 +1,7 @@
 #include "engine/platform/CloudKeyValueStore.h"
 
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
+#include "engine/core/Paths.h"
 #include "engine/platform/SqliteDb.h"
 
 #include <sqlite3.h>

@@ -24,32 +24,13 @@
 #endif
 
 namespace ef {
-namespace {
-struct ModuleEntry { const char* name; std::function<void(Engine&)> install; };
-std::vector<ModuleEntry>& Modules() {
-    static std::vector<ModuleEntry> modules;
-    return modules;
-}
-} // namespace
 
-EngineModule::EngineModule(const char* name, std::function<void(Engine&)> install) {
-    Modules().push_back({name, std::move(install)});
-}
+EngineModule::EngineModule(const char* name, std::function<void(Engine&)> install)
+    : module_(name, [install = std::move(install)] { install(Engine::Get()); }) {}
 
 Engine& Engine::Get() {
     static Engine engine;
     return engine;
-}
-
-void Engine::AddHook(Phase phase, int order, std::function<void()> hook) {
-    auto& list = hooks_[static_cast<int>(phase)];
-    list.push_back({order, hookSeq_++, std::move(hook)});
-    std::stable_sort(list.begin(), list.end(), [](const HookEntry& a, const HookEntry& b) { return a.order < b.order; });
-}
-
-void Engine::RunHooks(Phase phase) {
-    auto& list = hooks_[static_cast<int>(phase)];
-    for (std::size_t i = 0; i < list.size(); ++i) list[i].fn();
 }
 
 bool Engine::Init(const EngineConfig& config, std::string* error, bool* noDisplay) {
@@ -98,7 +79,7 @@ bool Engine::Init(const EngineConfig& config, std::string* error, bool* noDispla
     IMG_Init(IMG_INIT_PNG);
     initialized_ = true;
     quit_ = false;
-    for (auto& m : Modules()) m.install(*this);
+    FrameHooks::InstallModules();
     return true;
 }
 
@@ -131,7 +112,7 @@ void Engine::PumpEvents() {
 void Engine::Frame(float seconds) {
     Input::BeginFrame();
     if (initialized_) PumpEvents();
-    RunHooks(Phase::Input);
+    FrameHooks::Run(Phase::Input);
 
     const int steps = Time::BeginFrame(seconds);
     World& world = World::Get();
@@ -139,20 +120,20 @@ void Engine::Frame(float seconds) {
     for (int i = 0; i < steps; ++i) {
         Time::BeginFixedStep();
         world.RunFixedUpdate();
-        RunHooks(Phase::FixedUpdate);
-        RunHooks(Phase::Physics);
-        RunHooks(Phase::Contacts);
+        FrameHooks::Run(Phase::FixedUpdate);
+        FrameHooks::Run(Phase::Physics);
+        FrameHooks::Run(Phase::Contacts);
         Time::EndFixedStep();
         world.RunStarts();
     }
     world.RunUpdate();
-    RunHooks(Phase::Update);
+    FrameHooks::Run(Phase::Update);
     RoutineRunner::Get().Tick();
     DelayedCall::Tick();
-    RunHooks(Phase::Animation);
-    RunHooks(Phase::Tweens);
+    FrameHooks::Run(Phase::Animation);
+    FrameHooks::Run(Phase::Tweens);
     world.RunLateUpdate();
-    RunHooks(Phase::LateUpdate);
+    FrameHooks::Run(Phase::LateUpdate);
 
     // Decide whether this frame is drawn: always with a window; headless only for a due screenshot.
     bool screenshotDue = false;
@@ -163,8 +144,8 @@ void Engine::Frame(float seconds) {
     if (drawing_) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        RunHooks(Phase::Render);
-        RunHooks(Phase::RenderOverlay);
+        FrameHooks::Run(Phase::Render);
+        FrameHooks::Run(Phase::RenderOverlay);
         for (auto& s : config_.screenshots) {
             if (s.done || Time::unscaledTime() + 1e-6 < s.seconds) continue;
             s.done = true;
@@ -175,7 +156,7 @@ void Engine::Frame(float seconds) {
     }
     world.FlushDestroyed();
     SceneManager::ProcessPending();
-    RunHooks(Phase::EndOfFrame);
+    FrameHooks::Run(Phase::EndOfFrame);
 
     if (config_.quitAfterSeconds >= 0 && Time::unscaledTime() + 1e-6 >= config_.quitAfterSeconds) Quit(exitCode_);
     if (config_.quitAfterFrames >= 0 && static_cast<long long>(Time::frameCount()) >= config_.quitAfterFrames) Quit(exitCode_);
@@ -271,7 +252,7 @@ bool Engine::SaveScreenshot(const std::string& file) {
 }
 
 void Engine::Shutdown() {
-    RunHooks(Phase::Shutdown);
+    FrameHooks::Run(Phase::Shutdown);
     World::Get().Clear();
     RoutineRunner::Get().Clear();
     DelayedCall::Clear();
@@ -281,7 +262,7 @@ void Engine::Shutdown() {
     renderer_ = nullptr;
     window_ = nullptr;
     canvas_ = nullptr;
-    for (auto& list : hooks_) list.clear();
+    FrameHooks::Clear();
     if (initialized_) {
         IMG_Quit();
         SDL_Quit();

@@ -3,11 +3,14 @@
 // contacts); Update; Update hooks; routines and delayed calls; animation; tweens; LateUpdate;
 // render; end-of-frame destruction; scene loads.
 //
-// Engine modules (physics, rendering, widgets, ...) register themselves with a static EngineModule
-// and add their hooks when the engine starts, so the loop itself knows none of them.
+// The phases and their hooks live in engine/core/FrameHooks; engine modules (physics, rendering,
+// widgets, ...) register there with a static FrameModule, or here with an EngineModule when they need
+// the engine itself, and add their hooks when the engine starts, so the loop knows none of them.
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "engine/core/FrameHooks.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -15,21 +18,6 @@ struct SDL_Surface;
 
 namespace ef {
 
-enum class Phase {
-    Input,        // after SDL events were read (widget hit-testing, scripted input)
-    FixedUpdate,  // after every behaviour's FixedUpdate, once per fixed step
-    Physics,      // the physics step
-    Contacts,     // contact callbacks of that step
-    Update,       // after every behaviour's Update
-    Animation,    // animators and their events
-    Tweens,
-    LateUpdate,   // after every behaviour's LateUpdate
-    Render,       // draw the world (cameras), sorted by the hook order
-    RenderOverlay,// draw the widgets on top
-    EndOfFrame,   // after destruction (e.g. state dumps, screenshots are taken before this)
-    Shutdown,
-    Count
-};
 
 struct ScreenshotRequest {
     std::string file;
@@ -51,9 +39,13 @@ struct EngineConfig {
 
 class Engine;
 
+// A module installed with the engine at hand (FrameModule when the hooks are all it needs).
 class EngineModule {
 public:
     EngineModule(const char* name, std::function<void(Engine&)> install);
+
+private:
+    FrameModule module_;
 };
 
 class Engine {
@@ -75,8 +67,8 @@ public:
     void Shutdown();
 
     // Hooks run in ascending `order`, then in the order they were added.
-    void AddHook(Phase phase, int order, std::function<void()> hook);
-    void AddHook(Phase phase, std::function<void()> hook) { AddHook(phase, 0, std::move(hook)); }
+    void AddHook(Phase phase, int order, std::function<void()> hook) { FrameHooks::Add(phase, order, std::move(hook)); }
+    void AddHook(Phase phase, std::function<void()> hook) { FrameHooks::Add(phase, 0, std::move(hook)); }
 
     bool headless() const { return config_.headless; }
     bool initialized() const { return initialized_; }
@@ -95,10 +87,7 @@ public:
     void SetFrameErrorHandler(std::function<void(const std::string& message)> handler) { frameError_ = std::move(handler); }
 
 private:
-    void RunHooks(Phase phase);
     void PumpEvents();
-    struct HookEntry { int order; int seq; std::function<void()> fn; };
-    std::vector<HookEntry> hooks_[static_cast<int>(Phase::Count)];
     EngineConfig config_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -108,7 +97,6 @@ private:
     bool drawing_ = false;
     bool forceDraw_ = false;
     int exitCode_ = 0;
-    int hookSeq_ = 0;
     std::function<void(const std::string&)> frameError_;
     void FrameFailed(const std::string& message);
 };

@@ -4,13 +4,14 @@
 
 #include <SDL_ttf.h>
 
+#include "engine/core/FrameHooks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
-#include "engine/platform/Engine.h"
 #include "engine/ui/UIEventListener.h"
 #include "engine/ui/UIFont.h"
 #include "engine/ui/UIInteractive.h"
+#include "engine/ui/UIRenderer.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UIScrollView.h"
 #include "engine/ui/UIWidget.h"
@@ -205,10 +206,10 @@ namespace {
 Register<UIEventListener> regListener("UIEventListener", [](auto& r) { r.template Base<Behaviour>(); });
 
 // The widget module: input routing first in the frame, drawing on top of the world.
-EngineModule uiModule("ui", [](Engine& e) {
-    e.AddHook(Phase::Input, 0, [] { UIInput::Process(); });
-    e.AddHook(Phase::RenderOverlay, 0, [] { DrawAllUI(); });
-    e.AddHook(Phase::Shutdown, 50, [] {
+FrameModule uiModule("ui", [] {
+    FrameHooks::Add(Phase::Input, 0, [] { UIInput::Process(); });
+    FrameHooks::Add(Phase::RenderOverlay, 0, [] { UIRenderer::Get().DrawAll(); });
+    FrameHooks::Add(Phase::Shutdown, 50, [] {
         UIInput::Reset();
         UIFonts::Clear();
         if (TTF_WasInit()) TTF_Quit();

@@ -1,7 +1,8 @@
 #pragma once
-// The top of a widget tree. The layout is designed for a 720 x 1280 portrait screen; the root scales
-// it to fit inside the real screen (the whole design stays visible, the longer side gets extra room)
-// and centres it.
+// The top of a widget tree: finds objects in it and converts between its coordinates (drawing and
+// the drawing order are engine/ui/UIRenderer's). The layout is designed for a 720 x 1280 portrait
+// screen; the root scales it to fit inside the real screen (the whole design stays visible, the
+// longer side gets extra room) and centres it.
 //
 // Coordinate systems:
 //   design  - the root's local units: design pixels, origin at the screen centre, y up. The design
@@ -23,23 +24,10 @@ class UIWidget;
 class UIPanel;
 class UICamera;
 
-// The widgets of one root in drawing order (back to front), rebuilt on demand.
-struct UIDrawItem {
-    UIWidget* widget = nullptr;
-    int panel = 0;            // index into UIDrawList::panels
-    float alpha = 1;          // final alpha
-    std::uint32_t order = 0;  // tree order (the last tie-break)
-};
-struct UIPanelItem {
-    UIPanel* panel = nullptr; // null for the root's implicit panel
-    int depth = 0;
-    std::uint32_t order = 0;
-    bool clipped = false;
-    Rect clip;                // design units (axis-aligned), when clipped
-};
-struct UIDrawList {
-    std::vector<UIDrawItem> items;
-    std::vector<UIPanelItem> panels;
+// Where a widget lies in the root's design units: design = origin + axisX * x + axisY * y for a
+// widget-local point (x, y).
+struct UIPlacement {
+    Vector2 origin, axisX, axisY;
 };
 
 class UIRoot : public Behaviour {
@@ -72,6 +60,8 @@ public:
 
     // The topmost widget with a hit area at a design point (panel depth, then widget depth), or null.
     UIWidget* WidgetAt(Vector2 design);
+    // The placement of a widget under this root (its scale and rotation included).
+    UIPlacement PlacementOf(const UIWidget& w) const;
     // The topmost hit widget across every root at a screen point.
     static UIWidget* HitTestScreen(Vector2 screen);
     // True when a widget with a hit area covers this screen point (e.g. to keep touches off the field).
@@ -85,9 +75,6 @@ public:
     // Any root, in order.
     static GameObject* FindAny(std::string_view path);
 
-    // Rebuilds and answers the drawing order.
-    const UIDrawList& BuildDrawList();
-    const UIDrawList& drawList() const { return drawList_; }
     // Keeps the root's scale in step with the screen (called each frame by the UI module).
     void UpdateScale();
     UICamera* camera() const;
@@ -101,12 +88,7 @@ protected:
     void OnDisable() override;
 
 private:
-    void Collect(class Transform* t, int panelIndex, float alpha, std::uint32_t& order);
-    UIDrawList drawList_;
     float appliedScale_ = 0;
 };
-
-// Screen-wide widget drawing (the RenderOverlay hook).
-void DrawAllUI();
 
 } // namespace ef

@@ -1,7 +1,7 @@
-#include "engine/core/Prefs.h"
+#include "engine/platform/Prefs.h"
 
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
+#include "engine/core/Paths.h"
 #include "engine/platform/SqliteDb.h"
 
 #include <cstdlib>

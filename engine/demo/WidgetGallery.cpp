@@ -1,6 +1,9 @@
+// The engine's demo folder: code that only the development scenes use, above every engine layer
+// and never used by the game. (The "EngineDemo" scene is data alone: assets/Scene/EngineDemo.json.)
+//
 // The widget gallery's own behaviour (development scene "WidgetGallery"): keeps the cooldown
 // overlays and bars moving, counts taps and opens the sample popup, so every widget kind can be
-// seen and tried. Not used by the game.
+// seen and tried.
 #include <cmath>
 #include <cstdio>
 #include <string>
