@@ -1,11 +1,13 @@
 #include "ui/run/InGameSettingPopup.h"
 
 #include <string>
+#include <utility>
 
 #include "app/APP.h"
 #include "app/EventManager.h"
 #include "app/EventNames.h"
 #include "app/QXLog.h"
+#include "app/ScreenNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Resources.h"
@@ -22,27 +24,17 @@
 #include "ui/TextIds.h"
 #include "ui/UIToolkit.h"
 #include "ui/lobby/LocalizeLabel.h"
-#include "ui/lobby/SettingSwitches.h"
 #include "ui/run/InGamePopupSettingSkillFrame.h"
 
 namespace {
 ef::Register<InGameSettingPopup> reg("InGameSettingPopup", [](auto& r) {
-    r.template Base<UIBase>();
-    r.Field("musicOn_Obj", &InGameSettingPopup::musicOn_Obj);
-    r.Field("musicOff_Obj", &InGameSettingPopup::musicOff_Obj);
-    r.Field("soundOn_Obj", &InGameSettingPopup::soundOn_Obj);
-    r.Field("soundOff_Obj", &InGameSettingPopup::soundOff_Obj);
-    r.Field("vibrationOn_Obj", &InGameSettingPopup::vibrationOn_Obj);
-    r.Field("vibratitonOff_Obj", &InGameSettingPopup::vibratitonOff_Obj);
+    r.template Base<SettingPopupBase>();
     r.Field("playerLevel_label", &InGameSettingPopup::playerLevel_label);
     r.Field("enemyDeadCount_label", &InGameSettingPopup::enemyDeadCount_label);
     r.Field("getGold_label", &InGameSettingPopup::getGold_label);
     r.Field("activeSkillFrameParent", &InGameSettingPopup::activeSkillFrameParent);
     r.Field("passiveSkillFrameParent", &InGameSettingPopup::passiveSkillFrameParent);
     r.Field("skillFrameTemplate", &InGameSettingPopup::skillFrameTemplate);
-    r.Method("OnClickSound", &InGameSettingPopup::OnClickSound);
-    r.Method("OnClickMusic", &InGameSettingPopup::OnClickMusic);
-    r.Method("OnClickVibrationMode", &InGameSettingPopup::OnClickVibrationMode);
     r.Method("OnClickHome", &InGameSettingPopup::OnClickHome);
 });
 
@@ -58,11 +50,11 @@ Player* RunPlayer() {
 }
 } // namespace
 
-void InGameSettingPopup::Awake() { UIName = UI_NAME; }
+InGameSettingPopup::InGameSettingPopup() : SettingPopupBase(ScreenNames::IN_GAME_SETTING_POPUP) {}
 
-void InGameSettingPopup::OnOpen(std::shared_ptr<UIData>) {
+void InGameSettingPopup::OnOpen(std::shared_ptr<UIData> InUIData) {
     ef::Physics2D::set_autoSyncTransforms(true);
-    InitializeButton();
+    SettingPopupBase::OnOpen(std::move(InUIData));
     SkillFrameInitialize();
     UiInit();
     ef::Time::set_timeScale(0);
@@ -72,24 +64,6 @@ void InGameSettingPopup::OnClose() {
     ef::Physics2D::set_autoSyncTransforms(false);
     ef::Time::set_timeScale(1);
     if (APP* app = APP::TryGetInstance()) app->SendEvent("ZTRQV_Ingame_Config_Continue_Btn_Click");
-}
-
-void InGameSettingPopup::InitializeButton() {
-    SoundInit();
-    MusicInit();
-    VibrationModeInit();
-}
-
-void InGameSettingPopup::SoundInit() { SettingSwitches::Show(SettingSwitch::Sound, soundOn_Obj, soundOff_Obj); }
-void InGameSettingPopup::MusicInit() { SettingSwitches::Show(SettingSwitch::Music, musicOn_Obj, musicOff_Obj); }
-void InGameSettingPopup::VibrationModeInit() {
-    SettingSwitches::Show(SettingSwitch::Vibration, vibrationOn_Obj, vibratitonOff_Obj);
-}
-
-void InGameSettingPopup::OnClickSound() { SettingSwitches::Flip(SettingSwitch::Sound, soundOn_Obj, soundOff_Obj); }
-void InGameSettingPopup::OnClickMusic() { SettingSwitches::Flip(SettingSwitch::Music, musicOn_Obj, musicOff_Obj); }
-void InGameSettingPopup::OnClickVibrationMode() {
-    SettingSwitches::Flip(SettingSwitch::Vibration, vibrationOn_Obj, vibratitonOff_Obj);
 }
 
 void InGameSettingPopup::SkillFrameInitialize() {

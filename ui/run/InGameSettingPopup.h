@@ -1,12 +1,12 @@
 #pragma once
-// "InGameSettingPopup": the pause screen of a run, opened by the HUD's pause button. Holds the run
-// paused while open, shows the run's summary (level, kills, gold, the hero's skills) and the sound,
-// music and vibration switches, and offers going home or continuing.
+// The pause screen of a run (ScreenNames::IN_GAME_SETTING_POPUP), opened by the HUD's pause button.
+// Holds the run paused while open, shows the run's summary (level, kills, gold, the hero's skills)
+// and the switches of SettingPopupBase, and offers going home or continuing.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "ui/UIBase.h"
+#include "ui/SettingPopupBase.h"
 
 namespace ef {
 class GameObject;
@@ -15,17 +15,8 @@ class UILabel;
 class BaseSkill;
 class InGamePopupSettingSkillFrame;
 
-class InGameSettingPopup : public UIBase {
+class InGameSettingPopup : public SettingPopupBase {
 public:
-    static constexpr const char* UI_NAME = "InGameSettingPopup";
-
-    ef::GameObject* musicOn_Obj = nullptr;
-    ef::GameObject* musicOff_Obj = nullptr;
-    ef::GameObject* soundOn_Obj = nullptr;
-    ef::GameObject* soundOff_Obj = nullptr;
-    ef::GameObject* vibrationOn_Obj = nullptr;
-    ef::GameObject* vibratitonOff_Obj = nullptr;
-
     ef::UILabel* playerLevel_label = nullptr;
     ef::UILabel* enemyDeadCount_label = nullptr;
     ef::UILabel* getGold_label = nullptr;
@@ -37,17 +28,10 @@ public:
     std::vector<InGamePopupSettingSkillFrame*> activeFrameList;
     std::vector<InGamePopupSettingSkillFrame*> passiveFrameList;
 
-    void Awake() override;
+    InGameSettingPopup();
     void OnOpen(std::shared_ptr<UIData> InUIData) override;
     void OnClose() override;
 
-    void InitializeButton();
-    void SoundInit();
-    void MusicInit();
-    void VibrationModeInit();
-    void OnClickSound();
-    void OnClickMusic();
-    void OnClickVibrationMode();
     void SkillFrameInitialize();
     InGamePopupSettingSkillFrame* CreateNewActiveSkillFrame(const std::shared_ptr<BaseSkill>& _tartgetSkill, ef::GameObject* _parent);
     InGamePopupSettingSkillFrame* CreateNewPassiveSkillFrame(const std::shared_ptr<BaseSkill>& _tartgetSkill, ef::GameObject* _parent);
