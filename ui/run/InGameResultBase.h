@@ -19,9 +19,6 @@ class InGamePopupSettingSkillFrame;
 
 class InGameResultBase : public UIBase {
 public:
-    // The icon template used when a row has fewer icons than the hero has skills.
-    static constexpr const char* SKILL_FRAME_TEMPLATE = "Prefab/UI/ResultSkillFrame";
-
     ef::UILabel* enemyKillCount_label = nullptr;
     ef::UILabel* coinCount_label = nullptr;
     ef::UILabel* playerLevel_label = nullptr;
@@ -30,7 +27,7 @@ public:
     // Parents of the icons: each carries a grid (and sits in a scroll view).
     ef::GameObject* activeSkillFrameParent = nullptr;
     ef::GameObject* passiveSkillFrameParent = nullptr;
-    // Path of the icon template ("" = SKILL_FRAME_TEMPLATE).
+    // The icon template copied when a row has too few icons ("" = SkillFrameRows::DEFAULT_TEMPLATE).
     std::string skillFrameTemplate;
     std::vector<InGamePopupSettingSkillFrame*> activeFrameList;
     std::vector<InGamePopupSettingSkillFrame*> passiveFrameList;
@@ -82,8 +79,5 @@ protected:
     void GoLobby();
 
 private:
-    void CollectFrames(ef::GameObject* parent, std::vector<InGamePopupSettingSkillFrame*>& list);
-    InGamePopupSettingSkillFrame* CreateFrame(const std::shared_ptr<BaseSkill>& skill, ef::GameObject* parent,
-                                              std::vector<InGamePopupSettingSkillFrame*>& list);
     bool listening_ = false;
 };

@@ -6,17 +6,12 @@
 #include "app/APP.h"
 #include "app/EventManager.h"
 #include "app/EventNames.h"
-#include "app/QXLog.h"
 #include "app/ScreenNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
-#include "engine/core/Resources.h"
-#include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics2D.h"
-#include "engine/ui/UIGrid.h"
 #include "engine/ui/UILabel.h"
-#include "engine/ui/UIScrollView.h"
 #include "hero/Player.h"
 #include "skills/BaseSkill.h"
 #include "skills/PassiveSkill.h"
@@ -24,7 +19,7 @@
 #include "ui/TextIds.h"
 #include "ui/UIToolkit.h"
 #include "ui/lobby/LocalizeLabel.h"
-#include "ui/run/InGamePopupSettingSkillFrame.h"
+#include "ui/run/SkillFrameRows.h"
 
 namespace {
 ef::Register<InGameSettingPopup> reg("InGameSettingPopup", [](auto& r) {
@@ -37,12 +32,6 @@ ef::Register<InGameSettingPopup> reg("InGameSettingPopup", [](auto& r) {
     r.Field("skillFrameTemplate", &InGameSettingPopup::skillFrameTemplate);
     r.Method("OnClickHome", &InGameSettingPopup::OnClickHome);
 });
-
-// The icons already under a row, in order.
-void CollectFrames(ef::GameObject* parent, std::vector<InGamePopupSettingSkillFrame*>& list) {
-    list.clear();
-    if (parent) parent->GetComponentsInChildren<InGamePopupSettingSkillFrame>(list, true);
-}
 
 Player* RunPlayer() {
     StageController* stage = StageController::TryGetInstance();
@@ -67,66 +56,29 @@ void InGameSettingPopup::OnClose() {
 }
 
 void InGameSettingPopup::SkillFrameInitialize() {
-    CollectFrames(activeSkillFrameParent, activeFrameList);
-    CollectFrames(passiveSkillFrameParent, passiveFrameList);
+    SkillFrameRows::Collect(activeSkillFrameParent, activeFrameList);
+    SkillFrameRows::Collect(passiveSkillFrameParent, passiveFrameList);
     if (Player* player = RunPlayer()) {
-        const auto& actives = player->CurrentSkillList();
-        for (std::size_t i = 0; i < actives.size(); ++i) {
-            if (i < activeFrameList.size()) activeFrameList[i]->Init(actives[i]);
-            else CreateNewActiveSkillFrame(actives[i], activeSkillFrameParent);
-        }
-        const auto& passives = player->CurrentPassiveSkillList();
-        for (std::size_t i = 0; i < passives.size(); ++i) {
-            if (i < passiveFrameList.size()) passiveFrameList[i]->Init(passives[i]);
-            else CreateNewPassiveSkillFrame(passives[i], passiveSkillFrameParent);
-        }
+        SkillFrameRows::Fill(player->CurrentSkillList(), activeFrameList,
+                             [this](const auto& skill) { CreateNewActiveSkillFrame(skill, activeSkillFrameParent); });
+        SkillFrameRows::Fill(player->CurrentPassiveSkillList(), passiveFrameList,
+                             [this](const auto& skill) { CreateNewPassiveSkillFrame(skill, passiveSkillFrameParent); });
     }
     CheckEmptySkillFrameList();
 }
 
 InGamePopupSettingSkillFrame* InGameSettingPopup::CreateNewActiveSkillFrame(const std::shared_ptr<BaseSkill>& _tartgetSkill,
                                                                             ef::GameObject* _parent) {
-    return CreateFrame(_tartgetSkill, _parent, activeFrameList);
+    return SkillFrameRows::Create("InGameSettingPopup", skillFrameTemplate, _tartgetSkill, _parent, activeFrameList);
 }
 
 InGamePopupSettingSkillFrame* InGameSettingPopup::CreateNewPassiveSkillFrame(const std::shared_ptr<BaseSkill>& _tartgetSkill,
                                                                              ef::GameObject* _parent) {
-    return CreateFrame(_tartgetSkill, _parent, passiveFrameList);
-}
-
-InGamePopupSettingSkillFrame* InGameSettingPopup::CreateFrame(const std::shared_ptr<BaseSkill>& skill, ef::GameObject* parent,
-                                                              std::vector<InGamePopupSettingSkillFrame*>& list) {
-    if (!parent) return nullptr;
-    const std::string path = skillFrameTemplate.empty() ? SKILL_FRAME_TEMPLATE : skillFrameTemplate;
-    auto tmpl = ef::Resources::Load<ef::Template>(path);
-    if (!tmpl) {
-        QXLog::Error("InGameSettingPopup: the skill icon template '" + path + "' is missing");
-        return nullptr;
-    }
-    ef::GameObject* go = tmpl->Instantiate(parent->transform());
-    auto* frame = go->GetComponent<InGamePopupSettingSkillFrame>();
-    if (!frame) {
-        QXLog::Error("InGameSettingPopup: the skill icon template '" + path + "' has no InGamePopupSettingSkillFrame");
-        ef::Destroy(go);
-        return nullptr;
-    }
-    list.push_back(frame);
-    frame->Init(skill);
-    // Dragging an icon scrolls its row.
-    if (auto* drag = go->GetComponent<ef::UIDragScrollView>()) drag->scrollView = parent->GetComponentInParent<ef::UIScrollView>();
-    if (auto* grid = parent->GetComponent<ef::UIGrid>()) grid->Reposition();
-    return frame;
+    return SkillFrameRows::Create("InGameSettingPopup", skillFrameTemplate, _tartgetSkill, _parent, passiveFrameList);
 }
 
 void InGameSettingPopup::CheckEmptySkillFrameList() {
-    for (InGamePopupSettingSkillFrame* frame : passiveFrameList)
-        if (ef::IsValid(frame)) frame->CheckSkillFrame();
-    for (InGamePopupSettingSkillFrame* frame : activeFrameList)
-        if (ef::IsValid(frame)) frame->CheckSkillFrame();
-    if (activeSkillFrameParent)
-        if (auto* grid = activeSkillFrameParent->GetComponent<ef::UIGrid>()) grid->Reposition();
-    if (passiveSkillFrameParent)
-        if (auto* grid = passiveSkillFrameParent->GetComponent<ef::UIGrid>()) grid->Reposition();
+    SkillFrameRows::Check(activeFrameList, passiveFrameList, activeSkillFrameParent, passiveSkillFrameParent);
 }
 
 void InGameSettingPopup::UiInit() {

@@ -22,8 +22,7 @@ public:
     ef::UILabel* getGold_label = nullptr;
     ef::GameObject* activeSkillFrameParent = nullptr;
     ef::GameObject* passiveSkillFrameParent = nullptr;
-    static constexpr const char* SKILL_FRAME_TEMPLATE = "Prefab/UI/ResultSkillFrame";
-    // The icon template copied when a row has too few icons (SKILL_FRAME_TEMPLATE when empty).
+    // The icon template copied when a row has too few icons ("" = SkillFrameRows::DEFAULT_TEMPLATE).
     std::string skillFrameTemplate;
     std::vector<InGamePopupSettingSkillFrame*> activeFrameList;
     std::vector<InGamePopupSettingSkillFrame*> passiveFrameList;
@@ -38,8 +37,4 @@ public:
     void CheckEmptySkillFrameList();
     void UiInit();
     void OnClickHome();
-
-private:
-    InGamePopupSettingSkillFrame* CreateFrame(const std::shared_ptr<BaseSkill>& skill, ef::GameObject* parent,
-                                              std::vector<InGamePopupSettingSkillFrame*>& list);
 };
