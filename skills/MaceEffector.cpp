@@ -1,6 +1,7 @@
 #include "skills/MaceEffector.h"
 
 #include "app/UpdateManager.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Registry.h"
 #include "engine/physics/Collider2D.h"
 #include "hero/Player.h"
@@ -10,6 +11,8 @@ namespace {
 ef::Register<MaceEffector> reg("MaceEffector", [](auto& r) { r.template Base<SkillEffector>(); });
 ef::Register<MaceSwingEffector> regSwing("MaceSwingEffector", [](auto& r) { r.template Base<MaceEffector>(); });
 } // namespace
+
+MaceEffector::MaceEffector() : SKILL1_ID(ef::Animator::StringToHash(SKILL1_TRIGGER)) {}
 
 void MaceEffector::Awake() {
     SkillEffector::Awake();

@@ -16,8 +16,13 @@ namespace ef { class BoxCollider2D; }
 
 class MaceEffector : public SkillEffector, public IUpdateable {
 public:
+    // The animator trigger of the (first) swing.
+    static constexpr const char* SKILL1_TRIGGER = "Skill1";
+
+    int SKILL1_ID;
     ef::Transform* myTf = nullptr;
 
+    MaceEffector();
     void Awake() override;
     void OnTriggerEnter2D(ef::Collider2D* other) override;
     // The awaited swing state has played through (see EndWithState).

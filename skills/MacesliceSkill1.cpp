@@ -15,8 +15,7 @@ ef::Register<MacesliceSkill1> reg("MacesliceSkill1", [](auto& r) {
 });
 } // namespace
 
-MacesliceSkill1::MacesliceSkill1()
-    : SKILL1_ID(ef::Animator::StringToHash("Skill1")), SKILL2_ID(ef::Animator::StringToHash("Skill2")) {
+MacesliceSkill1::MacesliceSkill1() : SKILL2_ID(ef::Animator::StringToHash("Skill2")) {
     // Room for either state name, so launches do not allocate.
     targetAnimName.reserve(32);
 }

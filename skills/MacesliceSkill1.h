@@ -13,7 +13,6 @@ public:
     // Skill levels above this play the second swing.
     static constexpr int SECOND_SWING_AFTER_LEVEL = 5;
 
-    int SKILL1_ID;
     int SKILL2_ID;
     int currnetAnimNum = 0;
     float offsetY = 0; // template: height above the hero

@@ -12,8 +12,6 @@ ef::Register<MacesliceSkill2> reg("MacesliceSkill2", [](auto& r) {
 });
 } // namespace
 
-MacesliceSkill2::MacesliceSkill2() : SKILL1_ID(ef::Animator::StringToHash(SKILL1_TRIGGER)) {}
-
 void MacesliceSkill2::Action(const nlohmann::json*) {
     Player* hero = BeginLaunch();
     if (!hero) return;

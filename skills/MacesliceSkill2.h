@@ -6,13 +6,10 @@
 class MacesliceSkill2 : public MaceEffector {
 public:
     static constexpr const char* MACE_ANIM_NAME = "Skill_Maceslice02";
-    static constexpr const char* SKILL1_TRIGGER = "Skill1";
 
     float offsetY = 0; // template, 0 to 10
-    int SKILL1_ID;
     ef::Transform* playerTf = nullptr;
 
-    MacesliceSkill2();
     void Action(const nlohmann::json* param = nullptr) override;
     void MainUpdate(float deltaTime) override;
     void AnimationEndedEvent();

@@ -15,8 +15,6 @@ ef::Register<MacesliceSkill3> reg("MacesliceSkill3", [](auto& r) {
 });
 } // namespace
 
-MacesliceSkill3::MacesliceSkill3() : SKILL1_ID(ef::Animator::StringToHash(SKILL1_TRIGGER)) {}
-
 void MacesliceSkill3::Action(const nlohmann::json*) {
     Player* hero = BeginLaunch();
     if (!hero) return;

@@ -10,16 +10,13 @@ class JoyStick_Orvix;
 class MacesliceSkill3 : public MaceSwingEffector {
 public:
     static constexpr const char* MACE_ANIM_NAME = "Skill_Maceslice03";
-    static constexpr const char* SKILL1_TRIGGER = "Skill1";
 
     float offsetX = 0; // template: distance beside the hero
     float offsetY = 0; // template: height above the hero
-    int SKILL1_ID;
     ef::Transform* playerTf = nullptr;
     ef::Vector3 applyDirection{};
     JoyStick_Orvix* joystick = nullptr;
 
-    MacesliceSkill3();
     void Action(const nlohmann::json* param = nullptr) override;
     void MainUpdate(float deltaTime) override;
     void DirectionSetting(ef::Vector3 _direction);

@@ -12,15 +12,12 @@
 #include "hero/Player.h"
 #include "hero/PlayerController.h"
 #include "services/MediationManager.h"
-#include "skills/BaseSkill.h"
-#include "skills/PassiveSkill.h"
 #include "stage/StageController.h"
 #include "ui/UIManager.h"
 #include "ui/TextIds.h"
 #include "ui/UIToolkit.h"
 #include "ui/lobby/LocalizeLabel.h"
 #include "ui/run/InGamePopup.h"
-#include "ui/run/SkillFrameRows.h"
 
 namespace {
 ef::Register<InGameResultBase> reg("InGameResultBase", [](auto& r) {
@@ -47,8 +44,6 @@ Player* RunPlayer() {
 // --- Opening and closing ---
 
 void InGameResultBase::OnOpen(std::shared_ptr<UIData> InUIData) {
-    SkillFrameRows::Collect(activeSkillFrameParent, activeFrameList);
-    SkillFrameRows::Collect(passiveSkillFrameParent, passiveFrameList);
     ef::Physics2D::set_autoSyncTransforms(true);
     ef::Time::set_timeScale(0);
     BeforeSkillFrames();
@@ -87,28 +82,6 @@ void InGameResultBase::EnemyKillEvent(const EventParam*) {
 }
 
 // --- Skill rows ---
-
-void InGameResultBase::SkillFrameInitialize() {
-    if (Player* player = RunPlayer()) {
-        SkillFrameRows::Fill(player->skillList, activeFrameList,
-                             [this](const auto& skill) { CreateNewActiveSkillFrame(skill, activeSkillFrameParent); });
-        SkillFrameRows::Fill(player->passiveSkillList, passiveFrameList,
-                             [this](const auto& skill) { CreateNewPassiveSkillFrame(skill, passiveSkillFrameParent); });
-    }
-    CheckEmptySkillFrameList();
-}
-
-void InGameResultBase::CheckEmptySkillFrameList() {
-    SkillFrameRows::Check(activeFrameList, passiveFrameList, activeSkillFrameParent, passiveSkillFrameParent);
-}
-
-void InGameResultBase::CreateNewActiveSkillFrame(const std::shared_ptr<BaseSkill>& _tartgetSkill, ef::GameObject* _parent) {
-    SkillFrameRows::Create("InGameResult", skillFrameTemplate, _tartgetSkill, _parent, activeFrameList);
-}
-
-void InGameResultBase::CreateNewPassiveSkillFrame(const std::shared_ptr<BaseSkill>& _tartgetSkill, ef::GameObject* _parent) {
-    SkillFrameRows::Create("InGameResult", skillFrameTemplate, _tartgetSkill, _parent, passiveFrameList);
-}
 
 // --- Summary ---
 

@@ -13,13 +13,10 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/ui/UILabel.h"
 #include "hero/Player.h"
-#include "skills/BaseSkill.h"
-#include "skills/PassiveSkill.h"
 #include "stage/StageController.h"
 #include "ui/TextIds.h"
 #include "ui/UIToolkit.h"
 #include "ui/lobby/LocalizeLabel.h"
-#include "ui/run/SkillFrameRows.h"
 
 namespace {
 ef::Register<InGameSettingPopup> reg("InGameSettingPopup", [](auto& r) {
@@ -39,7 +36,8 @@ Player* RunPlayer() {
 }
 } // namespace
 
-InGameSettingPopup::InGameSettingPopup() : SettingPopupBase(ScreenNames::IN_GAME_SETTING_POPUP) {}
+InGameSettingPopup::InGameSettingPopup()
+    : SettingPopupBase(ScreenNames::IN_GAME_SETTING_POPUP), SkillFrameRows("InGameSettingPopup") {}
 
 void InGameSettingPopup::OnOpen(std::shared_ptr<UIData> InUIData) {
     ef::Physics2D::set_autoSyncTransforms(true);
@@ -53,32 +51,6 @@ void InGameSettingPopup::OnClose() {
     ef::Physics2D::set_autoSyncTransforms(false);
     ef::Time::set_timeScale(1);
     if (APP* app = APP::TryGetInstance()) app->SendEvent("ZTRQV_Ingame_Config_Continue_Btn_Click");
-}
-
-void InGameSettingPopup::SkillFrameInitialize() {
-    SkillFrameRows::Collect(activeSkillFrameParent, activeFrameList);
-    SkillFrameRows::Collect(passiveSkillFrameParent, passiveFrameList);
-    if (Player* player = RunPlayer()) {
-        SkillFrameRows::Fill(player->CurrentSkillList(), activeFrameList,
-                             [this](const auto& skill) { CreateNewActiveSkillFrame(skill, activeSkillFrameParent); });
-        SkillFrameRows::Fill(player->CurrentPassiveSkillList(), passiveFrameList,
-                             [this](const auto& skill) { CreateNewPassiveSkillFrame(skill, passiveSkillFrameParent); });
-    }
-    CheckEmptySkillFrameList();
-}
-
-InGamePopupSettingSkillFrame* InGameSettingPopup::CreateNewActiveSkillFrame(const std::shared_ptr<BaseSkill>& _tartgetSkill,
-                                                                            ef::GameObject* _parent) {
-    return SkillFrameRows::Create("InGameSettingPopup", skillFrameTemplate, _tartgetSkill, _parent, activeFrameList);
-}
-
-InGamePopupSettingSkillFrame* InGameSettingPopup::CreateNewPassiveSkillFrame(const std::shared_ptr<BaseSkill>& _tartgetSkill,
-                                                                             ef::GameObject* _parent) {
-    return SkillFrameRows::Create("InGameSettingPopup", skillFrameTemplate, _tartgetSkill, _parent, passiveFrameList);
-}
-
-void InGameSettingPopup::CheckEmptySkillFrameList() {
-    SkillFrameRows::Check(activeFrameList, passiveFrameList, activeSkillFrameParent, passiveSkillFrameParent);
 }
 
 void InGameSettingPopup::UiInit() {
