@@ -37,7 +37,7 @@ Player* RunPlayer() {
 } // namespace
 
 InGameSettingPopup::InGameSettingPopup()
-    : SettingPopupBase(ScreenNames::IN_GAME_SETTING_POPUP), SkillFrameRows("InGameSettingPopup") {}
+    : SettingPopupBase(ScreenNames::IN_GAME_SETTING_POPUP), SkillFrameRows(ScreenNames::IN_GAME_SETTING_POPUP) {}
 
 void InGameSettingPopup::OnOpen(std::shared_ptr<UIData> InUIData) {
     ef::Physics2D::set_autoSyncTransforms(true);
