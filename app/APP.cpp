@@ -131,7 +131,7 @@ void APP::EnterLobbyScene() {
     CallHook(Hooks().mediationHideBanner);
     CallHook(Hooks().fireballSkill4Clear);
     IsSawStartLevelAD = false;
-    UIManager::Instance()->ShowPage("LobbyPage");
+    UIManager::Instance()->ShowPage(ScreenNames::LOBBY_PAGE);
     CurrentScene = SceneType::Lobby;
     ReportEntry("EnterLobby", false);
 }
@@ -169,7 +169,7 @@ void APP::CLICK_GO_INGAME(const EventParam* param) {
 void APP::CLICK_GO_LOBBY(const EventParam*) { LoadScene(SceneType::Lobby); }
 
 void APP::CLICK_GO_STAGESELECT(const EventParam*) {
-    UIManager::Instance()->Show("StageSelectPopup", nullptr, true, false);
+    UIManager::Instance()->Show(ScreenNames::STAGE_SELECT_POPUP, nullptr, true, false);
 }
 
 // --- Analytics ---

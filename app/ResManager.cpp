@@ -1,5 +1,6 @@
 #include "app/ResManager.h"
 
+#include "app/ScreenNames.h"
 #include "engine/core/Registry.h"
 #include "ui/UIBase.h"
 
@@ -26,31 +27,31 @@ void ResManager::SubclassAwake() { gameObject()->name = "ResManager"; }
 void ResManager::Init() {
     RawObjectList.clear();
     PopupToString = {
-        {"HeroesPopup", "Popup/HeroesPopup"},
-        {"TraitsPopup", "Popup/TraitsPopup"},
-        {"StageSelectPopup", "Popup/StageSelectPopup"},
-        {"BuyTriatsPopup", "Popup/BuyTraitsPopup"},
-        {"SkillPopup", "Popup/SkillPopup"},
-        {"InGameResultContinuePopup", "Popup/InGameResultContinuePopup"},
-        {"InGameResultHomePopup", "Popup/InGameResultHomePopup"},
-        {"HeroesBuyPopup", "Popup/HeroesBuyPopup"},
-        {"GetCharacterPopup", "Popup/GetCharacterPopup"},
-        {"InGameSettingPopup", "Popup/InGameSettingPopup"},
-        {"LobbySettingPopup", "Popup/LobbySettingPopup"},
-        {"EnoughGoldPopup", "Popup/EnoughGoldPopup"},
-        {"InGameGetBoxPopup", "Popup/InGameGetBoxPopup"},
-        {"DragonEffectPopup", "Popup/DragonEffectPopup"},
-        {"TimeStopPopup", "Popup/TimeStopPopup"},
-        {"InGameBossPopup", "Popup/InGameBossPopup"},
-        {"TutorialPopup", "Popup/TutorialPopup"},
-        {"InGameResult_Fail", "Popup/InGameResult_Fail"},
-        {"InGameResult_Clear", "Popup/InGameResult_Clear"},
+        {ScreenNames::HEROES_POPUP, "Popup/HeroesPopup"},
+        {ScreenNames::TRAITS_POPUP, "Popup/TraitsPopup"},
+        {ScreenNames::STAGE_SELECT_POPUP, "Popup/StageSelectPopup"},
+        {ScreenNames::BUY_TRIATS_POPUP, "Popup/BuyTraitsPopup"},
+        {ScreenNames::SKILL_POPUP, "Popup/SkillPopup"},
+        {ScreenNames::IN_GAME_RESULT_CONTINUE_POPUP, "Popup/InGameResultContinuePopup"},
+        {ScreenNames::IN_GAME_RESULT_HOME_POPUP, "Popup/InGameResultHomePopup"},
+        {ScreenNames::HEROES_BUY_POPUP, "Popup/HeroesBuyPopup"},
+        {ScreenNames::GET_CHARACTER_POPUP, "Popup/GetCharacterPopup"},
+        {ScreenNames::IN_GAME_SETTING_POPUP, "Popup/InGameSettingPopup"},
+        {ScreenNames::LOBBY_SETTING_POPUP, "Popup/LobbySettingPopup"},
+        {ScreenNames::ENOUGH_GOLD_POPUP, "Popup/EnoughGoldPopup"},
+        {ScreenNames::IN_GAME_GET_BOX_POPUP, "Popup/InGameGetBoxPopup"},
+        {ScreenNames::DRAGON_EFFECT_POPUP, "Popup/DragonEffectPopup"},
+        {ScreenNames::TIME_STOP_POPUP, "Popup/TimeStopPopup"},
+        {ScreenNames::IN_GAME_BOSS_POPUP, "Popup/InGameBossPopup"},
+        {ScreenNames::TUTORIAL_POPUP, "Popup/TutorialPopup"},
+        {ScreenNames::IN_GAME_RESULT_FAIL, "Popup/InGameResult_Fail"},
+        {ScreenNames::IN_GAME_RESULT_CLEAR, "Popup/InGameResult_Clear"},
     };
     PageToString = {
-        {"HeroesPopup", "Popup/HeroesPopup"},
-        {"LobbyPage_V2", "Page/LobbyPage_v2"},
-        {"LobbyPage", "Page/LobbyPage"},
-        {"InGamePopup", "Page/InGamePopup"},
+        {ScreenNames::HEROES_POPUP, "Popup/HeroesPopup"},
+        {ScreenNames::LOBBY_PAGE_V2, "Page/LobbyPage_v2"},
+        {ScreenNames::LOBBY_PAGE, "Page/LobbyPage"},
+        {ScreenNames::IN_GAME_POPUP, "Page/InGamePopup"},
     };
     ControlToString.clear();
 }

@@ -155,7 +155,7 @@ void HeroSkillSlots::UpdateActive(const std::shared_ptr<BaseSkill>& _skill) {
         }
     }
     UIManager* ui = UIManager::Instance();
-    if (ui->IsExistPopup("SkillPopup")) ui->UIReflush("SkillPopup");
-    else ui->Show("SkillPopup", nullptr, true, true);
+    if (ui->IsExistPopup(ScreenNames::SKILL_POPUP)) ui->UIReflush(ScreenNames::SKILL_POPUP);
+    else ui->Show(ScreenNames::SKILL_POPUP, nullptr, true, true);
     ef::Time::set_timeScale(0);
 }

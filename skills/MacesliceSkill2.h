@@ -1,28 +1,16 @@
 #pragma once
 // A mace swing centred on the hero; its collider is live for the whole swing and each monster is hit
 // once per launch. Ends with the swing state.
-#include "app/UpdateInterfaces.h"
-#include "skills/SkillEffector.h"
+#include "skills/MaceEffector.h"
 
-class MacesliceSkill2 : public SkillEffector, public IUpdateable {
+class MacesliceSkill2 : public MaceEffector {
 public:
     static constexpr const char* MACE_ANIM_NAME = "Skill_Maceslice02";
-    static constexpr const char* SKILL1_TRIGGER = "Skill1";
 
     float offsetY = 0; // template, 0 to 10
-    int SKILL1_ID;
-    ef::Transform* myTf = nullptr;
     ef::Transform* playerTf = nullptr;
 
-    MacesliceSkill2();
     void Action(const nlohmann::json* param = nullptr) override;
     void MainUpdate(float deltaTime) override;
-    void OnTriggerEnter2D(ef::Collider2D* other) override;
     void AnimationEndedEvent();
-    void OnAnimEndedCallBack() override;
-    void OnDisable() override;
-
-private:
-    bool registered_ = false;
-    bool running_ = false;
 };

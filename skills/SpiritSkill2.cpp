@@ -2,7 +2,6 @@
 
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
-#include "hero/Player.h"
 
 namespace {
 ef::Register<SpiritSkill2> reg("SpiritSkill2", [](auto& r) {
@@ -13,14 +12,9 @@ ef::Register<SpiritSkill2> reg("SpiritSkill2", [](auto& r) {
 } // namespace
 
 void SpiritSkill2::Action(const nlohmann::json*) {
-    Player* hero = CurrentPlayer();
-    if (!hero || !baseSkill) {
-        ReturnObject();
-        return;
-    }
-    // The clock was reset when the object was last deactivated.
-    playerTf = hero->transform();
-    RegisterUpdate();
+    // Unlike the first spirit, the clock is not reset here: it was when the object was last
+    // deactivated.
+    StartFollowing();
 }
 
 void SpiritSkill2::Fire() {

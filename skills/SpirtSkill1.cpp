@@ -27,24 +27,24 @@ constexpr float DEG_TO_RAD = 0.017453292f;
 } // namespace
 
 void SpirtSkill1::Action(const nlohmann::json*) {
+    if (StartFollowing()) addTime = 0;
+}
+
+bool SpirtSkill1::StartFollowing() {
     Player* hero = CurrentPlayer();
     if (!hero || !baseSkill) {
         ReturnObject();
-        return;
+        return false;
     }
     playerTf = hero->transform();
-    RegisterUpdate();
-    addTime = 0;
-}
-
-// Registered once for the object's life and idle while pooled (see FireballSkill1::RegisterUpdate).
-void SpirtSkill1::RegisterUpdate() {
     returned_ = false;
-    if (registered_) return;
-    if (UpdateManager* um = UpdateManager::TryGetInstance()) {
-        um->AddUpdate(this);
-        registered_ = true;
-    }
+    // Registered once for the object's life and idle while pooled (see FireballSkill1::RegisterUpdate).
+    if (!registered_)
+        if (UpdateManager* um = UpdateManager::TryGetInstance()) {
+            um->AddUpdate(this);
+            registered_ = true;
+        }
+    return true;
 }
 
 void SpirtSkill1::OnDisable() { addTime = 0; }

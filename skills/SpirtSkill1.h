@@ -39,10 +39,11 @@ protected:
     void FireBullet(ef::Transform* start, ef::Transform* end);
     // The bullets of one firing.
     virtual void Fire();
-    void RegisterUpdate();
+    // A launch: the spirit follows the run's hero and joins the update scheduler. False outside a
+    // run or without a skill, and then the object is back in its pool.
+    bool StartFollowing();
 
 private:
     bool registered_ = false;
     bool returned_ = false;
-    friend class SpiritSkill2;
 };

@@ -386,7 +386,7 @@ bool AutoPlay::PressPopups() {
     const std::vector<std::string> names = ui->PopupNames();
     if (names.empty()) return false;
     const std::string& top = names.back();
-    if (oneRun_ && (top == InGameResultFail::UI_NAME || top == InGameResultClear::UI_NAME)) {
+    if (oneRun_ && (top == ScreenNames::IN_GAME_RESULT_FAIL || top == ScreenNames::IN_GAME_RESULT_CLEAR)) {
         // The run is over and recorded as it stands; the state dump is written on the way out.
         ef::Engine::Get().Quit(0);
         return false;

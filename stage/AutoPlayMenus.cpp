@@ -119,7 +119,7 @@ std::string TraitsPress(TraitsPopup& traits) {
 
 std::string LobbyPress() {
     const std::string page = UIManager::Instance()->CurrentPageName();
-    if (page != "LobbyPage") return "";
+    if (page != ScreenNames::LOBBY_PAGE) return "";
     if (!HeroChaptersDone() || WantsTutorialHero()) return "LobbyPage/BottomBar/BtnHeroes";
     if (!TutorialChapters::IsClear(TutorialChapters::ABILITY) || WantsFirstTrait()) return "LobbyPage/BottomBar/BtnTraits";
     return "LobbyPage/Center/BtnStart";
@@ -152,11 +152,11 @@ std::string AutoPlayMenus::NextPress() {
     if (auto* heroes = dynamic_cast<HeroesPopup*>(screen)) return HeroesPress(*heroes);
     if (auto* traits = dynamic_cast<TraitsPopup*>(screen)) return TraitsPress(*traits);
     const std::string base = PathOf(screen->gameObject());
-    if (top == "HeroesBuyPopup") return TutorialChapters::IsClear(TutorialChapters::HEROES_BUY) ? base + "/Window/BtnBuy" : kWait;
-    if (top == "GetCharacterPopup") return TutorialChapters::IsClear(TutorialChapters::HEROES_GET) ? base + "/Window/BtnClose" : kWait;
-    if (top == "EnoughGoldPopup") return kWait; // closes by itself
-    if (top == "StageSelectPopup") return base + "/Window/StartButtons/BtnStart";
-    if (top == "LobbySettingPopup") return base + "/Window/BtnClose";
+    if (top == ScreenNames::HEROES_BUY_POPUP) return TutorialChapters::IsClear(TutorialChapters::HEROES_BUY) ? base + "/Window/BtnBuy" : kWait;
+    if (top == ScreenNames::GET_CHARACTER_POPUP) return TutorialChapters::IsClear(TutorialChapters::HEROES_GET) ? base + "/Window/BtnClose" : kWait;
+    if (top == ScreenNames::ENOUGH_GOLD_POPUP) return kWait; // closes by itself
+    if (top == ScreenNames::STAGE_SELECT_POPUP) return base + "/Window/StartButtons/BtnStart";
+    if (top == ScreenNames::LOBBY_SETTING_POPUP) return base + "/Window/BtnClose";
     return ""; // a run's popup: the run's bot presses it
 }
 

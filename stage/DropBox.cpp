@@ -39,11 +39,11 @@ Player* HeroBehind(ef::Collider2D* c) {
 void DropBox::TriggerEvent() {
     if (isOpen) return;
     UIManager* ui = UIManager::Instance();
-    if (ui->IsExistPopup(GET_BOX_POPUP)) return;
+    if (ui->IsExistPopup(ScreenNames::IN_GAME_GET_BOX_POPUP)) return;
     isOpen = true;
     auto data = std::make_shared<InGameGetBoxData>(boxTier);
     if (PropManager* props = PropManager::TryGetInstance()) props->ReturnProp(gameObject(), ObjectID);
-    ui->ShowPopup(GET_BOX_POPUP, data, true, true);
+    ui->ShowPopup(ScreenNames::IN_GAME_GET_BOX_POPUP, data, true, true);
 }
 
 void DropBox::TouchedBy(ef::Collider2D* other) {

@@ -12,8 +12,6 @@ struct Collision2D;
 
 class DropBox : public ef::Behaviour, public ITriggerEnter, public IObjectable {
 public:
-    static constexpr const char* GET_BOX_POPUP = "InGameGetBoxPopup";
-
     BoxTier boxTier = BoxTier::None;
     bool isOpen = false;
 

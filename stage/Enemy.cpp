@@ -241,7 +241,7 @@ void Enemy::EnemyDie() {
     const ef::Vector3 p = tr ? tr->position() : transform()->position();
     if (props)
         if (Exp* gem = props->GetRandomPickExp(MonsterRank)) gem->transform()->set_position({p.x, p.y, 0});
-    if (MonsterRank == MonsterInfo::RANK_BOSS) UIManager::Instance()->ShowPopup("InGameResult_Clear");
+    if (MonsterRank == MonsterInfo::RANK_BOSS) UIManager::Instance()->ShowPopup(ScreenNames::IN_GAME_RESULT_CLEAR);
     if (props && (MonsterRank == MonsterInfo::RANK_ELITE || MonsterRank == MonsterInfo::RANK_BOSS))
         if (DropBox* box = props->GetRandomBox()) box->transform()->set_position({p.x, p.y, 0});
     if (MonsterManager* monsters = MonsterManager::TryGetInstance(); monsters && monsters->monsterPool)

@@ -5,7 +5,6 @@
 
 class FreezeProp : public Prop, public IObjectable {
 public:
-    static constexpr const char* TIME_STOP_POPUP = "TimeStopPopup";
     float freezeTime = 0;
 
     void GetItemEvent() override;

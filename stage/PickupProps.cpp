@@ -58,7 +58,7 @@ void PosionProp::GetItemEvent() {
 }
 
 void FreezeProp::GetItemEvent() {
-    UIManager::Instance()->ShowPopup(TIME_STOP_POPUP, nullptr, true, true);
+    UIManager::Instance()->ShowPopup(ScreenNames::TIME_STOP_POPUP, nullptr, true, true);
     MonsterManager::Instance()->AllMonsterFreeze(freezeTime);
 }
 

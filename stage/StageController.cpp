@@ -75,7 +75,7 @@ void StageController::SpawnPlayer(const std::string& heroId, bool isTutorial) {
         return;
     }
     player->Init(info, isTutorial);
-    UIManager::Instance()->ShowPage("InGamePopup", std::make_shared<InGamePopupData>(player));
+    UIManager::Instance()->ShowPage(ScreenNames::IN_GAME_POPUP, std::make_shared<InGamePopupData>(player));
 }
 
 void StageController::OnEnable() {
@@ -111,15 +111,15 @@ void StageController::PlayerDie() {
     app->SendEvent("Player Die", {{"StageID", app->CurrentStageID}, {"PlayTime", std::to_string(ElapsedTime)}});
     if (app->CurrentScene == SceneType::Tutorial) {
         auto data = std::make_shared<TutorialPopupData>(TableManager::Instance()->GetTutorialInfo("TutorialDead"), true);
-        UIManager::Instance()->Show("TutorialPopup", data, true, true);
+        UIManager::Instance()->Show(ScreenNames::TUTORIAL_POPUP, data, true, true);
         QXPrefs::SetInt(PrefKeys::Tutorial, 1);
         return;
     }
-    UIManager::Instance()->Show("InGameResult_Fail", std::make_shared<InGameResultData>(isFirstDie), true, true);
+    UIManager::Instance()->Show(ScreenNames::IN_GAME_RESULT_FAIL, std::make_shared<InGameResultData>(isFirstDie), true, true);
     isFirstDie = false;
 }
 
-void StageController::ShowTraits() { UIManager::Instance()->Show("SkillPopup", nullptr, true, true); }
+void StageController::ShowTraits() { UIManager::Instance()->Show(ScreenNames::SKILL_POPUP, nullptr, true, true); }
 
 void StageController::FlashProEffect() {
     MonsterManager::Instance()->AllMonsterKill();
@@ -191,7 +191,7 @@ void StageController::ApplyScenario(const ScenarioInfo& _info) {
             targetGimmickPropList.emplace_back(affect.GimmickID, affect.Percent);
         } else if (affect.Type == "BossSpawn") {
             spawnUp(affect);
-            UIManager::Instance()->Show("InGameBossPopup", nullptr, true, true);
+            UIManager::Instance()->Show(ScreenNames::IN_GAME_BOSS_POPUP, nullptr, true, true);
         } else {
             throw std::runtime_error("StageController ApplyScenario : unknown effect type '" + affect.Type +
                                      "' in scenario '" + _info.ID + "' of stage '" +

@@ -297,4 +297,24 @@ TEST_F(FamilyTest, SpiritsFollowTheHeroFireFromEachPointTowardsItsMarkerAndEndWi
     }
 }
 
+TEST_F(FamilyTest, ALaunchRestartsTheClockOfTheFirstSpiritOnlyAndBothRestartWhenReturned) {
+    struct Case {
+        const char* id;
+        bool launchRestarts;
+    };
+    for (const Case& c : {Case{"SKILL_SPIRT01", true}, Case{"SKILL_SPIRT02", false}}) {
+        SetUp();
+        Skill(c.id);
+        auto* spirit = Launch<SpirtSkill1>();
+        ASSERT_TRUE(spirit);
+        Frames(0.5f);
+        const float ran = spirit->addTime;
+        ASSERT_GT(ran, 0.4f) << c.id;
+        spirit->Action();
+        EXPECT_FLOAT_EQ(spirit->addTime, c.launchRestarts ? 0.0f : ran) << c.id;
+        spirit->gameObject()->SetActive(false);
+        EXPECT_FLOAT_EQ(spirit->addTime, 0.0f) << c.id << ": deactivation restarts it";
+    }
+}
+
 } // namespace

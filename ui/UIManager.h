@@ -12,6 +12,7 @@
 
 #include "app/Multicast.h"
 #include "app/QXSingleton.h"
+#include "app/ScreenNames.h" // the names every caller shows screens by
 #include "engine/core/Object.h"
 #include "ui/UIBase.h"
 #include "ui/UIData.h"

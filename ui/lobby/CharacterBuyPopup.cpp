@@ -1,6 +1,7 @@
 #include "ui/lobby/CharacterBuyPopup.h"
 
 #include "app/APP.h"
+#include "app/ScreenNames.h"
 #include "app/UpdateManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -28,7 +29,7 @@ ef::Register<CharacterBuyPopup> reg("CharacterBuyPopup", [](auto& r) {
 } // namespace
 
 void CharacterBuyPopup::Awake() {
-    if (UIName.empty()) UIName = UI_NAME;
+    if (UIName.empty()) UIName = ScreenNames::HEROES_BUY_POPUP;
     if (!anim) anim = gameObject()->GetComponent<ef::Animator>();
 }
 

@@ -17,7 +17,6 @@ class UISprite;
 
 class CharacterBuyPopup : public UIBase, public IUpdateable {
 public:
-    static constexpr const char* UI_NAME = "HeroesBuyPopup";
     static constexpr int TITLE_TEXT = 900;
     static constexpr int WARNING_TEXT = 901;
 

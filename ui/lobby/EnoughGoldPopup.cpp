@@ -1,6 +1,7 @@
 #include "ui/lobby/EnoughGoldPopup.h"
 
 #include "app/QXLog.h"
+#include "app/ScreenNames.h"
 #include "app/UpdateManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -17,7 +18,7 @@ ef::Register<EnoughGoldPopup> reg("EnoughGoldPopup", [](auto& r) {
 } // namespace
 
 void EnoughGoldPopup::Awake() {
-    UIName = UI_NAME;
+    UIName = ScreenNames::ENOUGH_GOLD_POPUP;
     if (!anim) anim = gameObject()->GetComponent<ef::Animator>();
 }
 

@@ -13,7 +13,6 @@ class UILabel;
 
 class EnoughGoldPopup : public UIBase, public IUpdateable {
 public:
-    static constexpr const char* UI_NAME = "EnoughGoldPopup";
     static constexpr const char* ANIMNAME = "short_popup_open";
     static constexpr int NOTICE_TEXT = 902;
 

@@ -1,6 +1,7 @@
 #include "ui/lobby/GetCharacterPopup.h"
 
 #include "app/APP.h"
+#include "app/ScreenNames.h"
 #include "app/UpdateManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -23,7 +24,7 @@ ef::Register<GetCharacterPopup> reg("GetCharacterPopup", [](auto& r) {
 } // namespace
 
 void GetCharacterPopup::Awake() {
-    if (UIName.empty()) UIName = UI_NAME;
+    if (UIName.empty()) UIName = ScreenNames::GET_CHARACTER_POPUP;
     if (!anim) anim = gameObject()->GetComponent<ef::Animator>();
 }
 

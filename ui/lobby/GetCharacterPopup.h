@@ -19,8 +19,6 @@ class UISprite;
 
 class GetCharacterPopup : public UIBase, public IUpdateable {
 public:
-    static constexpr const char* UI_NAME = "GetCharacterPopup";
-
     std::shared_ptr<const CharacterInfo> getCharInfo;
     ef::UISprite* charImg_sprite = nullptr;
     ef::UILabel* charName_label = nullptr;

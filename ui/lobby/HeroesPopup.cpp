@@ -62,7 +62,7 @@ void SetShown(ef::GameObject* go, bool on) {
 } // namespace
 
 void HeroesPopup::Awake() {
-    UIName = UI_NAME;
+    UIName = ScreenNames::HEROES_POPUP;
     if (!anim) anim = gameObject()->GetComponent<ef::Animator>();
 }
 
@@ -214,7 +214,7 @@ void HeroesPopup::BuyCharacterCallBack(const EventParam* _param) {
     const auto id = GetEventString(_param, EventNames::KEY_CharID);
     if (!id) return;
     auto info = TableManager::Instance()->GetCharacterInfo(*id);
-    if (info) UIManager::Instance()->Show("GetCharacterPopup", std::make_shared<HeroesUIData>(info), true, true);
+    if (info) UIManager::Instance()->Show(ScreenNames::GET_CHARACTER_POPUP, std::make_shared<HeroesUIData>(info), true, true);
     ShowSelectedCharacter(selectedCharacterID);
     UpdateGold();
     ReflushFrame();
@@ -231,10 +231,10 @@ void HeroesPopup::OnClickBuyCharacter() {
     PlayerController* player = PlayerController::Instance();
     if (player->IsOwnCharacter(selectedCharacterID)) return;
     if (player->OwnGold() < info->Unlock) {
-        UIManager::Instance()->Show("EnoughGoldPopup", nullptr, true, true);
+        UIManager::Instance()->Show(ScreenNames::ENOUGH_GOLD_POPUP, nullptr, true, true);
         return;
     }
-    UIManager::Instance()->Show("HeroesBuyPopup", std::make_shared<HeroesUIData>(info), true, true);
+    UIManager::Instance()->Show(ScreenNames::HEROES_BUY_POPUP, std::make_shared<HeroesUIData>(info), true, true);
 }
 
 void HeroesPopup::OnClickBack() {

@@ -35,7 +35,6 @@ struct HeroesPopupButton {
 
 class HeroesPopup : public UIBase, public IUpdateable {
 public:
-    static constexpr const char* UI_NAME = "HeroesPopup";
     static constexpr const char* HERO_FIRSTIN_ID = "Heroes_FirstIn";
     static constexpr const char* HERO_CLOSE_ID = "Heroes_Close";
     static constexpr const char* HERO_FRAME_PATH = "Popup/HeroFrame";

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/EventManager.h"
+#include "app/ScreenNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
@@ -40,7 +41,7 @@ ef::Vector2 Flat(const ef::Transform* t) {
 }
 } // namespace
 
-void LobbyPage::Awake() { UIName = UI_NAME; }
+void LobbyPage::Awake() { UIName = ScreenNames::LOBBY_PAGE; }
 
 ef::Vector2 LobbyPage::StartBtnPosition() const { return Flat(startBtnTf); }
 ef::Vector2 LobbyPage::TraitBtnPosition() const { return Flat(traitBtnTf); }
@@ -80,17 +81,17 @@ void LobbyPage::OnClickStart() {
 }
 
 void LobbyPage::OnClickHeroes() {
-    LobbyShowPopup("HeroesPopup", false);
+    LobbyShowPopup(ScreenNames::HEROES_POPUP, false);
     LobbySendEvent("ZTRQV_Charater_Btn_Click");
 }
 
 void LobbyPage::OnClickTraits() {
-    LobbyShowPopup("TraitsPopup", false);
+    LobbyShowPopup(ScreenNames::TRAITS_POPUP, false);
     LobbySendEvent("ZTRQV_Traits_Btn_Click");
 }
 
 void LobbyPage::OnClickSetting() {
-    LobbyShowPopup("LobbySettingPopup", false);
+    LobbyShowPopup(ScreenNames::LOBBY_SETTING_POPUP, false);
     LobbySendEvent("ZTRQV_Config_Btn_Click");
 }
 

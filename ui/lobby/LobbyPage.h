@@ -15,8 +15,6 @@ class UISprite;
 
 class LobbyPage : public UIBase {
 public:
-    static constexpr const char* UI_NAME = "LobbyPage";
-
     ef::Transform* startBtnTf = nullptr;
     ef::Transform* traitBtnTf = nullptr;
     ef::Transform* characterBtnTf = nullptr;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/ScreenNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/UIButton.h"
@@ -65,16 +66,16 @@ void LobbyPage_V2::OnClickInPopupButtonCurrent() {
 }
 
 void LobbyPage_V2::OnClickHeroes() {
-    LobbyShowPopup("HeroesPopup", false);
+    LobbyShowPopup(ScreenNames::HEROES_POPUP, false);
     LobbySendEvent("ZTRQV_Charater_Btn_Click");
 }
 
 void LobbyPage_V2::OnClickAbility() {
-    LobbyShowPopup("TraitsPopup", false);
+    LobbyShowPopup(ScreenNames::TRAITS_POPUP, false);
     LobbySendEvent("ZTRQV_Traits_Btn_Click");
 }
 
 void LobbyPage_V2::OnClickSetting() {
-    LobbyShowPopup("LobbySettingPopup", false);
+    LobbyShowPopup(ScreenNames::LOBBY_SETTING_POPUP, false);
     LobbySendEvent("ZTRQV_Config_Btn_Click");
 }

@@ -1,25 +1,18 @@
 #include "ui/lobby/LobbySettingPopup.h"
 
+#include <utility>
+
+#include "app/ScreenNames.h"
 #include "data/StringConstants.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
-#include "ui/lobby/SettingSwitches.h"
 
 namespace {
 ef::Register<LobbySettingPopup> reg("LobbySettingPopup", [](auto& r) {
-    r.template Base<UIBase>();
-    r.Field("musicOn_Obj", &LobbySettingPopup::musicOn_Obj);
-    r.Field("musicOff_Obj", &LobbySettingPopup::musicOff_Obj);
-    r.Field("soundOn_Obj", &LobbySettingPopup::soundOn_Obj);
-    r.Field("soundOff_Obj", &LobbySettingPopup::soundOff_Obj);
-    r.Field("vibrationOn_Obj", &LobbySettingPopup::vibrationOn_Obj);
-    r.Field("vibratitonOff_Obj", &LobbySettingPopup::vibratitonOff_Obj);
+    r.template Base<SettingPopupBase>();
     r.Field("imgEng", &LobbySettingPopup::imgEng);
     r.Field("imgThai", &LobbySettingPopup::imgThai);
     r.Field("imgKorea", &LobbySettingPopup::imgKorea);
-    r.Method("OnClickSound", &LobbySettingPopup::OnClickSound);
-    r.Method("OnClickMusic", &LobbySettingPopup::OnClickMusic);
-    r.Method("OnClickVibrationMode", &LobbySettingPopup::OnClickVibrationMode);
     r.Method("OnClickEnglish", &LobbySettingPopup::OnClickEnglish);
     r.Method("OnClickThai", &LobbySettingPopup::OnClickThai);
     r.Method("OnClickKorea", &LobbySettingPopup::OnClickKorea);
@@ -32,29 +25,11 @@ void ShowOnly(ef::GameObject* shown, ef::GameObject* a, ef::GameObject* b) {
 }
 } // namespace
 
-void LobbySettingPopup::Awake() { UIName = UI_NAME; }
+LobbySettingPopup::LobbySettingPopup() : SettingPopupBase(ScreenNames::LOBBY_SETTING_POPUP) {}
 
-void LobbySettingPopup::OnOpen(std::shared_ptr<UIData>) {
-    InitializeButton();
+void LobbySettingPopup::OnOpen(std::shared_ptr<UIData> InUIData) {
+    SettingPopupBase::OnOpen(std::move(InUIData));
     ReflushLanguage();
-}
-
-void LobbySettingPopup::InitializeButton() {
-    SoundInit();
-    MusicInit();
-    VibrationModeInit();
-}
-
-void LobbySettingPopup::SoundInit() { SettingSwitches::Show(SettingSwitch::Sound, soundOn_Obj, soundOff_Obj); }
-void LobbySettingPopup::MusicInit() { SettingSwitches::Show(SettingSwitch::Music, musicOn_Obj, musicOff_Obj); }
-void LobbySettingPopup::VibrationModeInit() {
-    SettingSwitches::Show(SettingSwitch::Vibration, vibrationOn_Obj, vibratitonOff_Obj);
-}
-
-void LobbySettingPopup::OnClickSound() { SettingSwitches::Flip(SettingSwitch::Sound, soundOn_Obj, soundOff_Obj); }
-void LobbySettingPopup::OnClickMusic() { SettingSwitches::Flip(SettingSwitch::Music, musicOn_Obj, musicOff_Obj); }
-void LobbySettingPopup::OnClickVibrationMode() {
-    SettingSwitches::Flip(SettingSwitch::Vibration, vibrationOn_Obj, vibratitonOff_Obj);
 }
 
 void LobbySettingPopup::ReflushLanguage() {

@@ -45,7 +45,7 @@ void SetActive(ef::GameObject* go, bool on) {
 } // namespace
 
 void StageSelectPopup::Awake() {
-    UIName = UI_NAME;
+    UIName = ScreenNames::STAGE_SELECT_POPUP;
     SelectedStageInfoID = FIRST_STAGE_ID;
     stageIdList = TableManager::Instance()->GetStageIDList_RemoveTutorial();
 }
@@ -107,9 +107,9 @@ void StageSelectPopup::ArrowRight() { SelectedStageIndex(selectedStageNum + 1); 
 
 void StageSelectPopup::ArrowLeft() { SelectedStageIndex(selectedStageNum - 1); }
 
-void StageSelectPopup::OnClickHeroesChange() { LobbyShowPopup("HeroesPopup", true); }
+void StageSelectPopup::OnClickHeroesChange() { LobbyShowPopup(ScreenNames::HEROES_POPUP, true); }
 
-void StageSelectPopup::OnClickTraitsChange() { LobbyShowPopup("TraitsPopup", true); }
+void StageSelectPopup::OnClickTraitsChange() { LobbyShowPopup(ScreenNames::TRAITS_POPUP, true); }
 
 void StageSelectPopup::OnClickInGame() { LobbyStartRun(SelectedStageInfoID); }
 

@@ -16,7 +16,6 @@ class UISprite;
 
 class StageSelectPopup : public UIBase {
 public:
-    static constexpr const char* UI_NAME = "StageSelectPopup";
     // Around the localised "Gold +{0}%".
     static constexpr const char* GOLD_TAMPLATE = "[FFCB3E]{0}[-]";
     static constexpr int UNLOCK_STAGE_COUNT = 3;

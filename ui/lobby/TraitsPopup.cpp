@@ -59,7 +59,7 @@ std::string TraitsPopup::FigureText(float value) {
 }
 
 void TraitsPopup::Awake() {
-    if (UIName.empty()) UIName = UI_NAME;
+    if (UIName.empty()) UIName = ScreenNames::TRAITS_POPUP;
 }
 
 void TraitsPopup::Init() {
@@ -165,7 +165,7 @@ void TraitsPopup::OnClickSkillUP() {
     if (price < 0) return;
     PlayerController* player = PlayerController::Instance();
     if (player->OwnGold() < price) {
-        UIManager::Instance()->Show("EnoughGoldPopup", nullptr, true, true);
+        UIManager::Instance()->Show(ScreenNames::ENOUGH_GOLD_POPUP, nullptr, true, true);
         return;
     }
     player->AbilityUp(id, price);

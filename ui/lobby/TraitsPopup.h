@@ -22,7 +22,6 @@ class TraitsFrame;
 
 class TraitsPopup : public UIBase, public IInitialization {
 public:
-    static constexpr const char* UI_NAME = "TraitsPopup";
     static constexpr const char* TRAITSUPANDDOWN_PLAY_ID = "Play";
     static constexpr int RESET_TEXT = 903;
     // The step of the "Ability" chapter that points at the exit button.

@@ -14,10 +14,10 @@ ef::Register<UnderButtonFrame> reg("UnderButtonFrame", [](auto& r) {
 });
 } // namespace
 
-void UnderButtonFrame::OnClickHeroes() { LobbyShowPopup("HeroesPopup", true); }
+void UnderButtonFrame::OnClickHeroes() { LobbyShowPopup(ScreenNames::HEROES_POPUP, true); }
 
-void UnderButtonFrame::OnClickHome() { UIManager::Instance()->Show("LobbyPage_V2", nullptr, false, false); }
+void UnderButtonFrame::OnClickHome() { UIManager::Instance()->Show(ScreenNames::LOBBY_PAGE_V2, nullptr, false, false); }
 
-void UnderButtonFrame::OnClickAbility() { LobbyShowPopup("TraitsPopup", true); }
+void UnderButtonFrame::OnClickAbility() { LobbyShowPopup(ScreenNames::TRAITS_POPUP, true); }
 
-void UnderButtonFrame::OnClickSetting() { LobbyShowPopup("LobbySettingPopup", true); }
+void UnderButtonFrame::OnClickSetting() { LobbyShowPopup(ScreenNames::LOBBY_SETTING_POPUP, true); }

@@ -15,7 +15,6 @@ class UILabel;
 
 class InGameBossPopup : public UIBase {
 public:
-    static constexpr const char* UI_NAME = "InGameBossPopup";
     static constexpr const char* END_TAG = "End";
 
     static inline OnEndedBossEvent OnEndedBoss;

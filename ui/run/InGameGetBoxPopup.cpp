@@ -66,7 +66,7 @@ InGameGetBoxPopup::InGameGetBoxPopup()
 
 InGameGetBoxPopup::~InGameGetBoxPopup() = default;
 
-void InGameGetBoxPopup::Awake() { UIName = UI_NAME; }
+void InGameGetBoxPopup::Awake() { UIName = ScreenNames::IN_GAME_GET_BOX_POPUP; }
 
 int InGameGetBoxPopup::GetSkillCount(BoxTier _tier) {
     switch (_tier) {
@@ -160,7 +160,7 @@ void InGameGetBoxPopup::UpgradeSkill() {
         std::shared_ptr<BaseSkill> skill = card->BaseSkillProperty();
         if (!skill) continue;
         // An evolving skill turns into the level-up choice of its evolutions (this popup closes).
-        if (skill->isCanUpgrade) UIManager::Instance()->Show("SkillPopup", nullptr, true, false);
+        if (skill->isCanUpgrade) UIManager::Instance()->Show(ScreenNames::SKILL_POPUP, nullptr, true, false);
         if (player) player->UpdateSkill(skill);
     }
 }

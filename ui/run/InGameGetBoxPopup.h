@@ -20,8 +20,6 @@ class LevelUpSkillFrame;
 
 class InGameGetBoxPopup : public UIBase, public IUpdateable {
 public:
-    static constexpr const char* UI_NAME = "InGameGetBoxPopup";
-
     // The box animator: states tagged "Open" (closed box waiting for a tap) and "Close" (the
     // opened box showing its cards).
     ef::Animator* anim = nullptr;

@@ -60,7 +60,7 @@ void CollectSlots(ef::GameObject* parent, std::vector<InGamePopupSkillFrame*>& o
 
 InGamePopup::~InGamePopup() { UnsubscribeInitEvents(); }
 
-void InGamePopup::Awake() { UIName = "InGamePopup"; }
+void InGamePopup::Awake() { UIName = ScreenNames::IN_GAME_POPUP; }
 
 // --- Screen lifecycle ---
 
@@ -232,7 +232,7 @@ void InGamePopup::OnDeadEnemy() { DrawKills(); }
 void InGamePopup::OnClickPause() {
     APP* app = APP::TryGetInstance();
     if (app && app->CurrentScene == SceneType::Tutorial) return;
-    UIManager::Instance()->Show("InGameSettingPopup", nullptr, true, true);
+    UIManager::Instance()->Show(ScreenNames::IN_GAME_SETTING_POPUP, nullptr, true, true);
     if (app) app->SendEvent("ZTRQV_Ingame_Config_Btn_Click");
 }
 

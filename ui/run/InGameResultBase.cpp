@@ -4,28 +4,20 @@
 
 #include "app/APP.h"
 #include "app/EventManager.h"
-#include "app/QXLog.h"
-#include "app/ResManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
-#include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics2D.h"
-#include "engine/ui/UIGrid.h"
 #include "engine/ui/UILabel.h"
-#include "engine/ui/UIScrollView.h"
 #include "hero/Player.h"
 #include "hero/PlayerController.h"
 #include "services/MediationManager.h"
-#include "skills/BaseSkill.h"
-#include "skills/PassiveSkill.h"
 #include "stage/StageController.h"
 #include "ui/UIManager.h"
 #include "ui/TextIds.h"
 #include "ui/UIToolkit.h"
 #include "ui/lobby/LocalizeLabel.h"
 #include "ui/run/InGamePopup.h"
-#include "ui/run/InGamePopupSettingSkillFrame.h"
 
 namespace {
 ef::Register<InGameResultBase> reg("InGameResultBase", [](auto& r) {
@@ -52,8 +44,6 @@ Player* RunPlayer() {
 // --- Opening and closing ---
 
 void InGameResultBase::OnOpen(std::shared_ptr<UIData> InUIData) {
-    CollectFrames(activeSkillFrameParent, activeFrameList);
-    CollectFrames(passiveSkillFrameParent, passiveFrameList);
     ef::Physics2D::set_autoSyncTransforms(true);
     ef::Time::set_timeScale(0);
     BeforeSkillFrames();
@@ -92,68 +82,6 @@ void InGameResultBase::EnemyKillEvent(const EventParam*) {
 }
 
 // --- Skill rows ---
-
-void InGameResultBase::CollectFrames(ef::GameObject* parent, std::vector<InGamePopupSettingSkillFrame*>& list) {
-    list.clear();
-    if (parent) parent->GetComponentsInChildren<InGamePopupSettingSkillFrame>(list, true);
-}
-
-void InGameResultBase::SkillFrameInitialize() {
-    Player* player = RunPlayer();
-    if (player) {
-        const auto& actives = player->skillList;
-        for (std::size_t i = 0; i < actives.size(); ++i) {
-            if (i < activeFrameList.size()) activeFrameList[i]->Init(actives[i]);
-            else CreateNewActiveSkillFrame(actives[i], activeSkillFrameParent);
-        }
-        const auto& passives = player->passiveSkillList;
-        for (std::size_t i = 0; i < passives.size(); ++i) {
-            if (i < passiveFrameList.size()) passiveFrameList[i]->Init(passives[i]);
-            else CreateNewPassiveSkillFrame(passives[i], passiveSkillFrameParent);
-        }
-    }
-    CheckEmptySkillFrameList();
-}
-
-void InGameResultBase::CheckEmptySkillFrameList() {
-    for (InGamePopupSettingSkillFrame* frame : passiveFrameList) frame->CheckSkillFrame();
-    for (InGamePopupSettingSkillFrame* frame : activeFrameList) frame->CheckSkillFrame();
-    for (ef::GameObject* row : {activeSkillFrameParent, passiveSkillFrameParent}) {
-        if (!row) continue;
-        if (auto* grid = row->GetComponent<ef::UIGrid>()) grid->Reposition();
-    }
-}
-
-InGamePopupSettingSkillFrame* InGameResultBase::CreateFrame(const std::shared_ptr<BaseSkill>& skill, ef::GameObject* parent,
-                                                            std::vector<InGamePopupSettingSkillFrame*>& list) {
-    if (!parent) return nullptr;
-    const std::string path = skillFrameTemplate.empty() ? SKILL_FRAME_TEMPLATE : skillFrameTemplate;
-    auto tmpl = ResManager::Instance()->GetRawObjectWithType<ef::Template>(path);
-    if (!tmpl) {
-        QXLog::Error("InGameResult: the skill icon template '" + path + "' is missing (assets/" + path + ".json)");
-        return nullptr;
-    }
-    ef::GameObject* copy = tmpl->Instantiate(parent->transform());
-    auto* frame = copy->GetComponent<InGamePopupSettingSkillFrame>();
-    if (!frame) {
-        QXLog::Error("InGameResult: the template '" + path + "' has no InGamePopupSettingSkillFrame on its root");
-        ef::Destroy(copy);
-        return nullptr;
-    }
-    list.push_back(frame);
-    frame->Init(skill);
-    if (auto* drag = copy->GetComponent<ef::UIDragScrollView>()) drag->scrollView = parent->GetComponentInParent<ef::UIScrollView>();
-    if (auto* grid = parent->GetComponent<ef::UIGrid>()) grid->Reposition();
-    return frame;
-}
-
-void InGameResultBase::CreateNewActiveSkillFrame(const std::shared_ptr<BaseSkill>& _tartgetSkill, ef::GameObject* _parent) {
-    CreateFrame(_tartgetSkill, _parent, activeFrameList);
-}
-
-void InGameResultBase::CreateNewPassiveSkillFrame(const std::shared_ptr<BaseSkill>& _tartgetSkill, ef::GameObject* _parent) {
-    CreateFrame(_tartgetSkill, _parent, passiveFrameList);
-}
 
 // --- Summary ---
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the clear and the fail popups share: the run's summary (clock, kills, gold, level), the two
-// rows of skill icons, the double-gold and continue advertisements and the way home. The two
-// screens differ in their analytics names, in what they credit and in their button groups.
+// rows of skill icons (SkillFrameRows), the double-gold and continue advertisements and the way
+// home. The two screens differ in their analytics names, in what they credit and in their buttons.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,31 +9,22 @@
 
 #include "app/EventParam.h"
 #include "ui/UIBase.h"
+#include "ui/run/SkillFrameRows.h"
 
 namespace ef {
 class GameObject;
 class UILabel;
 }
-class BaseSkill;
-class InGamePopupSettingSkillFrame;
 
-class InGameResultBase : public UIBase {
+class InGameResultBase : public UIBase, public SkillFrameRows {
 public:
-    // The icon template used when a row has fewer icons than the hero has skills.
-    static constexpr const char* SKILL_FRAME_TEMPLATE = "Prefab/UI/ResultSkillFrame";
+    InGameResultBase() : SkillFrameRows("InGameResult") {}
 
     ef::UILabel* enemyKillCount_label = nullptr;
     ef::UILabel* coinCount_label = nullptr;
     ef::UILabel* playerLevel_label = nullptr;
     ef::UILabel* currentPlayTime_label = nullptr;
     ef::GameObject* homeButtonParent = nullptr;
-    // Parents of the icons: each carries a grid (and sits in a scroll view).
-    ef::GameObject* activeSkillFrameParent = nullptr;
-    ef::GameObject* passiveSkillFrameParent = nullptr;
-    // Path of the icon template ("" = SKILL_FRAME_TEMPLATE).
-    std::string skillFrameTemplate;
-    std::vector<InGamePopupSettingSkillFrame*> activeFrameList;
-    std::vector<InGamePopupSettingSkillFrame*> passiveFrameList;
 
     int32_t ResultGold = 0;
     bool isFirstDie = false;
@@ -45,11 +36,7 @@ public:
     void OnClickGoldReward();
     void OnClickContinue();
 
-    void SkillFrameInitialize();
     void UiInit();
-    void CheckEmptySkillFrameList();
-    void CreateNewActiveSkillFrame(const std::shared_ptr<BaseSkill>& _tartgetSkill, ef::GameObject* _parent);
-    void CreateNewPassiveSkillFrame(const std::shared_ptr<BaseSkill>& _tartgetSkill, ef::GameObject* _parent);
     void EnemyKillEvent(const EventParam* _param);
 
     void OnEnable() override;
@@ -82,8 +69,5 @@ protected:
     void GoLobby();
 
 private:
-    void CollectFrames(ef::GameObject* parent, std::vector<InGamePopupSettingSkillFrame*>& list);
-    InGamePopupSettingSkillFrame* CreateFrame(const std::shared_ptr<BaseSkill>& skill, ef::GameObject* parent,
-                                              std::vector<InGamePopupSettingSkillFrame*>& list);
     bool listening_ = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/run/InGameResultClear.h"
 
 #include "app/APP.h"
+#include "app/ScreenNames.h"
 #include "data/StageInfo.h"
 #include "data/TableManager.h"
 #include "engine/core/Registry.h"
@@ -16,7 +17,7 @@ ef::Register<InGameResultClear> reg("InGameResultClear", [](auto& r) {
 } // namespace
 
 void InGameResultClear::Awake() {
-    UIName = UI_NAME;
+    UIName = ScreenNames::IN_GAME_RESULT_CLEAR;
     isFirstDie = false;
 }
 

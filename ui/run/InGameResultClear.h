@@ -5,8 +5,6 @@
 
 class InGameResultClear : public InGameResultBase {
 public:
-    static constexpr const char* UI_NAME = "InGameResult_Clear";
-
     // Optional: the stage's clear bonus ("+{0}").
     ef::UILabel* clearBonus_label = nullptr;
 

@@ -1,6 +1,7 @@
 #include "ui/run/InGameResultFail.h"
 
 #include "app/APP.h"
+#include "app/ScreenNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "hero/PlayerController.h"
@@ -13,7 +14,7 @@ ef::Register<InGameResultFail> reg("InGameResultFail", [](auto& r) {
 });
 } // namespace
 
-void InGameResultFail::Awake() { UIName = UI_NAME; }
+void InGameResultFail::Awake() { UIName = ScreenNames::IN_GAME_RESULT_FAIL; }
 
 void InGameResultFail::ButtonReset() {
     if (continueButtonParent) continueButtonParent->SetActive(false);

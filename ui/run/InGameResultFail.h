@@ -5,8 +5,6 @@
 
 class InGameResultFail : public InGameResultBase {
 public:
-    static constexpr const char* UI_NAME = "InGameResult_Fail";
-
     // Shown on the first death (continue), and on a later one (home).
     ef::GameObject* continueButtonParent = nullptr;
 

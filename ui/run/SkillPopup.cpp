@@ -49,7 +49,7 @@ void Send(std::string_view name, const APP::EventSet& pairs = {}) {
 }
 } // namespace
 
-void SkillPopup::Awake() { UIName = "SkillPopup"; }
+void SkillPopup::Awake() { UIName = ScreenNames::SKILL_POPUP; }
 
 void SkillPopup::OnOpen(std::shared_ptr<UIData> InUIData) {
     (void)InUIData;

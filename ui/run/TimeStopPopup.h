@@ -10,8 +10,6 @@ class ObjectAnimation;
 
 class TimeStopPopup : public UIBase {
 public:
-    static constexpr const char* UI_NAME = "TimeStopPopup";
-
     ObjectAnimation* animObj = nullptr;
 
     void OnOpen(std::shared_ptr<UIData> InUIData) override;

@@ -44,7 +44,7 @@ void Show(std::string_view chapterId) {
         QXLog::Error("TutorialChapters: the tutorial table has no chapter '" + std::string(chapterId) + "'");
         return;
     }
-    UIManager::Instance()->Show("TutorialPopup", std::make_shared<TutorialPopupData>(*info, false), true, true);
+    UIManager::Instance()->Show(ScreenNames::TUTORIAL_POPUP, std::make_shared<TutorialPopupData>(*info, false), true, true);
 }
 
 } // namespace TutorialChapters

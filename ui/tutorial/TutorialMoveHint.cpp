@@ -27,7 +27,7 @@ void ShowForTutorialRun() {
     if (!app || app->CurrentScene != SceneType::Tutorial) return;
     UIManager* ui = UIManager::TryGetInstance();
     UIBase* page = ui ? ui->GetCurrentPageBase() : nullptr;
-    if (!page || hintedPage.get() == page || ui->CurrentPageName() != "InGamePopup") return;
+    if (!page || hintedPage.get() == page || ui->CurrentPageName() != ScreenNames::IN_GAME_POPUP) return;
     hintedPage = ef::Handle<UIBase>(page);
     auto tmpl = ResManager::Instance()->GetRawObjectWithType<ef::Template>(TutorialMoveHint::TEMPLATE_PATH);
     if (!tmpl) {

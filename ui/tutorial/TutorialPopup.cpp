@@ -366,17 +366,17 @@ void TutorialPopup::CloseEventSetting(const std::string& _mathodName) {
 
 void TutorialPopup::OpenHeroesPopup() {
     HideSelf();
-    UIManager::Instance()->Show("HeroesPopup", nullptr, true, true);
+    UIManager::Instance()->Show(ScreenNames::HEROES_POPUP, nullptr, true, true);
 }
 
 void TutorialPopup::OpenAbilityPopup() {
     HideSelf();
-    UIManager::Instance()->Show("TraitsPopup", nullptr, true, true);
+    UIManager::Instance()->Show(ScreenNames::TRAITS_POPUP, nullptr, true, true);
 }
 
 void TutorialPopup::OpenSelectStage() {
     HideSelf();
-    UIManager::Instance()->Show("StageSelectPopup", nullptr, true, true);
+    UIManager::Instance()->Show(ScreenNames::STAGE_SELECT_POPUP, nullptr, true, true);
 }
 
 void TutorialPopup::TraitOkeyBtnClick() { UIManager::Instance()->ClearPopupStack(); }
@@ -395,21 +395,21 @@ void TutorialPopup::LevelUpClick() {
 void TutorialPopup::OnClickCharBuy() {
     HideSelf();
     auto info = TableManager::Instance()->GetCharacterInfo("1009");
-    UIManager::Instance()->Show("HeroesBuyPopup", std::make_shared<HeroesUIData>(info), true, true);
+    UIManager::Instance()->Show(ScreenNames::HEROES_BUY_POPUP, std::make_shared<HeroesUIData>(info), true, true);
 }
 
 void TutorialPopup::OnClickGetCharBuy() {
     HideSelf();
-    CallOnOpenScreen("HeroesBuyPopup", "OnClickBuy");
+    CallOnOpenScreen(ScreenNames::HEROES_BUY_POPUP, "OnClickBuy");
 }
 
 void TutorialPopup::OnClickGetCharClose() {
     HideSelf();
-    CallOnOpenScreen("GetCharacterPopup", "OnClickClose");
+    CallOnOpenScreen(ScreenNames::GET_CHARACTER_POPUP, "OnClickClose");
 }
 
 void TutorialPopup::OnClickCharUse() {
-    CallOnOpenScreen("HeroesPopup", "OnClickUse");
+    CallOnOpenScreen(ScreenNames::HEROES_POPUP, "OnClickUse");
     MoveToNextTutorial_DontBlock();
 }
 

@@ -23,7 +23,6 @@ class UIWidget;
 
 class TutorialPopup : public UIBase {
 public:
-    static constexpr const char* UI_NAME = "TutorialPopup";
     // The mask's hole at scale 1 (design units; the template's dim pieces leave it open), and how
     // much larger than the hole its outline is drawn.
     static constexpr float MASK_HOLE_SIZE = 100;

@@ -1,4 +1,4 @@
-#include "ui/lobby/SettingSwitches.h"
+#include "ui/SettingSwitches.h"
 
 #include "app/PrefKeys.h"
 #include "app/QXPrefs.h"
