@@ -82,6 +82,19 @@ int MonsterManager::PoolCopiesFor(const StageInfo& stage, const std::string& mon
     return std::max(POOL_COPIES, static_cast<int>(std::ceil(peak * POOL_CROWD_SECONDS)));
 }
 
+void MonsterManager::ReserveCrowd(std::size_t living) {
+    if (!monsterPool || !currentStageInfo) return;
+    float sum = 0;
+    for (const auto& [id, entry] : currentStageInfo->monsterInfoList) sum += std::max(0.f, entry->Percent);
+    if (sum <= 0) return;
+    const int crowd = static_cast<int>(living);
+    for (const auto& [id, entry] : currentStageInfo->monsterInfoList) {
+        const double share = std::max(0.f, entry->Percent) / sum;
+        if (share <= 0) continue;
+        monsterPool->TopUp(entry->MonsterID, static_cast<std::size_t>(CopiesForShare(crowd, share)));
+    }
+}
+
 void MonsterManager::OnEnable() {
     QXSingleton<MonsterManager>::OnEnable();
     InGamePopup::OnChangedTime.Add(this, &MonsterManager::ElapsedTimeEvent);

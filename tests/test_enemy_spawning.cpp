@@ -173,3 +173,29 @@ TEST_F(MonsterTest, PoolsHoldWhatTheStagesPeakSpawnRateBringsIn) {
     for (const auto& [id, entry] : APP::Instance()->CurrentStageInfo->monsterInfoList)
         EXPECT_GE(monsters->monsterPool->QueuedCount(id), static_cast<std::size_t>(MonsterManager::POOL_COPIES)) << id;
 }
+
+TEST_F(MonsterTest, ACrowdReservedAheadIsHeldAndRenewedWithoutANewCopy) {
+    // A crowd of 400 slimes, the front rank dying all the time and the dead replaced at once, as
+    // the crowd benchmark holds it: the pools made for that crowd make no copy while it lives.
+    Weight("Slime_Green", 100);
+    constexpr std::size_t kCrowd = 400;
+    monsters->ReserveCrowd(kCrowd);
+    const std::size_t made = monsters->monsterPool->CopiesMade();
+    EXPECT_GE(monsters->monsterPool->QueuedCount("Slime_Green"), kCrowd);
+    int deaths = 0;
+    int counter = 0;
+    Enemy::OnDeadEnemy.Add(CallbackKey::Tagged(&counter, 2), [&] { ++deaths; });
+    for (int frame = 0; frame < 150; ++frame) {
+        if (monsters->LivingCount() < kCrowd) monsters->CreateEnemy(static_cast<int>(kCrowd - monsters->LivingCount()));
+        int killed = 0;
+        for (Enemy* e : monsters->spawnEnemyList)
+            if (!e->isHpZero && killed < 6) {
+                e->KillEnemy();
+                ++killed;
+            }
+        ef::Engine::Get().Frame(1.f / 60);
+    }
+    Enemy::OnDeadEnemy.RemoveAll(CallbackKey::Tagged(&counter, 2));
+    EXPECT_GT(deaths, 300) << "the crowd was renewed";
+    EXPECT_EQ(monsters->monsterPool->CopiesMade(), made);
+}
