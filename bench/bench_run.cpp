@@ -687,6 +687,15 @@ int main(int argc, char** argv) {
                                  f.split[2 * static_cast<int>(ef::Phase::Physics) + 1], f.treeQuality, f.treeHeight, f.moved,
                                  f.candidates, f.contacts, f.crowdRadius, f.overlaps, f.tested);
             }
+            // Each stretch's median over the measured frames.
+            std::fprintf(stderr, "median stretches:");
+            for (int slot = 0; slot < StepTimer::kSlots; ++slot) {
+                std::vector<double> v;
+                for (const FrameSplit& f : splits) v.push_back(f.split[slot]);
+                const double m = Percentile(v, 0.5);
+                if (m >= 0.05) std::fprintf(stderr, " %s%s=%.2f", slot % 2 ? "" : "before-", kPhaseNames[slot / 2], m);
+            }
+            std::fprintf(stderr, "\n");
             // The slowest frames, each split into its costliest stretches.
             std::sort(splits.begin(), splits.end(), [](const FrameSplit& a, const FrameSplit& b) { return a.ms > b.ms; });
             std::fprintf(stderr, "slowest frames, then the median one:\n");

@@ -86,27 +86,37 @@ void SeparationGrid::Solve(const Vector2* pos, const float* radius, int n, float
     for (std::uint32_t b = buckets; b > 0; --b) start_[b] = start_[b - 1];
     start_[0] = 0;
 
-    // The cells stay as built: a pass moves a circle by a fraction of its radius.
-    for (int pass = 0; pass < iterations; ++pass) {
-    // Each small pair once: from the lower index, over the 3 x 3 cells around it (a bucket that two of
-    // those cells share is walked once).
+    // The cells stay as built (a pass moves a circle by a fraction of its radius), so each circle's
+    // neighbouring buckets are found once: the 3 x 3 cells around it, a bucket that two of those
+    // cells share listed once.
+    if (near_.size() < un * 9) near_.resize(un * 9);
+    if (nearCount_.size() < un) nearCount_.resize(un);
     for (int i = 0; i < n; ++i) {
-        const std::uint32_t own = bucketOf_[static_cast<std::size_t>(i)];
-        if (own == buckets) continue;
-        const std::int32_t cx = cellX_[static_cast<std::size_t>(i)], cy = cellY_[static_cast<std::size_t>(i)];
-        std::uint32_t seen[9];
+        const auto ui = static_cast<std::size_t>(i);
+        nearCount_[ui] = 0;
+        if (bucketOf_[ui] == buckets) continue;
+        std::uint32_t* seen = &near_[ui * 9];
         int seenCount = 0;
         for (std::int32_t oy = -1; oy <= 1; ++oy) {
             for (std::int32_t ox = -1; ox <= 1; ++ox) {
-                const std::uint32_t b = Bucket(cx + ox, cy + oy);
+                const std::uint32_t b = Bucket(cellX_[ui] + ox, cellY_[ui] + oy);
                 bool again = false;
-                for (int s = 0; s < seenCount; ++s) again = again || seen[s] == b;
-                if (again) continue;
-                seen[seenCount++] = b;
-                for (int k = start_[b]; k < start_[b + 1]; ++k) {
-                    const int j = order_[static_cast<std::size_t>(k)];
-                    if (j > i) Resolve(i, j, radius, stiffness);
-                }
+                for (int k = 0; k < seenCount; ++k) again = again || seen[k] == b;
+                if (!again) seen[seenCount++] = b;
+            }
+        }
+        nearCount_[ui] = static_cast<std::uint8_t>(seenCount);
+    }
+    for (int pass = 0; pass < iterations; ++pass) {
+    // Each small pair once: from the lower index, over its neighbouring buckets.
+    for (int i = 0; i < n; ++i) {
+        const auto ui = static_cast<std::size_t>(i);
+        const std::uint32_t* nearBuckets = &near_[ui * 9];
+        for (int s = 0; s < nearCount_[ui]; ++s) {
+            const std::uint32_t b = nearBuckets[s];
+            for (int k = start_[b]; k < start_[b + 1]; ++k) {
+                const int j = order_[static_cast<std::size_t>(k)];
+                if (j > i) Resolve(i, j, radius, stiffness);
             }
         }
     }

@@ -37,6 +37,8 @@ private:
     std::vector<int> order_;   // circle indices sorted by bucket
     std::vector<std::uint32_t> bucketOf_;
     std::vector<std::int32_t> cellX_, cellY_;
+    std::vector<std::uint32_t> near_;        // 9 slots per circle: its neighbouring buckets
+    std::vector<std::uint8_t> nearCount_;    // how many of them are in use
     std::vector<int> big_;
     std::vector<Vector2> cur_;  // positions as the passes move them
     int tested_ = 0;
