@@ -27,6 +27,7 @@ public:
     // so that the pools do not grow during a run.
     static constexpr float POOL_CROWD_SECONDS = 30.f;
     static constexpr float SPAWN_RADIUS = 7.f;
+    static constexpr int SPAWN_SEARCH_STEPS = 64;
     static constexpr float BLOCK_RADIUS = 8.f;
     static constexpr const char* BLOCK_ENEMY_ID = "BlockEnemy";
 
@@ -57,6 +58,9 @@ public:
     void CreateEnemy(int _createCount);
     Enemy* PickRandomEnemy();
     ef::Vector3 EnemyRandomPosition() const;
+    // `spot` if a monster of `radius` has room there, else the first point with room further out
+    // along the line from the hero (at most SPAWN_SEARCH_STEPS of one body width).
+    ef::Vector3 FreeSpawnPosition(ef::Vector3 spot, float radius);
     void BlockingPlayer(Enemy* _boss);
     void RemoveEnemy(Enemy* _enemy);
     void AllMonsterKill();

@@ -40,11 +40,33 @@ void SeparationGrid::Resolve(int i, int j, const float* radius, float stiffness)
     pj.y -= ny * overlap * shareJ;
 }
 
+bool SeparationGrid::Occupied(Vector2 p, float r) const {
+    if (count_ == 0) return false;
+    const float inv = 1.f / cell_;
+    const auto cx = static_cast<std::int32_t>(std::floor(p.x * inv));
+    const auto cy = static_cast<std::int32_t>(std::floor(p.y * inv));
+    auto meets = [&](int j) {
+        const Vector2 d = cur_[static_cast<std::size_t>(j)] - p;
+        const float reach = r + radius_[static_cast<std::size_t>(j)];
+        return d.x * d.x + d.y * d.y < reach * reach;
+    };
+    for (std::int32_t oy = -1; oy <= 1; ++oy)
+        for (std::int32_t ox = -1; ox <= 1; ++ox) {
+            const std::uint32_t b = Bucket(cx + ox, cy + oy);
+            for (int k = start_[b]; k < start_[b + 1]; ++k)
+                if (meets(order_[static_cast<std::size_t>(k)])) return true;
+        }
+    for (int j : big_)
+        if (meets(j)) return true;
+    return false;
+}
+
 void SeparationGrid::Solve(const Vector2* pos, const float* radius, int n, float stiffness, Vector2* push,
                            float maxPushRate, int iterations) {
     tested_ = overlaps_ = 0;
+    count_ = 0;
     for (int i = 0; i < n; ++i) push[i] = {};
-    if (n < 2) return;
+    if (n < 1) return;
     // Buckets: a power of two at least twice the count.
     std::uint32_t buckets = 64;
     while (buckets < static_cast<std::uint32_t>(n) * 2) buckets <<= 1;
@@ -57,7 +79,10 @@ void SeparationGrid::Solve(const Vector2* pos, const float* radius, int n, float
         cellX_.resize(un);
         cellY_.resize(un);
         cur_.resize(un);
+        radius_.resize(un);
     }
+    count_ = n;
+    std::copy(radius, radius + n, radius_.begin());
     for (int i = 0; i < n; ++i) cur_[static_cast<std::size_t>(i)] = pos[i];
     std::fill(start_.begin(), start_.begin() + buckets + 1, 0);
     big_.clear();
