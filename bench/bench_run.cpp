@@ -465,8 +465,9 @@ std::vector<std::pair<std::string, std::size_t>> PoolCopies() {
     return out;
 }
 
-// Broad-phase churn of a world (diagnostics): proxies whose fat box changed since the last call
-// (Box2D re-queries its tree for each of them every step), and the proxies those boxes overlap.
+// Broad-phase churn of a world (diagnostics): fixtures whose box moved since the last call (Box2D
+// re-queries its tree for those that left their fattened box), and the fixtures those boxes overlap
+// (a measure of how dense the crowd is where it moves).
 struct ProxyChurn {
     std::vector<std::pair<b2Fixture*, b2AABB>> last;
     int moved = 0;
