@@ -46,6 +46,7 @@ ef::GameObject* ObjectPoolManager::Take(std::string_view _objName, bool stampFre
     const auto& tmpl = pool->GetObjectSet().createObj;
     if (!tmpl) return nullptr; // the template is missing: there is nothing to copy
     ef::GameObject* fresh = tmpl->Instantiate(transform());
+    pool->NoteFreshCopy();
     InitIfResettable(fresh);
     if (stampFreshCopy)
         if (auto* objectable = GetInterface<IObjectable>(fresh)) objectable->ObjectID = std::string(_objName);
@@ -81,6 +82,23 @@ void ObjectPoolManager::ReturnParts(ef::GameObject* _obj) {
 std::size_t ObjectPoolManager::QueuedCount(std::string_view key) const {
     auto it = poolList.find(key);
     return it == poolList.end() ? 0 : it->second.Count();
+}
+
+std::size_t ObjectPoolManager::CopiesMade(std::string_view key) const {
+    auto it = poolList.find(key);
+    return it == poolList.end() ? 0 : it->second.Made();
+}
+
+std::size_t ObjectPoolManager::CopiesMade() const {
+    std::size_t n = 0;
+    for (const auto& [key, pool] : poolList) n += pool.Made();
+    return n;
+}
+
+void ObjectPoolManager::TopUp(std::string_view key, std::size_t total) {
+    auto it = poolList.find(key);
+    if (it == poolList.end()) return;
+    it->second.TopUp(total, transform());
 }
 
 void ObjectPoolManager::OnDestroy() {

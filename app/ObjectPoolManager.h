@@ -41,6 +41,17 @@ public:
 
     // Queued copies under a key (0 for an unknown key).
     std::size_t QueuedCount(std::string_view key) const;
+    // Copies made under a key, ahead or on demand (0 for an unknown key), and over every key.
+    std::size_t CopiesMade(std::string_view key) const;
+    std::size_t CopiesMade() const;
+    // Makes copies ahead under an existing key until `total` have been made (an unknown key: nothing),
+    // for a crowd larger than the pool was made for.
+    void TopUp(std::string_view key, std::size_t total);
+    // Calls fn(key, pool) for every pool (diagnostics).
+    template <class Fn>
+    void ForEachPool(Fn&& fn) const {
+        for (const auto& [key, pool] : poolList) fn(key, pool);
+    }
 
     void OnDestroy() override;
 

@@ -19,7 +19,9 @@
 // Arguments, if any, replace the list of K (bench_run 500 2000).
 // Diagnostics: EF_BENCH_ALLOC_TRACE=1 prints the busiest allocation call chains (addresses for
 // addr2line) and allocations per hooked phase; EF_BENCH_CONTACTS=1 prints contacts by layer pair;
-// EF_BENCH_NO_SKILLS=1 runs the same stage with no skill firing.
+// EF_BENCH_NO_SKILLS=1 runs the same stage with no skill firing; EF_BENCH_SPIKES=1 prints the
+// slowest measured frames split by frame phase, and the pools that made copies while measuring;
+// EF_BENCH_NO_BARE=1 leaves the bare Box2D world out (quick runs: box2d_ms and ratio read 0).
 // Run by hand on a Release build.
 #include <algorithm>
 #include <atomic>
@@ -46,6 +48,7 @@
 #include "app/EventManager.h"
 #include "app/EventNames.h"
 #include "app/EventParam.h"
+#include "app/ObjectPoolManager.h"
 #include "app/PrefKeys.h"
 #include "app/StateDump.h"
 #include "data/TableManager.h"
@@ -168,13 +171,33 @@ struct StepTimer {
     unsigned long long phaseAllocs[static_cast<int>(ef::Phase::Count)] = {};
     unsigned long long phaseMark = 0;
 
+    // CPU time of this frame by stretch: slot 2p = from the previous mark to the start of phase p's
+    // hooks (the world's own passes: starts, FixedUpdate, Update, ...), slot 2p+1 = phase p's hooks.
+    static constexpr int kSlots = 2 * static_cast<int>(ef::Phase::Count);
+    double split[kSlots] = {};
+    double splitMark = 0;
+
+    void BeginFrame() {
+        for (double& d : split) d = 0;
+        splitMark = CpuMs();
+    }
+    void Mark(int slot) {
+        const double now = CpuMs();
+        split[slot] += now - splitMark;
+        splitMark = now;
+    }
+
     void Install() {
         ef::Engine& e = ef::Engine::Get();
         for (int p = 0; p < static_cast<int>(ef::Phase::Count); ++p) {
             const auto phase = static_cast<ef::Phase>(p);
-            e.AddHook(phase, -(1 << 30), [this] { phaseMark = g_allocs.load(std::memory_order_relaxed); });
+            e.AddHook(phase, -(1 << 30), [this, p] {
+                Mark(2 * p);
+                phaseMark = g_allocs.load(std::memory_order_relaxed);
+            });
             e.AddHook(phase, (1 << 30) - 1, [this, p] {
                 if (on) phaseAllocs[p] += g_allocs.load(std::memory_order_relaxed) - phaseMark;
+                Mark(2 * p + 1);
             });
         }
         e.AddHook(ef::Phase::Input, 1 << 30, [this] { mark = Clock::now(); stepsThisFrame = 0; });
@@ -429,6 +452,53 @@ std::string BusiestBodies(b2World& w) {
     return out;
 }
 
+const char* const kPhaseNames[] = {"Input", "FixedUpdate", "Physics", "Contacts", "Update", "Animation", "Tweens",
+                                   "LateUpdate", "Render", "RenderOverlay", "EndOfFrame", "Shutdown"};
+
+// Copies made so far by every pool of the run, as "holder/key" -> count.
+std::vector<std::pair<std::string, std::size_t>> PoolCopies() {
+    std::vector<std::pair<std::string, std::size_t>> out;
+    for (ObjectPoolManager* holder : ef::World::Get().FindObjectsOfType<ObjectPoolManager>(true))
+        holder->ForEachPool([&](const std::string& key, const ObjectPool& pool) {
+            out.emplace_back(holder->gameObject()->name + "/" + key, pool.Made());
+        });
+    return out;
+}
+
+// Broad-phase churn of a world (diagnostics): fixtures whose box moved since the last call (Box2D
+// re-queries its tree for those that left their fattened box), and the fixtures those boxes overlap
+// (a measure of how dense the crowd is where it moves).
+struct ProxyChurn {
+    std::vector<std::pair<b2Fixture*, b2AABB>> last;
+    int moved = 0;
+    long long candidates = 0;
+
+    void Measure(b2World& w) {
+        moved = 0;
+        candidates = 0;
+        std::vector<std::pair<b2Fixture*, b2AABB>> now;
+        now.reserve(last.size() + 64);
+        for (b2Body* b = w.GetBodyList(); b; b = b->GetNext())
+            for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+                now.emplace_back(f, f->GetAABB(0));
+        std::sort(now.begin(), now.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        struct Counter : b2QueryCallback {
+            long long n = 0;
+            bool ReportFixture(b2Fixture*) override { ++n; return true; }
+        } counter;
+        for (const auto& [f, box] : now) {
+            auto it = std::lower_bound(last.begin(), last.end(), f, [](const auto& e, b2Fixture* key) { return e.first < key; });
+            const bool same = it != last.end() && it->first == f && it->second.lowerBound == box.lowerBound &&
+                              it->second.upperBound == box.upperBound;
+            if (same) continue;
+            ++moved;
+            w.QueryAABB(&counter, box);
+        }
+        candidates = counter.n;
+        last = std::move(now);
+    }
+};
+
 int Fail(const char* what) {
     std::fprintf(stderr, "bench_run: %s\n", what);
     return 1;
@@ -490,6 +560,8 @@ int main(int argc, char** argv) {
     }
 
     for (std::size_t k : ks) {
+        // The pools are made for the crowd asked for, as a stage makes them for its spawn tables.
+        if (MonsterManager* monsters = MonsterManager::TryGetInstance()) monsters->ReserveCrowd(k);
         for (int i = 0; i < kWarmFrames / 2; ++i) {
             Sustain(hero, k);
             ef::Engine::Get().Frame(kFrame);
@@ -500,8 +572,10 @@ int main(int argc, char** argv) {
         CrowdShape(radius, speed);
         StageController* stage = StageController::Instance();
         // The yardstick ages with the game through the second half of the warm-up.
-        BareWorld bare(k, radius, speed, hero->transform()->position(), 12345u + static_cast<unsigned>(k));
+        const bool noBare = std::getenv("EF_BENCH_NO_BARE") != nullptr;
+        BareWorld bare(noBare ? 0 : k, radius, speed, hero->transform()->position(), 12345u + static_cast<unsigned>(k));
         auto bareFrame = [&](int steps, int kills, std::vector<double>* times) {
+            if (noBare) return;
             std::size_t gems = 0;
             int flying = 0;
             GemCounts(gems, flying);
@@ -522,7 +596,20 @@ int main(int argc, char** argv) {
             bareFrame(timer.stepsThisFrame, stage->EnemyDeadCount - dead0, nullptr);
         }
 
-        g_tracing = std::getenv("EF_BENCH_ALLOC_TRACE") != nullptr;
+        const bool spikes = std::getenv("EF_BENCH_SPIKES") != nullptr;
+        const auto copiesBefore = spikes ? PoolCopies() : std::vector<std::pair<std::string, std::size_t>>{};
+        const bool trace = std::getenv("EF_BENCH_ALLOC_TRACE") != nullptr;
+        struct FrameSplit {
+            double ms, startS;  // CPU time; start on the monotonic clock (for perf record -k CLOCK_MONOTONIC)
+            int frame, steps, kills, contacts, bodies, moved;
+            long long candidates;
+            float crowdRadius, treeQuality;
+            int treeHeight, overlaps, tested;
+            double split[StepTimer::kSlots];
+        };
+        std::vector<FrameSplit> splits(spikes ? kMeasuredFrames : 0);
+        ProxyChurn churn;
+        if (spikes) churn.Measure(*gameWorld);
         std::vector<double> frameMs, wallMs, bareMs;
         frameMs.reserve(kMeasuredFrames);
         wallMs.reserve(kMeasuredFrames);
@@ -534,14 +621,43 @@ int main(int argc, char** argv) {
         for (int i = 0; i < kMeasuredFrames; ++i) {
             const int dead0 = stage->EnemyDeadCount;
             timer.on = true;
+            g_tracing = trace;
             const unsigned long long a0 = g_allocs.load(std::memory_order_relaxed);
             const auto t0 = Clock::now();
+            timespec mono{};
+            if (spikes) clock_gettime(CLOCK_MONOTONIC, &mono);
             const double c0 = CpuMs();
+            timer.BeginFrame();
             Sustain(hero, k);
             ef::Engine::Get().Frame(kFrame);
             const double c1 = CpuMs();
             const auto t1 = Clock::now();
             allocs += g_allocs.load(std::memory_order_relaxed) - a0;
+            g_tracing = false;  // the readout below is not the frame's
+            if (spikes) {
+                FrameSplit& f = splits[static_cast<std::size_t>(i)];
+                f.ms = c1 - c0;
+                f.startS = static_cast<double>(mono.tv_sec) + static_cast<double>(mono.tv_nsec) * 1e-9;
+                f.frame = i;
+                f.steps = timer.stepsThisFrame;
+                f.kills = stage->EnemyDeadCount - dead0;
+                f.contacts = gameWorld->GetContactCount();
+                f.bodies = gameWorld->GetBodyCount();
+                churn.Measure(*gameWorld);
+                f.moved = churn.moved;
+                f.treeQuality = gameWorld->GetTreeQuality();
+                f.treeHeight = gameWorld->GetTreeHeight();
+                f.overlaps = MonsterManager::Instance()->crowd().grid().overlaps();
+                f.tested = MonsterManager::Instance()->crowd().grid().pairsTested();
+                f.candidates = churn.candidates;
+                double sum = 0;
+                const ef::Vector2 h = ef::Vector2(hero->transform()->position());
+                for (Enemy* e : MonsterManager::Instance()->spawnEnemyList)
+                    sum += (ef::Vector2(e->transform()->position()) - h).magnitude();
+                f.crowdRadius = static_cast<float>(sum / std::max<std::size_t>(1, MonsterManager::Instance()->spawnEnemyList.size()));
+                std::copy(std::begin(timer.split), std::end(timer.split), f.split);
+                f.split[StepTimer::kSlots - 1] += c1 - timer.splitMark;  // after the last hook
+            }
             timer.on = false;
             frameMs.push_back(c1 - c0);
             wallMs.push_back(Ms(t1 - t0));
@@ -561,10 +677,44 @@ int main(int argc, char** argv) {
         }
         if (std::getenv("EF_BENCH_ALLOC_TRACE")) {
             PrintTraces();
-            static const char* names[] = {"Input", "FixedUpdate", "Physics", "Contacts", "Update", "Animation", "Tweens",
-                                          "LateUpdate", "Render", "RenderOverlay", "EndOfFrame", "Shutdown"};
             for (int p = 0; p < static_cast<int>(ef::Phase::Count); ++p)
-                if (timer.phaseAllocs[p]) std::fprintf(stderr, "  phase %s: %.2f allocs/frame\n", names[p], double(timer.phaseAllocs[p]) / kMeasuredFrames);
+                if (timer.phaseAllocs[p]) std::fprintf(stderr, "  phase %s: %.2f allocs/frame\n", kPhaseNames[p], double(timer.phaseAllocs[p]) / kMeasuredFrames);
+        }
+        if (spikes) {
+            if (std::getenv("EF_BENCH_SERIES")) {
+                std::fprintf(stderr, "frame ms physics tree_quality tree_height moved candidates contacts crowd_radius separation_overlaps/tested:\n");
+                for (const FrameSplit& f : splits)
+                    std::fprintf(stderr, "  %d %.1f %.1f %.0f %d %d %lld %d %.2f %d/%d\n", f.frame, f.ms,
+                                 f.split[2 * static_cast<int>(ef::Phase::Physics) + 1], f.treeQuality, f.treeHeight, f.moved,
+                                 f.candidates, f.contacts, f.crowdRadius, f.overlaps, f.tested);
+            }
+            // Each stretch's median over the measured frames.
+            std::fprintf(stderr, "median stretches:");
+            for (int slot = 0; slot < StepTimer::kSlots; ++slot) {
+                std::vector<double> v;
+                for (const FrameSplit& f : splits) v.push_back(f.split[slot]);
+                const double m = Percentile(v, 0.5);
+                if (m >= 0.05) std::fprintf(stderr, " %s%s=%.2f", slot % 2 ? "" : "before-", kPhaseNames[slot / 2], m);
+            }
+            std::fprintf(stderr, "\n");
+            // The slowest frames, each split into its costliest stretches.
+            std::sort(splits.begin(), splits.end(), [](const FrameSplit& a, const FrameSplit& b) { return a.ms > b.ms; });
+            std::fprintf(stderr, "slowest frames, then the median one:\n");
+            for (std::size_t f = 0; f < splits.size() && f < 9; ++f) {
+                const FrameSplit& s = f < 8 ? splits[f] : splits[splits.size() / 2];
+                std::fprintf(stderr, "  frame %3d at %.6f %.2f ms steps=%d kills=%d contacts=%d bodies=%d moved=%d candidates=%lld"
+                             " crowd_radius=%.2f tree_quality=%.2f tree_height=%d:", s.frame, s.startS, s.ms, s.steps, s.kills,
+                             s.contacts, s.bodies, s.moved, s.candidates, s.crowdRadius, s.treeQuality, s.treeHeight);
+                for (int slot = 0; slot < StepTimer::kSlots; ++slot)
+                    if (s.split[slot] >= 1.0)
+                        std::fprintf(stderr, " %s%s=%.1f", slot % 2 ? "" : "before-", kPhaseNames[slot / 2], s.split[slot]);
+                std::fprintf(stderr, "\n");
+            }
+            for (const auto& [name, made] : PoolCopies()) {
+                std::size_t before = 0;
+                for (const auto& [n0, m0] : copiesBefore) if (n0 == name) before = m0;
+                if (made != before) std::fprintf(stderr, "  pool %s made %zu copies while measuring (now %zu)\n", name.c_str(), made - before, made);
+            }
         }
         for (auto& a : timer.phaseAllocs) a = 0;
         g_traceCount = 0;

@@ -24,7 +24,8 @@ ef::Register<SkillEffector> reg("SkillEffector", [](auto& r) {
 });
 } // namespace
 
-SkillEffector::SkillEffector() { hitList.reserve(64); }
+// Room for a pass through a packed crowd of thousands, so that hitting them allocates nothing.
+SkillEffector::SkillEffector() { hitList.reserve(256); }
 
 void SkillEffector::Awake() {
     anim = GetComponent<ef::Animator>();

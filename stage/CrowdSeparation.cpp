@@ -28,7 +28,23 @@ float WorldRadius(const ef::Collider2D* c) {
 
 } // namespace
 
+float CrowdSeparation::RadiusOf(const Enemy& e) { return e.hitCollider ? WorldRadius(e.hitCollider) : 0.3f; }
+
+bool CrowdSeparation::Occupied(ef::Vector2 p, float r) const {
+    for (const Placed& q : placed_) {
+        const float reach = r + q.radius;
+        if ((q.at - p).sqrMagnitude() < reach * reach) return true;
+    }
+    return grid_.Occupied(p, r);
+}
+
+void CrowdSeparation::NotePlaced(ef::Vector2 p, float r) {
+    if (placed_.capacity() == 0) placed_.reserve(256);
+    placed_.push_back({p, r});
+}
+
 void CrowdSeparation::Step(const std::vector<Enemy*>& monsters, float stepTime) {
+    placed_.clear();
     agents_.clear();
     pos_.clear();
     radius_.clear();

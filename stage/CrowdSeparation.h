@@ -16,10 +16,18 @@ public:
     // Share of an overlap removed per pass, and passes per step: enough for the pressure of a packed
     // crowd to travel through it, as the physics solver's iterations did.
     static constexpr float STIFFNESS = 1.f;
-    static constexpr int ITERATIONS = 4;
+    static constexpr int ITERATIONS = 5;
     static constexpr float CELL_SIZE = 1.f;
 
     void Step(const std::vector<Enemy*>& monsters, float stepTime);
+
+    // Whether a monster of radius `r` put at `p` would stand on another: one of the last step's
+    // crowd, or one placed since.
+    bool Occupied(ef::Vector2 p, float r) const;
+    // A monster placed at `p` before the next step.
+    void NotePlaced(ef::Vector2 p, float r);
+    // The radius of a monster's body in the world.
+    static float RadiusOf(const Enemy& e);
 
     const ef::SeparationGrid& grid() const { return grid_; }
     int agentCount() const { return static_cast<int>(agents_.size()); }
@@ -30,4 +38,9 @@ private:
     std::vector<ef::Vector2> pos_;
     std::vector<float> radius_;
     std::vector<ef::Vector2> push_;
+    struct Placed {
+        ef::Vector2 at;
+        float radius;
+    };
+    std::vector<Placed> placed_;  // since the last step
 };

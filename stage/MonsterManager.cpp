@@ -82,6 +82,19 @@ int MonsterManager::PoolCopiesFor(const StageInfo& stage, const std::string& mon
     return std::max(POOL_COPIES, static_cast<int>(std::ceil(peak * POOL_CROWD_SECONDS)));
 }
 
+void MonsterManager::ReserveCrowd(std::size_t living) {
+    if (!monsterPool || !currentStageInfo) return;
+    float sum = 0;
+    for (const auto& [id, entry] : currentStageInfo->monsterInfoList) sum += std::max(0.f, entry->Percent);
+    if (sum <= 0) return;
+    const int crowd = static_cast<int>(living);
+    for (const auto& [id, entry] : currentStageInfo->monsterInfoList) {
+        const double share = std::max(0.f, entry->Percent) / sum;
+        if (share <= 0) continue;
+        monsterPool->TopUp(entry->MonsterID, static_cast<std::size_t>(CopiesForShare(crowd, share)));
+    }
+}
+
 void MonsterManager::OnEnable() {
     QXSingleton<MonsterManager>::OnEnable();
     InGamePopup::OnChangedTime.Add(this, &MonsterManager::ElapsedTimeEvent);
@@ -107,13 +120,28 @@ void MonsterManager::CreateEnemy(int _createCount) {
         if (!monster) return;
         if (std::find(spawnEnemyList.begin(), spawnEnemyList.end(), monster) == spawnEnemyList.end())
             spawnEnemyList.push_back(monster);
-        monster->transform()->set_position(EnemyRandomPosition());
+        monster->transform()->set_position(FreeSpawnPosition(EnemyRandomPosition(), CrowdSeparation::RadiusOf(*monster)));
         if (monster->MonsterRank == MonsterInfo::RANK_BOSS) {
             if (StageController* stage = StageController::TryGetInstance(); stage && stage->playerCamera)
                 stage->playerCamera->ChangeCameraType(CameraFollowType::BossFollow);
             BlockingPlayer(monster);
         }
     }
+}
+
+ef::Vector3 MonsterManager::FreeSpawnPosition(ef::Vector3 spot, float radius) {
+    // Where a crowd already stands on the spawn circle, the newcomer joins it from behind: further
+    // out along the same line from the hero, at the first place with room.
+    const ef::Vector2 hero = playerTf ? ef::Vector2(playerTf->position()) : ef::Vector2{};
+    ef::Vector2 at(spot);
+    const ef::Vector2 out = at - hero;
+    const float len = out.magnitude();
+    if (len > 1e-5f) {
+        const ef::Vector2 dir = out * (1.f / len);
+        for (int k = 0; k < SPAWN_SEARCH_STEPS && crowd_.Occupied(at, radius); ++k) at = at + dir * (2.f * radius);
+    }
+    crowd_.NotePlaced(at, radius);
+    return {at.x, at.y, spot.z};
 }
 
 Enemy* MonsterManager::PickRandomEnemy() {

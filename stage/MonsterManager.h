@@ -27,6 +27,7 @@ public:
     // so that the pools do not grow during a run.
     static constexpr float POOL_CROWD_SECONDS = 30.f;
     static constexpr float SPAWN_RADIUS = 7.f;
+    static constexpr int SPAWN_SEARCH_STEPS = 64;
     static constexpr float BLOCK_RADIUS = 8.f;
     static constexpr const char* BLOCK_ENEMY_ID = "BlockEnemy";
 
@@ -47,12 +48,19 @@ public:
     // Copies made for a monster kind: its peak spawns per second over the stage's scenarios (the
     // scenario's spawn count times the kind's share of the weights) for POOL_CROWD_SECONDS.
     static int PoolCopiesFor(const StageInfo& stage, const std::string& monsterId);
+    // Tops every kind's pool up to a crowd of `living` monsters (the dying among them, who leave the
+    // set only when their death has played) drawn by the stage's weights, so that holding such a
+    // crowd makes no copy.
+    void ReserveCrowd(std::size_t living);
     // The run clock's count.
     void ElapsedTimeEvent(int32_t _hash);
     void SpawnEnemy();
     void CreateEnemy(int _createCount);
     Enemy* PickRandomEnemy();
     ef::Vector3 EnemyRandomPosition() const;
+    // `spot` if a monster of `radius` has room there, else the first point with room further out
+    // along the line from the hero (at most SPAWN_SEARCH_STEPS of one body width).
+    ef::Vector3 FreeSpawnPosition(ef::Vector3 spot, float radius);
     void BlockingPlayer(Enemy* _boss);
     void RemoveEnemy(Enemy* _enemy);
     void AllMonsterKill();

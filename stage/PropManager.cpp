@@ -24,6 +24,8 @@
 #include "stage/GimmickProp.h"
 #include "stage/Prop.h"
 #include "stage/StageController.h"
+#include "stage/Tile.h"
+#include "stage/TileManager.h"
 
 namespace {
 
@@ -81,9 +83,14 @@ void PropManager::Init() {
             propsPool->AddPool(tmpl, GIMMICK_POOL_COPIES, g.GimmickID);
         }
         if (!stage->StageRes.Props.empty()) {
-            for (const auto& tmpl : ef::Resources::LoadAll<ef::Template>(stage->StageRes.Props)) {
+            const auto decos = ef::Resources::LoadAll<ef::Template>(stage->StageRes.Props);
+            // Every tile of the ground picks up to Tile::MAX_DECO - 1 decorations, each of a kind
+            // drawn evenly: a kind's pool holds what its share of those picks can come to.
+            const int picks = TileManager::MAX_TILES * TileManager::MAX_TILES * (Tile::MAX_DECO - 1);
+            const int copies = decos.empty() ? 0 : CopiesForShare(picks, 1.0 / static_cast<double>(decos.size()));
+            for (const auto& tmpl : decos) {
                 propNameList.push_back(tmpl->name);
-                propsPool->AddPool(tmpl, DECO_POOL_COPIES, tmpl->name);
+                propsPool->AddPool(tmpl, std::max(DECO_POOL_COPIES, copies), tmpl->name);
             }
             if (propNameList.empty())
                 QXLog::Error("PropManager: stage " + stage->StageID + " has no decoration templates in '" +

@@ -103,6 +103,11 @@ void TileManager::CreateTilePools() {
     APP* app = APP::TryGetInstance();
     StageInfo* stage = app ? app->CurrentStageInfo.get() : nullptr;
     if (!stage || !tilePool) return;
+    // Each tile of the grid is a fresh weighted pick whenever its row or column moves on: a kind's
+    // pool holds what its share of the grid can come to.
+    const int gridTiles = 4 * std::min<int>(tileMap_Width, MAX_HALF) * std::min<int>(tilemap_Height, MAX_HALF);
+    float weightSum = 0;
+    for (const auto& entry : stage->StageRes.TileInfo) weightSum += std::max(0.f, entry.weight);
     for (const auto& entry : stage->StageRes.TileInfo) {
         auto tmpl = ResManager::Instance()->GetRawObjectWithType<ef::Template>(entry.target);
         if (!tmpl) {
@@ -117,7 +122,8 @@ void TileManager::CreateTilePools() {
         else QXLog::Error("TileManager: tile template '" + entry.target + "' has no Tile");
         probe->SetActive(false);
         ef::Destroy(probe);
-        tilePool->AddPool(tmpl, TILE_POOL_COPIES, tmpl->name);
+        const double share = weightSum > 0 ? std::max(0.f, entry.weight) / weightSum : 0.0;
+        tilePool->AddPool(tmpl, std::max(TILE_POOL_COPIES, CopiesForShare(gridTiles, share)), tmpl->name);
     }
 }
 

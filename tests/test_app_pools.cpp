@@ -107,6 +107,46 @@ TEST_F(PoolTest, CopiesAreHandedOutOldestFirstAndAnEmptyPoolMakesANewOne) {
     EXPECT_EQ(holder->GetParts<PooledGem>("Gem"), fresh);
 }
 
+TEST_F(PoolTest, ATopUpMakesCopiesAheadSoThatACrowdOfThatSizeMakesNone) {
+    holder->AddPool(gem, 2, "Gem");
+    holder->TopUp("Gem", 5);
+    holder->TopUp("Gem", 3);  // fewer than made: nothing
+    holder->TopUp("Bat", 9);  // unknown key: nothing
+    EXPECT_EQ(holder->QueuedCount("Gem"), 5u);
+    EXPECT_EQ(holder->CopiesMade("Gem"), 5u);
+    EXPECT_EQ(holder->CopiesMade("Bat"), 0u);
+    std::vector<PooledGem*> out;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 5; ++i) out.push_back(holder->GetParts<PooledGem>("Gem"));
+        for (PooledGem* g : out) {
+            ASSERT_TRUE(g);
+            EXPECT_EQ(g->ObjectID, "Gem") << "copies made ahead are stamped like the first ones";
+            holder->ReturnParts(g, g->ObjectID);
+        }
+        out.clear();
+    }
+    EXPECT_EQ(holder->CopiesMade(), 5u);
+    holder->GetParts<PooledGem>("Gem");
+    for (int i = 0; i < 5; ++i) holder->GetParts<PooledGem>("Gem");
+    EXPECT_EQ(holder->CopiesMade("Gem"), 6u) << "an empty pool still makes a fresh copy, and counts it";
+}
+
+TEST(PoolSizing, AKindsShareOfRandomPicksWithRoomForLuck) {
+    struct Case {
+        int picks;
+        double share;
+        int copies;
+    } cases[] = {
+        {324, 0.5, 216},   // 162 expected, six deviations of 9
+        {972, 0.25, 324},  // 243 expected, six deviations of 13.5
+        {100, 0.9, 100},   // never more than every pick
+        {50, 1.0, 50},
+        {0, 0.5, 0},
+        {100, 0.0, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CopiesForShare(c.picks, c.share), c.copies) << c.picks << " x " << c.share;
+}
+
 TEST_F(PoolTest, UnknownKeysAnswerNothingAndLeaveTheObjectAsItIs) {
     holder->AddPool(gem, 1); // keyed by the template name, no ObjectID
     PooledGem* g = holder->GetParts<PooledGem>("Gem");

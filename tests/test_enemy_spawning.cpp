@@ -31,22 +31,32 @@ protected:
 
 } // namespace
 
-TEST_F(MonsterTest, SpawnsOnTheRadiusSevenCircleByWeight) {
+TEST_F(MonsterTest, SpawnsOnTheRadiusSevenCircleByWeightOrBehindWhoeverStandsThere) {
     hero->transform()->set_position({3, -2, 0});
     Weight("Slime_Green", 30);
     Weight("Bat_Brown", 70);
     monsters->CreateEnemy(200);
     ASSERT_EQ(monsters->spawnEnemyList.size(), 200u);
-    int slimes = 0;
-    for (Enemy* e : monsters->spawnEnemyList) {
+    int slimes = 0, onCircle = 0;
+    const std::vector<Enemy*>& spawned = monsters->spawnEnemyList;
+    for (std::size_t i = 0; i < spawned.size(); ++i) {
+        Enemy* e = spawned[i];
         const ef::Vector3 p = e->transform()->position();
-        EXPECT_NEAR(std::hypot(p.x - 3, p.y + 2), 7.f, 1e-3f);
+        const float d = std::hypot(p.x - 3, p.y + 2);
+        EXPECT_GE(d, 7.f - 1e-3f);
+        onCircle += std::fabs(d - 7.f) < 1e-3f;
+        // Two hundred do not fit on the circle: the rest wait behind, none on another.
+        for (std::size_t j = i + 1; j < spawned.size(); ++j)
+            EXPECT_GE(ef::Vector2::Distance(p, spawned[j]->transform()->position()),
+                      CrowdSeparation::RadiusOf(*e) + CrowdSeparation::RadiusOf(*spawned[j]) - 1e-3f);
         if (e->gameObject()->name.rfind("Slime_Green", 0) == 0) ++slimes;
         EXPECT_EQ(e->MonsterRank, "NORMAL");
         EXPECT_GT(e->CurrentHp(), 0.f);
     }
     EXPECT_GT(slimes, 35);
     EXPECT_LT(slimes, 90);
+    EXPECT_GT(onCircle, 25);
+    EXPECT_LT(onCircle, 200);
     // All weights 0: nothing more spawns.
     Weight("Slime_Green", 0);
     Weight("Bat_Brown", 0);
@@ -172,4 +182,61 @@ TEST_F(MonsterTest, PoolsHoldWhatTheStagesPeakSpawnRateBringsIn) {
     // The real stage's pools are built that large.
     for (const auto& [id, entry] : APP::Instance()->CurrentStageInfo->monsterInfoList)
         EXPECT_GE(monsters->monsterPool->QueuedCount(id), static_cast<std::size_t>(MonsterManager::POOL_COPIES)) << id;
+}
+
+TEST_F(MonsterTest, ACrowdReservedAheadIsHeldAndRenewedWithoutANewCopy) {
+    // A crowd of 400 slimes, the front rank dying all the time and the dead replaced at once, as
+    // the crowd benchmark holds it: the pools made for that crowd make no copy while it lives.
+    Weight("Slime_Green", 100);
+    constexpr std::size_t kCrowd = 400;
+    monsters->ReserveCrowd(kCrowd);
+    const std::size_t made = monsters->monsterPool->CopiesMade();
+    EXPECT_GE(monsters->monsterPool->QueuedCount("Slime_Green"), kCrowd);
+    int deaths = 0;
+    int counter = 0;
+    Enemy::OnDeadEnemy.Add(CallbackKey::Tagged(&counter, 2), [&] { ++deaths; });
+    for (int frame = 0; frame < 150; ++frame) {
+        if (monsters->LivingCount() < kCrowd) monsters->CreateEnemy(static_cast<int>(kCrowd - monsters->LivingCount()));
+        int killed = 0;
+        for (Enemy* e : monsters->spawnEnemyList)
+            if (!e->isHpZero && killed < 6) {
+                e->KillEnemy();
+                ++killed;
+            }
+        ef::Engine::Get().Frame(1.f / 60);
+    }
+    Enemy::OnDeadEnemy.RemoveAll(CallbackKey::Tagged(&counter, 2));
+    EXPECT_GT(deaths, 300) << "the crowd was renewed";
+    EXPECT_EQ(monsters->monsterPool->CopiesMade(), made);
+}
+
+TEST_F(MonsterTest, ASpawnPointTakenByTheCrowdMovesOutAlongTheLineFromTheHero) {
+    Weight("Slime_Green", 100);
+    monsters->CreateEnemy(1);
+    Enemy* standing = monsters->spawnEnemyList.front();
+    standing->transform()->set_position({7, 0, 0});
+    standing->StartSlowDown();  // held where it is
+    Run(0.1f);  // the separation steps see it there
+    const float r = CrowdSeparation::RadiusOf(*standing);
+    const ef::Vector2 at(standing->transform()->position());
+    struct Case {
+        ef::Vector3 spot;
+        bool moves;
+    } cases[] = {
+        // (Each answer is taken: the second monster put behind the standing one waits behind the first.)
+        {{0, 7, 0}, false},           // elsewhere on the circle
+        {{at.x, at.y, 0}, true},      // right on it
+        {{at.x - r, at.y, 0}, true},  // overlapping it
+    };
+    for (const Case& c : cases) {
+        const ef::Vector3 p = monsters->FreeSpawnPosition(c.spot, r);
+        if (!c.moves) {
+            EXPECT_EQ(ef::Vector2(p), ef::Vector2(c.spot)) << c.spot.x << "," << c.spot.y;
+            continue;
+        }
+        EXPECT_NEAR(p.y, 0.f, 1e-4f) << "along the same line from the hero";
+        EXPECT_GT(p.x, c.spot.x);
+        EXPECT_GE(ef::Vector2::Distance(ef::Vector2(p), at), 2 * r - 1e-4f);
+        EXPECT_LT(ef::Vector2::Distance(ef::Vector2(p), at), 8 * r) << "one of the first places with room";
+    }
 }

@@ -123,6 +123,20 @@ TEST_F(TileMapTest, PlacedTilesCarryOneToThreeDecorationsAndRecycledOnesGiveThem
     expectDecorationsAccountedFor();
 }
 
+TEST_F(TileMapTest, ALongWalkMakesNoNewTilesOrDecorations) {
+    // Every shifted row or column draws its tiles and their decorations afresh; the pools are made
+    // for what the grid's luck can come to, so a long walk takes everything from them.
+    const std::size_t tilesMade = tiles->tilePool->CopiesMade(), propsMade = props->propsPool->CopiesMade();
+    int gx = 0, gy = 0;
+    for (int i = 0; i < 90; ++i) {
+        if (i % 3 == 2) ++gy; else ++gx;
+        StepTo(gx, gy);
+    }
+    ExpectGridAround(gx, gy);
+    EXPECT_EQ(tiles->tilePool->CopiesMade(), tilesMade);
+    EXPECT_EQ(props->propsPool->CopiesMade(), propsMade);
+}
+
 class TrapTileTest : public FieldTest {
 protected:
     std::string StageId() const override { return "Stage04"; }

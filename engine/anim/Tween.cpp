@@ -269,6 +269,8 @@ Tween Make(Kind kind, void* target, const Object* owner, float duration, std::ui
     } else {
         index = static_cast<std::uint32_t>(p.records.size());
         p.records.emplace_back();
+        // Room for the usual eased curve, so that a slot reused with one allocates nothing.
+        p.records.back().curve.keys.reserve(8);
     }
     Record& r = p.records[index];
     r.active = true;

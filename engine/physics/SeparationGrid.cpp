@@ -40,11 +40,33 @@ void SeparationGrid::Resolve(int i, int j, const float* radius, float stiffness)
     pj.y -= ny * overlap * shareJ;
 }
 
+bool SeparationGrid::Occupied(Vector2 p, float r) const {
+    if (count_ == 0) return false;
+    const float inv = 1.f / cell_;
+    const auto cx = static_cast<std::int32_t>(std::floor(p.x * inv));
+    const auto cy = static_cast<std::int32_t>(std::floor(p.y * inv));
+    auto meets = [&](int j) {
+        const Vector2 d = cur_[static_cast<std::size_t>(j)] - p;
+        const float reach = r + radius_[static_cast<std::size_t>(j)];
+        return d.x * d.x + d.y * d.y < reach * reach;
+    };
+    for (std::int32_t oy = -1; oy <= 1; ++oy)
+        for (std::int32_t ox = -1; ox <= 1; ++ox) {
+            const std::uint32_t b = Bucket(cx + ox, cy + oy);
+            for (int k = start_[b]; k < start_[b + 1]; ++k)
+                if (meets(order_[static_cast<std::size_t>(k)])) return true;
+        }
+    for (int j : big_)
+        if (meets(j)) return true;
+    return false;
+}
+
 void SeparationGrid::Solve(const Vector2* pos, const float* radius, int n, float stiffness, Vector2* push,
                            float maxPushRate, int iterations) {
     tested_ = overlaps_ = 0;
+    count_ = 0;
     for (int i = 0; i < n; ++i) push[i] = {};
-    if (n < 2) return;
+    if (n < 1) return;
     // Buckets: a power of two at least twice the count.
     std::uint32_t buckets = 64;
     while (buckets < static_cast<std::uint32_t>(n) * 2) buckets <<= 1;
@@ -57,7 +79,10 @@ void SeparationGrid::Solve(const Vector2* pos, const float* radius, int n, float
         cellX_.resize(un);
         cellY_.resize(un);
         cur_.resize(un);
+        radius_.resize(un);
     }
+    count_ = n;
+    std::copy(radius, radius + n, radius_.begin());
     for (int i = 0; i < n; ++i) cur_[static_cast<std::size_t>(i)] = pos[i];
     std::fill(start_.begin(), start_.begin() + buckets + 1, 0);
     big_.clear();
@@ -86,27 +111,37 @@ void SeparationGrid::Solve(const Vector2* pos, const float* radius, int n, float
     for (std::uint32_t b = buckets; b > 0; --b) start_[b] = start_[b - 1];
     start_[0] = 0;
 
-    // The cells stay as built: a pass moves a circle by a fraction of its radius.
-    for (int pass = 0; pass < iterations; ++pass) {
-    // Each small pair once: from the lower index, over the 3 x 3 cells around it (a bucket that two of
-    // those cells share is walked once).
+    // The cells stay as built (a pass moves a circle by a fraction of its radius), so each circle's
+    // neighbouring buckets are found once: the 3 x 3 cells around it, a bucket that two of those
+    // cells share listed once.
+    if (near_.size() < un * 9) near_.resize(un * 9);
+    if (nearCount_.size() < un) nearCount_.resize(un);
     for (int i = 0; i < n; ++i) {
-        const std::uint32_t own = bucketOf_[static_cast<std::size_t>(i)];
-        if (own == buckets) continue;
-        const std::int32_t cx = cellX_[static_cast<std::size_t>(i)], cy = cellY_[static_cast<std::size_t>(i)];
-        std::uint32_t seen[9];
+        const auto ui = static_cast<std::size_t>(i);
+        nearCount_[ui] = 0;
+        if (bucketOf_[ui] == buckets) continue;
+        std::uint32_t* seen = &near_[ui * 9];
         int seenCount = 0;
         for (std::int32_t oy = -1; oy <= 1; ++oy) {
             for (std::int32_t ox = -1; ox <= 1; ++ox) {
-                const std::uint32_t b = Bucket(cx + ox, cy + oy);
+                const std::uint32_t b = Bucket(cellX_[ui] + ox, cellY_[ui] + oy);
                 bool again = false;
-                for (int s = 0; s < seenCount; ++s) again = again || seen[s] == b;
-                if (again) continue;
-                seen[seenCount++] = b;
-                for (int k = start_[b]; k < start_[b + 1]; ++k) {
-                    const int j = order_[static_cast<std::size_t>(k)];
-                    if (j > i) Resolve(i, j, radius, stiffness);
-                }
+                for (int k = 0; k < seenCount; ++k) again = again || seen[k] == b;
+                if (!again) seen[seenCount++] = b;
+            }
+        }
+        nearCount_[ui] = static_cast<std::uint8_t>(seenCount);
+    }
+    for (int pass = 0; pass < iterations; ++pass) {
+    // Each small pair once: from the lower index, over its neighbouring buckets.
+    for (int i = 0; i < n; ++i) {
+        const auto ui = static_cast<std::size_t>(i);
+        const std::uint32_t* nearBuckets = &near_[ui * 9];
+        for (int s = 0; s < nearCount_[ui]; ++s) {
+            const std::uint32_t b = nearBuckets[s];
+            for (int k = start_[b]; k < start_[b + 1]; ++k) {
+                const int j = order_[static_cast<std::size_t>(k)];
+                if (j > i) Resolve(i, j, radius, stiffness);
             }
         }
     }

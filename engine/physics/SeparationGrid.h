@@ -22,6 +22,10 @@ public:
     void Solve(const Vector2* pos, const float* radius, int n, float stiffness, Vector2* push,
                float maxPushRate = 0.5f, int iterations = 1);
 
+    // Whether a circle of radius `r` at `p` would overlap one of the circles of the last Solve, where
+    // its passes left them (`r` at most half a cell).
+    bool Occupied(Vector2 p, float r) const;
+
     float cellSize() const { return cell_; }
     // Figures of the last Solve (for the frame readout).
     int pairsTested() const { return tested_; }
@@ -37,8 +41,12 @@ private:
     std::vector<int> order_;   // circle indices sorted by bucket
     std::vector<std::uint32_t> bucketOf_;
     std::vector<std::int32_t> cellX_, cellY_;
+    std::vector<std::uint32_t> near_;        // 9 slots per circle: its neighbouring buckets
+    std::vector<std::uint8_t> nearCount_;    // how many of them are in use
     std::vector<int> big_;
     std::vector<Vector2> cur_;  // positions as the passes move them
+    std::vector<float> radius_; // the last Solve's radii
+    int count_ = 0;             // circles in the last Solve
     int tested_ = 0;
     int overlaps_ = 0;
 };
