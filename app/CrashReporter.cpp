@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Engine.h"
 #include "engine/platform/Paths.h"
-#include "services/AnalyticsBackend.h"
+#include "app/AnalyticsBackend.h"
 
 void ReportCrash(std::string_view message) {
     ef::Log::Error(std::string("crash report: ") + std::string(message));

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/APP.h"
+#include "app/root/APP.h"
 #include "app/EventManager.h"
-#include "app/ManagerHooks.h"
 #include "app/SubUpdateManager.h"
 #include "app/UpdateManager.h"
+#include "app/root/GameManagers.h"
 #include "data/TableManager.h"
 #include "engine/core/DelayedCall.h"
 #include "engine/core/GameObject.h"
@@ -21,12 +21,36 @@
 #include "engine/core/World.h"
 #include "engine/platform/Engine.h"
 #include "engine/platform/Paths.h"
+#include "hero/DataStoreImpl.h"
 #include "hero/Player.h"
 #include "stage/PropManager.h"
 #include "stage/StageController.h"
 #include "test_environment.h"
 
 namespace field_test {
+
+// A save store that never reports back from its synchronisation, so the application root never
+// starts up: no managers start and no scene loads.
+class IdleStore : public DataStoreImpl {
+public:
+    void Init(std::function<void(bool)>) override {}
+    bool IsExistAccount() override { return false; }
+    bool CreateAccount() override { return false; }
+    void OnEnable() override {}
+    void OnDisable() override {}
+    std::string GetInfoData(bool) override { return {}; }
+    void SetInfoData() override {}
+    std::string GetHeroData(bool) override { return {}; }
+    void SetHeroData() override {}
+    std::string GetAbilityData(bool) override { return {}; }
+    void SetAbilityData() override {}
+};
+
+// The game's managers with the idle store.
+class IdleStoreManagers : public GameManagers {
+public:
+    std::shared_ptr<DataStoreImpl> CreateDataStore() override { return std::make_shared<IdleStore>(); }
+};
 
 class FieldTest : public ::testing::Test {
 protected:
@@ -45,12 +69,8 @@ protected:
         SubUpdateManager::Instance()->Init();
         EventManager::Instance()->Init();
 
-        // The run's stage on an application root that never starts up: no save store, and a store
-        // synchronisation that never reports back (so no managers start and no scene loads).
-        savedCreateStore = Hooks().createDataStore;
-        savedStoreInit = Hooks().dataStoreInit;
-        Hooks().createDataStore = nullptr;
-        Hooks().dataStoreInit = [](DataStoreImpl*, std::function<void(bool)>) {};
+        // The run's stage on an application root that never starts up.
+        AppManagers::Replace(&managers);
         APP* app = APP::Instance();
         app->CurrentStageInfo = TableManager::Instance()->GetStageInfo(StageId());
         ASSERT_TRUE(app->CurrentStageInfo);
@@ -73,8 +93,7 @@ protected:
     void TearDown() override {
         ef::World::Get().Clear();
         ef::DelayedCall::Clear();
-        Hooks().createDataStore = savedCreateStore;
-        Hooks().dataStoreInit = savedStoreInit;
+        AppManagers::Replace(nullptr);
     }
 
     virtual std::string StageId() const { return "Stage01"; }
@@ -87,8 +106,7 @@ protected:
 
     Player* hero = nullptr;
     PropManager* props = nullptr;
-    decltype(ManagerHooks::createDataStore) savedCreateStore;
-    decltype(ManagerHooks::dataStoreInit) savedStoreInit;
+    IdleStoreManagers managers;
 };
 
 } // namespace field_test

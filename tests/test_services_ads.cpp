@@ -18,7 +18,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/SqliteDb.h"
 #include "services/AdOverlay.h"
-#include "services/AnalyticsBackend.h"
+#include "app/AnalyticsBackend.h"
 #include "services/LocalAdNetwork.h"
 #include "services/MediationManager.h"
 #include "test_progress_fixture.h"

@@ -1,6 +1,6 @@
-#include "stage/RunStateDump.h"
+#include "app/root/RunStateDump.h"
 
-#include "app/APP.h"
+#include "app/root/APP.h"
 #include "engine/core/Transform.h"
 #include "hero/Player.h"
 #include "skills/BaseSkill.h"

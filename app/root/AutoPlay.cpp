@@ -1,4 +1,4 @@
-#include "stage/AutoPlay.h"
+#include "app/root/AutoPlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +23,7 @@
 #include "hero/Player.h"
 #include "skills/BaseSkill.h"
 #include "skills/PassiveSkill.h"
-#include "stage/AutoPlayMenus.h"
+#include "app/root/AutoPlayMenus.h"
 #include "stage/Box.h"
 #include "stage/DropBox.h"
 #include "stage/Exp.h"

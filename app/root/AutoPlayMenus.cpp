@@ -1,9 +1,9 @@
-#include "stage/AutoPlayMenus.h"
+#include "app/root/AutoPlayMenus.h"
 
 #include <string_view>
 #include <vector>
 
-#include "app/APP.h"
+#include "app/root/APP.h"
 #include "app/QXLog.h"
 #include "data/TableManager.h"
 #include "engine/core/GameObject.h"
