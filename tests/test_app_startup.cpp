@@ -28,9 +28,9 @@
 #include "engine/core/World.h"
 #include "engine/platform/Engine.h"
 #include "engine/platform/Paths.h"
-#include "hero/DataStoreImpl.h"
 #include "app/AnalyticsBackend.h"
 #include "test_data_fixture.h"
+#include "test_idle_store.h"
 #include "ui/UIManager.h"
 
 namespace fs = std::filesystem;
@@ -50,23 +50,13 @@ public:
 };
 
 // A save store that journals its synchronisation and reports back when the test says so.
-class FakeStore : public DataStoreImpl {
+class FakeStore : public test_env::IdleStore {
 public:
     explicit FakeStore(std::function<void(bool)>& done) : done_(done) {}
     void Init(std::function<void(bool)> callback) override {
         journal.push_back("dataStore.Init");
         done_ = std::move(callback);
     }
-    bool IsExistAccount() override { return true; }
-    bool CreateAccount() override { return true; }
-    void OnEnable() override {}
-    void OnDisable() override {}
-    std::string GetInfoData(bool) override { return {}; }
-    void SetInfoData() override {}
-    std::string GetHeroData(bool) override { return {}; }
-    void SetHeroData() override {}
-    std::string GetAbilityData(bool) override { return {}; }
-    void SetAbilityData() override {}
 
 private:
     std::function<void(bool)>& done_;
@@ -157,6 +147,18 @@ protected:
         if (storeDone_) storeDone_(false); // the flag is ignored
         Listen();
         return app;
+    }
+    // Starts the root where it cannot start: it stops before any scene and asks to quit. What it
+    // wrote to stderr.
+    std::string StartFailing() {
+        ::testing::internal::CaptureStderr();
+        APP* app = Start();
+        Settle();
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(app->IsStarted());
+        EXPECT_TRUE(ef::Engine::Get().quitRequested());
+        EXPECT_EQ(app->CurrentScene, SceneType::None);
+        return err;
     }
     // A run-side listener, added once the bus exists (as the hero adds its own).
     static void Listen() {
@@ -315,13 +317,7 @@ TEST_F(StartupTest, DataErrorsStopTheStartWithFileRecordKeyAndProblem) {
         TearDown();
         SetUp();
         c.damage(*data_);
-        ::testing::internal::CaptureStderr();
-        APP* app = Start();
-        Settle();
-        const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_FALSE(app->IsStarted());
-        EXPECT_TRUE(ef::Engine::Get().quitRequested());
-        EXPECT_EQ(app->CurrentScene, SceneType::None);
+        const std::string err = StartFailing();
         EXPECT_NE(err.find(c.expected), std::string::npos) << err;
     }
 }
@@ -343,14 +339,8 @@ TEST_F(StartupTest, WithoutASaveStoreTheStartStopsWithItsReason) {
     ef::Engine::Get().ClearQuit();
     const std::string report = "APP start-up failed: no save store was made; the player's data has nowhere to load from";
     const auto reports = AnalyticsBackend().CountRows(ef::AnalyticsTable::CrashReports, report);
-    ::testing::internal::CaptureStderr();
-    APP* app = Start();
-    Settle();
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(app->IsStarted());
-    EXPECT_TRUE(ef::Engine::Get().quitRequested());
+    const std::string err = StartFailing();
     EXPECT_EQ(ef::Engine::Get().exitCode(), 1);
-    EXPECT_EQ(app->CurrentScene, SceneType::None);
     EXPECT_TRUE(Take().empty()) << "no manager is called";
     EXPECT_NE(err.find("no save store"), std::string::npos) << err;
     EXPECT_EQ(AnalyticsBackend().CountRows(ef::AnalyticsTable::CrashReports, report), reports + 1);

@@ -21,35 +21,19 @@
 #include "engine/core/World.h"
 #include "engine/platform/Engine.h"
 #include "engine/platform/Paths.h"
-#include "hero/DataStoreImpl.h"
 #include "hero/Player.h"
 #include "stage/PropManager.h"
 #include "stage/StageController.h"
 #include "test_environment.h"
+#include "test_idle_store.h"
 
 namespace field_test {
 
-// A save store that never reports back from its synchronisation, so the application root never
+// The game's managers with a save store that never reports back, so the application root never
 // starts up: no managers start and no scene loads.
-class IdleStore : public DataStoreImpl {
-public:
-    void Init(std::function<void(bool)>) override {}
-    bool IsExistAccount() override { return false; }
-    bool CreateAccount() override { return false; }
-    void OnEnable() override {}
-    void OnDisable() override {}
-    std::string GetInfoData(bool) override { return {}; }
-    void SetInfoData() override {}
-    std::string GetHeroData(bool) override { return {}; }
-    void SetHeroData() override {}
-    std::string GetAbilityData(bool) override { return {}; }
-    void SetAbilityData() override {}
-};
-
-// The game's managers with the idle store.
 class IdleStoreManagers : public GameManagers {
 public:
-    std::shared_ptr<DataStoreImpl> CreateDataStore() override { return std::make_shared<IdleStore>(); }
+    std::shared_ptr<DataStoreImpl> CreateDataStore() override { return std::make_shared<test_env::IdleStore>(); }
 };
 
 class FieldTest : public ::testing::Test {
