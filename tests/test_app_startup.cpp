@@ -10,12 +10,13 @@
 
 #include <unistd.h>
 
-#include "app/root/APP.h"
+#include "app/AnalyticsBackend.h"
 #include "app/EventManager.h"
 #include "app/PrefKeys.h"
 #include "app/SubUpdateManager.h"
 #include "app/SystemLanguage.h"
 #include "app/UpdateManager.h"
+#include "app/root/APP.h"
 #include "app/root/AppManagers.h"
 #include "data/StringConstants.h"
 #include "data/TableManager.h"
@@ -28,7 +29,6 @@
 #include "engine/core/World.h"
 #include "engine/platform/Engine.h"
 #include "engine/platform/Paths.h"
-#include "app/AnalyticsBackend.h"
 #include "test_data_fixture.h"
 #include "test_idle_store.h"
 #include "ui/UIManager.h"

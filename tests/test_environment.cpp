@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "app/AnalyticsBackend.h"
 #include "app/Notifications.h"
 #include "app/QUORVEX.h"
 #include "app/SubUpdateManager.h"
@@ -29,7 +30,6 @@
 #include "engine/platform/Paths.h"
 #include "engine/render/SortingLayer.h"
 #include "hero/DataStoreImpl.h"
-#include "app/AnalyticsBackend.h"
 #include "skills/FireballSkill4.h"
 #include "stage/Enemy.h"
 #include "ui/lobby/LobbyPage_V2.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/root/APP.h"
 #include "app/EventManager.h"
 #include "app/SubUpdateManager.h"
 #include "app/UpdateManager.h"
+#include "app/root/APP.h"
 #include "app/root/GameManagers.h"
 #include "data/TableManager.h"
 #include "engine/core/DelayedCall.h"

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/CrashReporter.h"
+#include "app/root/AutoPlay.h"
 #include "app/root/StateDump.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -16,7 +17,6 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/WebBridge.h"
 #include "engine/ui/UIScript.h"
-#include "app/root/AutoPlay.h"
 
 namespace fs = std::filesystem;
 

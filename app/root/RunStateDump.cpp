@@ -6,10 +6,10 @@
 #include "skills/BaseSkill.h"
 #include "skills/PassiveSkill.h"
 #include "stage/Enemy.h"
+#include "stage/MonsterManager.h"
 #include "stage/StageController.h"
 #include "ui/UIManager.h"
 #include "ui/run/InGamePopup.h"
-#include "stage/MonsterManager.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <iostream>
 
 #include "app/root/APP.h"
+#include "app/root/RunStateDump.h"
 #include "data/DataChecker.h"
 #include "engine/core/SceneManager.h"
 #include "hero/PlayerController.h"
-#include "app/root/RunStateDump.h"
 #include "ui/ScreenTemplateCheck.h"
 #include "ui/UIManager.h"
 
