@@ -32,7 +32,7 @@ void APP::SubclassAwake() {
         APP* app = APP::TryGetInstance();
         return app ? app->CurrentStageInfo : nullptr;
     };
-    dataStore = AppManagers::Current().CreateDataStore(); // none is reported before the first frame
+    dataStore = AppManagers::Current().CreateDataStore(); // none stops the start-up (SubclassStart)
     if (ef::Engine::Get().initialized()) {
         ef::AudioManager::Get().Init(); // a machine without audio plays silently
         audioOpened_ = true;

@@ -38,7 +38,7 @@ public:
 
     // The managers APP calls: the game's own unless another set has been put in place.
     static AppManagers& Current();
-    // Puts `managers` in place of the current set (none: the game's own again) and returns the set
-    // it replaces (none when that was the game's own). The caller keeps `managers` alive meanwhile.
-    static AppManagers* Replace(AppManagers* managers);
+    // Puts `managers` in place of the current set (none: the game's own again); the caller keeps
+    // them alive until it puts another set in place.
+    static void Replace(AppManagers* managers);
 };

@@ -21,11 +21,7 @@ AppManagers& AppManagers::Current() {
     return game;
 }
 
-AppManagers* AppManagers::Replace(AppManagers* managers) {
-    AppManagers* previous = replacement;
-    replacement = managers;
-    return previous;
-}
+void AppManagers::Replace(AppManagers* managers) { replacement = managers; }
 
 std::shared_ptr<DataStoreImpl> GameManagers::CreateDataStore() { return std::make_shared<DataStoreDevice>(); }
 
