@@ -39,13 +39,8 @@ class GameManagersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // test_env has given the test its own data folder, the shipped assets and the game's managers.
-        ef::Engine& engine = ef::Engine::Get();
-        if (!engine.initialized()) {
-            ef::EngineConfig config;
-            config.headless = true;
-            std::string error;
-            ASSERT_TRUE(engine.Init(config, &error)) << error;
-        }
+        std::string error;
+        ASSERT_TRUE(test_env::StartHeadlessEngine(&error)) << error;
         ef::SceneManager::Reset();
         LocalAdNetwork::Get().Reset(); // the ad network outlives the world, mid-start-up perhaps
     }

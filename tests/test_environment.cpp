@@ -27,6 +27,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Tags.h"
+#include "engine/platform/Engine.h"
 #include "engine/platform/Paths.h"
 #include "engine/render/SortingLayer.h"
 #include "hero/DataStoreImpl.h"
@@ -87,6 +88,14 @@ const bool registered = [] {
 std::filesystem::path UniqueTempPath(std::string_view stem) {
     static std::atomic<int> counter{0};
     return ProcessTempDir() / (std::string(stem) + "-" + std::to_string(counter++));
+}
+
+bool StartHeadlessEngine(std::string* error) {
+    ef::Engine& engine = ef::Engine::Get();
+    if (engine.initialized()) return true;
+    ef::EngineConfig config;
+    config.headless = true;
+    return engine.Init(config, error);
 }
 
 void ResetProcessState() {
