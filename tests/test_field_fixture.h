@@ -40,12 +40,8 @@ class FieldTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test_env::ResetProcessState();
-        if (!ef::Engine::Get().initialized()) {
-            ef::EngineConfig c;
-            c.headless = true;
-            std::string err;
-            ASSERT_TRUE(ef::Engine::Get().Init(c, &err)) << err;
-        }
+        std::string err;
+        ASSERT_TRUE(test_env::StartHeadlessEngine(&err)) << err;
         ef::Random::InitState(11);
         std::vector<std::string> errors;
         ASSERT_TRUE(TableManager::Instance()->Load(ef::Paths::AssetsDir(), errors)) << errors.front();
