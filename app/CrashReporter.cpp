@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "app/AnalyticsBackend.h"
 #include "app/ErrorScreen.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Engine.h"
 #include "engine/core/Paths.h"
-#include "services/AnalyticsBackend.h"
 
 void ReportCrash(std::string_view message) {
     ef::Log::Error(std::string("crash report: ") + std::string(message));

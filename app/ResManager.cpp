@@ -2,14 +2,17 @@
 
 #include "app/ScreenNames.h"
 #include "engine/core/Registry.h"
-#include "ui/UIBase.h"
 
 namespace {
 ef::Register<ResManager> reg("ResManager", [](auto& r) { r.template Base<ef::Behaviour>(); });
 
+// The base class of every screen, by the name ui/ registers it under: the cache sits below the
+// screens and knows them only by that name.
+constexpr const char* SCREEN_BASE_TYPE = "UIBase";
+
 // True when the template's root object carries a component that is a UIBase.
 bool RootIsScreen(const ef::Template& t) {
-    const ef::TypeInfo* screen = ef::TypeRegistry::Get().Find(typeid(UIBase));
+    const ef::TypeInfo* screen = ef::TypeRegistry::Get().Find(SCREEN_BASE_TYPE);
     const auto& json = t.json();
     auto components = json.find("components");
     if (!screen || components == json.end() || !components->is_array()) return false;

@@ -44,13 +44,13 @@
 
 #include <box2d/box2d.h>
 
-#include "app/APP.h"
+#include "app/root/APP.h"
 #include "app/EventManager.h"
 #include "app/EventNames.h"
 #include "app/EventParam.h"
 #include "app/ObjectPoolManager.h"
 #include "app/PrefKeys.h"
-#include "app/StateDump.h"
+#include "app/root/StateDump.h"
 #include "data/TableManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

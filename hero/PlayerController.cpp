@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/APP.h"
+#include "app/root/APP.h"
 #include "app/EventManager.h"
-#include "app/ManagerHooks.h"
 #include "app/QXLog.h"
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
@@ -13,16 +12,6 @@
 #include "services/AnalyticsEvents.h"
 
 namespace {
-const bool hooked = [] {
-    ManagerHooks& h = Hooks();
-    h.playerControllerInit = [] { PlayerController::Instance()->Init(); };
-    h.playerUserId = [] {
-        PlayerController* player = PlayerController::TryGetInstance();
-        return player ? player->CurrentUserOwnData.QXID : std::string();
-    };
-    return true;
-}();
-
 void Raise(const char* eventName, const EventParam* param = nullptr) {
     if (EventManager* bus = EventManager::TryGetInstance()) bus->InvokeEvent(eventName, param);
 }

@@ -1,6 +1,6 @@
 #include "services/AnalyticsServices.h"
 
-#include "services/AnalyticsBackend.h"
+#include "app/AnalyticsBackend.h"
 
 void ProductAnalytics::LogEvent(std::string_view name) { AnalyticsBackend().LogProductEvent(name); }
 

@@ -2,18 +2,11 @@
 
 #include <cstdio>
 
-#include "app/ManagerHooks.h"
 #include "app/QXLog.h"
 #include "engine/core/Registry.h"
 
 namespace {
 ef::Register<FireballSkill4> reg("FireballSkill4", [](auto& r) { r.template Base<FireballSkill1>(); });
-
-// APP resets the barrage on entering the lobby, a stage or the tutorial.
-const bool hooked = [] {
-    Hooks().fireballSkill4Clear = [] { FireballSkill4::Clear(); };
-    return true;
-}();
 
 // A diagnostic line without building a string.
 template <class... A>

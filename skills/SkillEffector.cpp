@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/APP.h"
+#include "app/root/APP.h"
 #include "app/ObjectPool.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "app/Sounds.h"
+#include "data/Sounds.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "skills/BaseSkill.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "app/ManagerHooks.h"
 #include "app/ObjectPoolManager.h"
 #include "app/QXLog.h"
 #include "app/ResManager.h"
@@ -18,12 +17,6 @@
 
 namespace {
 ef::Register<SkillManager> reg("SkillManager", [](auto& r) { r.template Base<ef::Behaviour>(); });
-
-// APP builds the catalogue and the pool at each entry to a stage.
-const bool hooked = [] {
-    Hooks().skillManagerInit = [](bool isTutorial) { SkillManager::Instance()->Init(isTutorial); };
-    return true;
-}();
 
 constexpr const char* POOL_TEMPLATE_PATH = "Prefab/Manager/ObjectPool_Temp";
 constexpr const char* SPIRIT_BULLET_NAME = "Skill_Spirt_Bullet";

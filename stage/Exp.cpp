@@ -1,7 +1,7 @@
 #include "stage/Exp.h"
 
-#include "app/APP.h"
-#include "app/Sounds.h"
+#include "app/root/APP.h"
+#include "data/Sounds.h"
 #include "app/UpdateManager.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/GameObject.h"

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/APP.h"
-#include "app/ManagerHooks.h"
+#include "app/root/APP.h"
 #include "app/MyStopWatch.h"
 #include "app/ObjectPoolManager.h"
 #include "app/QXLog.h"
@@ -224,9 +223,3 @@ void MonsterManager::AllMonsterFreeze(float _endTime) {
 }
 
 static ef::Register<MonsterManager> regMonsterManager("MonsterManager", [](auto& r) { r.template Base<ef::Behaviour>(); });
-
-static const bool hooked = [] {
-    Hooks().monsterManagerInit = [] { MonsterManager::Instance()->Init(); };
-    Hooks().enemyClearFreeze = [] { Enemy::IsFreeze = false; };
-    return true;
-}();

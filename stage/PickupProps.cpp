@@ -1,6 +1,6 @@
 // What each eaten pickup gives when it reaches the hero.
-#include "app/APP.h"
-#include "app/Sounds.h"
+#include "app/root/APP.h"
+#include "data/Sounds.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "hero/Player.h"

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/APP.h"
+#include "app/root/APP.h"
 #include "app/EventManager.h"
 #include "app/EventNames.h"
-#include "app/ManagerHooks.h"
 #include "app/QXLog.h"
 #include "app/ResManager.h"
 #include "data/DropInfo.h"
@@ -30,11 +29,6 @@
 namespace {
 
 ef::Register<PropManager> reg("PropManager", [](auto& r) { r.template Base<ef::Behaviour>(); });
-
-const bool hooked = [] {
-    Hooks().propManagerInit = [] { PropManager::Instance()->Init(); };
-    return true;
-}();
 
 StageInfo* CurrentStage() {
     APP* app = APP::TryGetInstance();

@@ -3,9 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/APP.h"
+#include "app/root/APP.h"
 #include "app/EventManager.h"
-#include "app/ManagerHooks.h"
 #include "app/PrefKeys.h"
 #include "app/QXLog.h"
 #include "app/QXPrefs.h"
@@ -27,12 +26,6 @@ ef::Register<StageController> reg("StageController", [](auto& r) {
     r.template Base<ef::Behaviour>();
     r.Method("FlashProEffect", &StageController::FlashProEffect);
 });
-
-// APP starts the run managers through its hook table.
-const bool hooked = [] {
-    Hooks().stageControllerInit = [](bool isTutorial) { StageController::Instance()->Init(isTutorial); };
-    return true;
-}();
 
 } // namespace
 

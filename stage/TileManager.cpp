@@ -3,8 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "app/APP.h"
-#include "app/ManagerHooks.h"
+#include "app/root/APP.h"
 #include "app/ObjectPoolManager.h"
 #include "app/QXLog.h"
 #include "app/ResManager.h"
@@ -24,11 +23,6 @@
 namespace {
 
 ef::Register<TileManager> reg("TileManager", [](auto& r) { r.template Base<ef::Behaviour>(); });
-
-const bool hooked = [] {
-    Hooks().tileManagerInit = [] { TileManager::Instance()->Init(); };
-    return true;
-}();
 
 // Nearest integer, a half going to the even neighbour.
 int RoundHalfEven(float v) {

@@ -13,7 +13,7 @@
 #include "app/CrashReporter.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Engine.h"
-#include "services/AnalyticsBackend.h"
+#include "app/AnalyticsBackend.h"
 
 namespace {
 namespace fs = std::filesystem;

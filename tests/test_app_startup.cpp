@@ -10,13 +10,14 @@
 
 #include <unistd.h>
 
-#include "app/APP.h"
+#include "app/AnalyticsBackend.h"
 #include "app/EventManager.h"
-#include "app/ManagerHooks.h"
 #include "app/PrefKeys.h"
 #include "app/SubUpdateManager.h"
 #include "app/SystemLanguage.h"
 #include "app/UpdateManager.h"
+#include "app/root/APP.h"
+#include "app/root/AppManagers.h"
 #include "data/StringConstants.h"
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
@@ -28,8 +29,8 @@
 #include "engine/core/World.h"
 #include "engine/platform/Engine.h"
 #include "engine/core/Paths.h"
-#include "services/AnalyticsBackend.h"
 #include "test_data_fixture.h"
+#include "test_idle_store.h"
 #include "ui/UIManager.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +47,62 @@ public:
         const auto stage = GetEventString(param, EventNames::KEY_stageID);
         journal.push_back("ENTER_INGAME_AFTER " + stage.value_or("?") + " in " + std::string(SceneTypeName(APP::Instance()->CurrentScene)));
     }
+};
+
+// A save store that journals its synchronisation and reports back when the test says so.
+class FakeStore : public test_env::IdleStore {
+public:
+    explicit FakeStore(std::function<void(bool)>& done) : done_(done) {}
+    void Init(std::function<void(bool)> callback) override {
+        journal.push_back("dataStore.Init");
+        done_ = std::move(callback);
+    }
+
+private:
+    std::function<void(bool)>& done_;
+};
+
+// The managers APP calls, journalled with what start-up has done by then.
+class FakeManagers : public AppManagers {
+public:
+    explicit FakeManagers(std::function<void(bool)>& storeDone) : storeDone_(storeDone) {}
+    bool makesStore = true;
+
+    std::shared_ptr<DataStoreImpl> CreateDataStore() override {
+        return makesStore ? std::make_shared<FakeStore>(storeDone_) : nullptr;
+    }
+    void InitMediation() override {
+        journal.push_back("MediationManager.Init tables=" + std::to_string(TablesLoaded()) +
+                          " fps=" + std::to_string(ef::Time::targetFrameRate()));
+    }
+    void LoadRewardedAd() override { journal.push_back("LoadRewardedAd"); }
+    void HideBanner() override { journal.push_back("HideBanner"); }
+    void ShowBanner() override { journal.push_back("ShowBanner"); }
+    void InitPlayerController() override {
+        auto* events = EventManager::Instance();
+        journal.push_back("PlayerController.Init tables=" + std::to_string(TablesLoaded()) +
+                          " update=" + std::to_string(UpdateManager::Instance()->IsInit()) +
+                          " sub=" + std::to_string(SubUpdateManager::Instance()->IsInit()) +
+                          " ui=" + std::to_string(UIManager::Instance()->UiRoot() != nullptr) +
+                          " nav=" + std::to_string(events->ListenerCount(EventNames::CLICK_GO_INGAME) +
+                                                   events->ListenerCount(EventNames::CLICK_GO_LOBBY) +
+                                                   events->ListenerCount(EventNames::CLICK_GO_STAGESELECT)));
+    }
+    std::string PlayerUserId() override { return "QX-1"; }
+    void InitSkillManager(bool t) override { journal.push_back("SkillManager.Init " + std::to_string(t)); }
+    void InitPropManager() override { journal.push_back("PropManager.Init"); }
+    void InitStageController(bool t) override { journal.push_back("StageController.Init " + std::to_string(t)); }
+    void InitTileManager() override { journal.push_back("TileManager.Init"); }
+    void InitMonsterManager() override { journal.push_back("MonsterManager.Init"); }
+    void ClearEnemyFreeze() override { journal.push_back("Enemy.IsFreeze=false"); }
+    void ClearFireballBarrage() override { journal.push_back("FireballSkill4.Clear"); }
+
+private:
+    static int TablesLoaded() {
+        TableManager* t = TableManager::TryGetInstance();
+        return t && !t->GetStageIDList().empty() ? 1 : 0;
+    }
+    std::function<void(bool)>& storeDone_;
 };
 
 struct Probe : IUpdateable {
@@ -69,51 +126,18 @@ protected:
         ef::Resources::ClearCache();
         ef::Prefs::Open(data_->Root() / "user" / "prefs.db");
 
-        saved_ = Hooks();
-        ManagerHooks& h = Hooks();
-        h = ManagerHooks{};
-        h.dataStoreInit = [this](DataStoreImpl*, std::function<void(bool)> done) {
-            journal.push_back("dataStore.Init");
-            storeDone_ = std::move(done);
-        };
-        h.mediationInit = [] {
-            journal.push_back("MediationManager.Init tables=" + std::to_string(TablesLoaded()) +
-                              " fps=" + std::to_string(ef::Time::targetFrameRate()));
-        };
-        h.playerControllerInit = [] {
-            auto* events = EventManager::Instance();
-            journal.push_back("PlayerController.Init tables=" + std::to_string(TablesLoaded()) +
-                              " update=" + std::to_string(UpdateManager::Instance()->IsInit()) +
-                              " sub=" + std::to_string(SubUpdateManager::Instance()->IsInit()) +
-                              " ui=" + std::to_string(UIManager::Instance()->UiRoot() != nullptr) +
-                              " nav=" + std::to_string(events->ListenerCount(EventNames::CLICK_GO_INGAME) +
-                                                       events->ListenerCount(EventNames::CLICK_GO_LOBBY) +
-                                                       events->ListenerCount(EventNames::CLICK_GO_STAGESELECT)));
-        };
-        h.playerUserId = [] { return std::string("QX-1"); };
-        h.mediationLoadRewardedAd = [] { journal.push_back("LoadRewardedAd"); };
-        h.mediationHideBanner = [] { journal.push_back("HideBanner"); };
-        h.mediationShowBanner = [] { journal.push_back("ShowBanner"); };
-        h.fireballSkill4Clear = [] { journal.push_back("FireballSkill4.Clear"); };
-        h.skillManagerInit = [](bool t) { journal.push_back("SkillManager.Init " + std::to_string(t)); };
-        h.propManagerInit = [] { journal.push_back("PropManager.Init"); };
-        h.stageControllerInit = [](bool t) { journal.push_back("StageController.Init " + std::to_string(t)); };
-        h.tileManagerInit = [] { journal.push_back("TileManager.Init"); };
-        h.monsterManagerInit = [] { journal.push_back("MonsterManager.Init"); };
-        h.enemyClearFreeze = [] { journal.push_back("Enemy.IsFreeze=false"); };
+        storeDone_ = nullptr;
+        managers_.makesStore = true;
+        AppManagers::Replace(&managers_);
     }
     void TearDown() override {
-        Hooks() = saved_;
+        AppManagers::Replace(nullptr);
         ef::World::Get().Clear();
         ef::RoutineRunner::Get().Clear();
         ef::SceneManager::Reset();
         ef::Prefs::Close();
         ef::Resources::ClearCache();
         data_.reset();
-    }
-    static int TablesLoaded() {
-        TableManager* t = TableManager::TryGetInstance();
-        return t && !t->GetStageIDList().empty() ? 1 : 0;
     }
     static void Frame() { ef::Engine::Get().Frame(1.f / 60); }
     // Creates the root, runs its first frame and lets the save store report back.
@@ -123,6 +147,18 @@ protected:
         if (storeDone_) storeDone_(false); // the flag is ignored
         Listen();
         return app;
+    }
+    // Starts the root where it cannot start: it stops before any scene and asks to quit. What it
+    // wrote to stderr.
+    std::string StartFailing() {
+        ::testing::internal::CaptureStderr();
+        APP* app = Start();
+        Settle();
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(app->IsStarted());
+        EXPECT_TRUE(ef::Engine::Get().quitRequested());
+        EXPECT_EQ(app->CurrentScene, SceneType::None);
+        return err;
     }
     // A run-side listener, added once the bus exists (as the hero adds its own).
     static void Listen() {
@@ -141,8 +177,8 @@ protected:
     }
 
     std::optional<data_test::DataFixture> data_;
-    ManagerHooks saved_;
     std::function<void(bool)> storeDone_;
+    FakeManagers managers_{storeDone_};
 };
 
 using Lines = std::vector<std::string>;
@@ -281,13 +317,7 @@ TEST_F(StartupTest, DataErrorsStopTheStartWithFileRecordKeyAndProblem) {
         TearDown();
         SetUp();
         c.damage(*data_);
-        ::testing::internal::CaptureStderr();
-        APP* app = Start();
-        Settle();
-        const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_FALSE(app->IsStarted());
-        EXPECT_TRUE(ef::Engine::Get().quitRequested());
-        EXPECT_EQ(app->CurrentScene, SceneType::None);
+        const std::string err = StartFailing();
         EXPECT_NE(err.find(c.expected), std::string::npos) << err;
     }
 }
@@ -300,4 +330,19 @@ TEST_F(StartupTest, BrokenTablesStopTheGameWithTheirProblems) {
     EXPECT_FALSE(app->IsStarted());
     EXPECT_TRUE(ef::Engine::Get().quitRequested());
     EXPECT_NE(err.find("Skill"), std::string::npos) << err;
+}
+
+// Without a save store nothing can load the player's data: the start stops on the error screen with
+// a crash report, and no other manager is called.
+TEST_F(StartupTest, WithoutASaveStoreTheStartStopsWithItsReason) {
+    managers_.makesStore = false;
+    ef::Engine::Get().ClearQuit();
+    const std::string report = "APP start-up failed: no save store was made; the player's data has nowhere to load from";
+    const auto reports = AnalyticsBackend().CountRows(ef::AnalyticsTable::CrashReports, report);
+    const std::string err = StartFailing();
+    EXPECT_EQ(ef::Engine::Get().exitCode(), 1);
+    EXPECT_TRUE(Take().empty()) << "no manager is called";
+    EXPECT_NE(err.find("no save store"), std::string::npos) << err;
+    EXPECT_EQ(AnalyticsBackend().CountRows(ef::AnalyticsTable::CrashReports, report), reports + 1);
+    ef::Engine::Get().ClearQuit();
 }

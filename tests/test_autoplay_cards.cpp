@@ -2,7 +2,7 @@
 // it has, then a new weapon, then a new passive; the first card wins a tie.
 #include "test_hud_fixture.h"
 
-#include "stage/AutoPlay.h"
+#include "app/root/AutoPlay.h"
 
 using hud_test::HudTest;
 

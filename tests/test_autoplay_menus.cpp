@@ -5,7 +5,7 @@
 
 #include "app/QXPrefs.h"
 #include "data/StringConstants.h"
-#include "stage/AutoPlayMenus.h"
+#include "app/root/AutoPlayMenus.h"
 #include "test_screens_fixture.h"
 #include "ui/tutorial/TutorialChapters.h"
 

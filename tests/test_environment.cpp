@@ -8,11 +8,12 @@
 
 #include <unistd.h>
 
-#include "app/ManagerHooks.h"
+#include "app/AnalyticsBackend.h"
 #include "app/Notifications.h"
 #include "app/QUORVEX.h"
 #include "app/SubUpdateManager.h"
 #include "app/UpdateManager.h"
+#include "app/root/AppManagers.h"
 #include "engine/anim/Tween.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/core/DelayedCall.h"
@@ -26,10 +27,10 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Tags.h"
+#include "engine/platform/Engine.h"
 #include "engine/core/Paths.h"
 #include "engine/render/SortingLayer.h"
 #include "hero/DataStoreImpl.h"
-#include "services/AnalyticsBackend.h"
 #include "skills/FireballSkill4.h"
 #include "stage/Enemy.h"
 #include "ui/lobby/LobbyPage_V2.h"
@@ -50,12 +51,6 @@ const std::filesystem::path& ProcessTempDir() {
     return dir;
 }
 
-// The hooks as the game's static registrations left them, before any test replaced one.
-const ManagerHooks& OriginalHooks() {
-    static const ManagerHooks hooks = Hooks();
-    return hooks;
-}
-
 class ResetBeforeEachTest : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { ResetProcessState(); }
     void OnTestEnd(const ::testing::TestInfo&) override {
@@ -67,7 +62,6 @@ class ResetBeforeEachTest : public ::testing::EmptyTestEventListener {
 
 class SharedEnvironment : public ::testing::Environment {
     void SetUp() override {
-        OriginalHooks();
         // The analytics database stays open for the whole process, in the data folder of its first
         // use: open it now in a folder that lives as long as the process, whatever test comes first.
         const std::filesystem::path home = ProcessTempDir() / "analytics-home";
@@ -83,7 +77,6 @@ class SharedEnvironment : public ::testing::Environment {
     }
 };
 
-// The hooks are copied in SetUp, once every static registration of the game has run.
 const bool registered = [] {
     ::testing::AddGlobalTestEnvironment(new SharedEnvironment);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ResetBeforeEachTest);
@@ -95,6 +88,14 @@ const bool registered = [] {
 std::filesystem::path UniqueTempPath(std::string_view stem) {
     static std::atomic<int> counter{0};
     return ProcessTempDir() / (std::string(stem) + "-" + std::to_string(counter++));
+}
+
+bool StartHeadlessEngine(std::string* error) {
+    ef::Engine& engine = ef::Engine::Get();
+    if (engine.initialized()) return true;
+    ef::EngineConfig config;
+    config.headless = true;
+    return engine.Init(config, error);
 }
 
 void ResetProcessState() {
@@ -144,7 +145,7 @@ void ResetProcessState() {
     audio.SetMusicVolume(100);
     audio.SetSoundVolume(100);
 
-    Hooks() = OriginalHooks();
+    AppManagers::Replace(nullptr); // the game's own managers, whatever a test put in place
 }
 
 } // namespace test_env

@@ -4,9 +4,10 @@
 // input, the delayed calls and routines, the random seed, the shipped asset folder (and the project
 // settings read from it: layers, collision matrix, tags, sorting layers), an empty resource cache, a
 // fresh preferences file and data folder of this process's own, the static notifications, the
-// monster statics, the audio switches and the manager hooks. So tests pass in any order and in one
+// monster statics, the audio switches and the managers APP calls (the game's own). So tests pass in any order and in one
 // process.
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace test_env {
@@ -17,5 +18,9 @@ void ResetProcessState();
 // A path under this process's own temporary folder that no other call (in this process or another)
 // answers; nothing is created there. The folder goes when the test binary ends.
 std::filesystem::path UniqueTempPath(std::string_view stem);
+
+// Starts the engine headless unless it runs already (it stays up for the process); false with
+// *error set when it cannot start.
+bool StartHeadlessEngine(std::string* error);
 
 } // namespace test_env

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/APP.h"
 #include "app/EventManager.h"
-#include "app/ManagerHooks.h"
 #include "app/SubUpdateManager.h"
 #include "app/UpdateManager.h"
+#include "app/root/APP.h"
+#include "app/root/GameManagers.h"
 #include "data/TableManager.h"
 #include "engine/core/DelayedCall.h"
 #include "engine/core/GameObject.h"
@@ -25,19 +25,23 @@
 #include "stage/PropManager.h"
 #include "stage/StageController.h"
 #include "test_environment.h"
+#include "test_idle_store.h"
 
 namespace field_test {
+
+// The game's managers with a save store that never reports back, so the application root never
+// starts up: no managers start and no scene loads.
+class IdleStoreManagers : public GameManagers {
+public:
+    std::shared_ptr<DataStoreImpl> CreateDataStore() override { return std::make_shared<test_env::IdleStore>(); }
+};
 
 class FieldTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test_env::ResetProcessState();
-        if (!ef::Engine::Get().initialized()) {
-            ef::EngineConfig c;
-            c.headless = true;
-            std::string err;
-            ASSERT_TRUE(ef::Engine::Get().Init(c, &err)) << err;
-        }
+        std::string err;
+        ASSERT_TRUE(test_env::StartHeadlessEngine(&err)) << err;
         ef::Random::InitState(11);
         std::vector<std::string> errors;
         ASSERT_TRUE(TableManager::Instance()->Load(ef::Paths::AssetsDir(), errors)) << errors.front();
@@ -45,12 +49,8 @@ protected:
         SubUpdateManager::Instance()->Init();
         EventManager::Instance()->Init();
 
-        // The run's stage on an application root that never starts up: no save store, and a store
-        // synchronisation that never reports back (so no managers start and no scene loads).
-        savedCreateStore = Hooks().createDataStore;
-        savedStoreInit = Hooks().dataStoreInit;
-        Hooks().createDataStore = nullptr;
-        Hooks().dataStoreInit = [](DataStoreImpl*, std::function<void(bool)>) {};
+        // The run's stage on an application root that never starts up.
+        AppManagers::Replace(&managers);
         APP* app = APP::Instance();
         app->CurrentStageInfo = TableManager::Instance()->GetStageInfo(StageId());
         ASSERT_TRUE(app->CurrentStageInfo);
@@ -73,8 +73,7 @@ protected:
     void TearDown() override {
         ef::World::Get().Clear();
         ef::DelayedCall::Clear();
-        Hooks().createDataStore = savedCreateStore;
-        Hooks().dataStoreInit = savedStoreInit;
+        AppManagers::Replace(nullptr);
     }
 
     virtual std::string StageId() const { return "Stage01"; }
@@ -87,8 +86,7 @@ protected:
 
     Player* hero = nullptr;
     PropManager* props = nullptr;
-    decltype(ManagerHooks::createDataStore) savedCreateStore;
-    decltype(ManagerHooks::dataStoreInit) savedStoreInit;
+    IdleStoreManagers managers;
 };
 
 } // namespace field_test

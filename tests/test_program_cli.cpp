@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
+#include "app/root/CommandLine.h"
 #include "test_environment.h"
 
 namespace {

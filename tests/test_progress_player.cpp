@@ -4,7 +4,7 @@
 
 #include "app/EventManager.h"
 #include "hero/SaveDocuments.h"
-#include "services/AnalyticsBackend.h"
+#include "app/AnalyticsBackend.h"
 
 namespace progress_test {
 namespace {

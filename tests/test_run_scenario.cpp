@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "app/APP.h"
+#include "app/root/APP.h"
 #include "app/PrefKeys.h"
 #include "app/QXPrefs.h"
 #include "engine/core/Log.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/APP.h"
+#include "app/root/APP.h"
 #include "app/EventManager.h"
 #include "app/ResManager.h"
 #include "app/UpdateManager.h"

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/AnalyticsBackend.h"
 #include "engine/core/DelayedCall.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -18,7 +19,6 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/SqliteDb.h"
 #include "services/AdOverlay.h"
-#include "services/AnalyticsBackend.h"
 #include "services/LocalAdNetwork.h"
 #include "services/MediationManager.h"
 #include "test_progress_fixture.h"

@@ -7,7 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Engine.h"
 #include "engine/platform/SqliteDb.h"
-#include "services/AnalyticsBackend.h"
+#include "app/AnalyticsBackend.h"
 #include "services/AnalyticsEvents.h"
 #include "services/PushMessageHandlers.h"
 #include "test_progress_fixture.h"

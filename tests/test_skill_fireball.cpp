@@ -3,8 +3,8 @@
 #include <array>
 #include <cmath>
 
-#include "app/ManagerHooks.h"
 #include "app/ObjectPoolManager.h"
+#include "app/root/AppManagers.h"
 #include "engine/core/Template.h"
 #include "skills/FireballSkill1.h"
 #include "skills/FireballSkill3.h"
@@ -143,7 +143,7 @@ TEST_F(FamilyTest, PiercingFireballDamagesEveryMonsterInItsLineOnce) {
 }
 
 TEST_F(FamilyTest, BarrageFireballSwitchesToThirtyShotsAfterThirtySinglesThenBack) {
-    CallHook(Hooks().fireballSkill4Clear);
+    AppManagers::Current().ClearFireballBarrage();
     Skill("SKILL_FIREBALL04");
     ASSERT_TRUE(skill->isFireball4Skill);
     ASSERT_EQ(skill->BaseCount, 1);
@@ -183,7 +183,7 @@ TEST_F(FamilyTest, BarrageFireballSwitchesToThirtyShotsAfterThirtySinglesThenBac
     // A run that ends during a barrage: the next entry starts with single shots.
     for (int i = 0; i < 29; ++i) skill->OnAction();
     ASSERT_TRUE(FireballSkill4::isOnSkill);
-    CallHook(Hooks().fireballSkill4Clear);
+    AppManagers::Current().ClearFireballBarrage();
     EXPECT_FALSE(FireballSkill4::isOnSkill);
     EXPECT_EQ(FireballSkill4::attackCount, 0);
     EXPECT_EQ(FireballSkill4::skillCount, 0);

@@ -2,7 +2,7 @@
 // takes no taps, and goes once the hero has moved.
 #include <gtest/gtest.h>
 
-#include "app/APP.h"
+#include "app/root/APP.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIWidget.h"
 #include "test_hud_fixture.h"

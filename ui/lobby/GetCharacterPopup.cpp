@@ -1,6 +1,6 @@
 #include "ui/lobby/GetCharacterPopup.h"
 
-#include "app/APP.h"
+#include "app/root/APP.h"
 #include "app/ScreenNames.h"
 #include "app/UpdateManager.h"
 #include "engine/anim/Animator.h"

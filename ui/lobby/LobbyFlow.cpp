@@ -1,6 +1,6 @@
 #include "ui/lobby/LobbyFlow.h"
 
-#include "app/APP.h"
+#include "app/root/APP.h"
 #include "app/EventManager.h"
 #include "app/QXLog.h"
 #include "app/ResManager.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/APP.h"
+#include "app/root/APP.h"
 #include "app/EventManager.h"
 #include "app/EventNames.h"
 #include "data/TableManager.h"

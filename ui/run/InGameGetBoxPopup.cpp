@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/APP.h"
+#include "app/root/APP.h"
 #include "app/UpdateManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"

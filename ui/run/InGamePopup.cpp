@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/APP.h"
+#include "app/root/APP.h"
 #include "app/EventManager.h"
 #include "app/QXLog.h"
 #include "app/UpdateManager.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/APP.h"
+#include "app/root/APP.h"
 #include "app/EventManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"

@@ -1,6 +1,6 @@
 #include "ui/run/InGameResultClear.h"
 
-#include "app/APP.h"
+#include "app/root/APP.h"
 #include "app/ScreenNames.h"
 #include "data/StageInfo.h"
 #include "data/TableManager.h"

@@ -1,6 +1,6 @@
 #include "ui/run/InGameResultFail.h"
 
-#include "app/APP.h"
+#include "app/root/APP.h"
 #include "app/ScreenNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "app/APP.h"
+#include "app/root/APP.h"
 #include "app/EventManager.h"
 #include "app/EventNames.h"
 #include "app/ScreenNames.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/APP.h"
+#include "app/root/APP.h"
 #include "app/QXLog.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/APP.h"
+#include "app/root/APP.h"
 #include "app/QXLog.h"
 #include "data/TableManager.h"
 #include "ui/UIData.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/APP.h"
+#include "app/root/APP.h"
 #include "app/QXLog.h"
 #include "app/ResManager.h"
 #include "engine/core/GameObject.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/APP.h"
+#include "app/root/APP.h"
 #include "app/EventManager.h"
 #include "app/EventNames.h"
 #include "app/QXLog.h"

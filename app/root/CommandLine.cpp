@@ -1,4 +1,4 @@
-#include "app/CommandLine.h"
+#include "app/root/CommandLine.h"
 #include "engine/render/FrameStats.h"
 
 #include <charconv>

@@ -3,20 +3,20 @@
 #include <exception>
 #include <iostream>
 
-#include "app/APP.h"
 #include "app/CrashReporter.h"
 #include "app/ErrorScreen.h"
 #include "app/EventManager.h"
-#include "app/ManagerHooks.h"
 #include "app/PrefKeys.h"
 #include "app/QXLog.h"
 #include "app/QXPrefs.h"
 #include "app/QXUtility.h"
 #include "app/ResManager.h"
 #include "app/SubUpdateManager.h"
-#include "app/StateDump.h"
 #include "app/SystemLanguage.h"
 #include "app/UpdateManager.h"
+#include "app/root/APP.h"
+#include "app/root/AppManagers.h"
+#include "app/root/StateDump.h"
 #include "data/DataChecker.h"
 #include "data/StringConstants.h"
 #include "data/TableManager.h"
@@ -43,7 +43,7 @@ void APP::OnDataStoreInit(bool) {
         if (language == PrefKeys::LANGUAGE_NOT_CHOSEN) language = GetSystemLanguageCode();
         StringConstants::StringTableInit(language);
 
-        CallHook(Hooks().mediationInit);
+        AppManagers::Current().InitMediation();
         TableManager::Instance()->Init();
         // A table the game would trip over later (a missing drop record, an absurd spawn count)
         // stops it here, before any run starts.
@@ -67,7 +67,7 @@ void APP::OnDataStoreInit(bool) {
         events->AddEvent(EventNames::CLICK_GO_LOBBY, this, &APP::CLICK_GO_LOBBY);
         events->AddEvent(EventNames::CLICK_GO_STAGESELECT, this, &APP::CLICK_GO_STAGESELECT);
 
-        CallHook(Hooks().playerControllerInit);
+        AppManagers::Current().InitPlayerController();
         started_ = true;
 
         const std::string& devStage = GetLaunchOptions().stage;
@@ -94,8 +94,12 @@ void APP::OnDataStoreInit(bool) {
                         e.Problems());
         ef::Engine::Get().Quit(2);
     } catch (const std::exception& e) {
-        ReportCrash(std::string("APP start-up failed: ") + e.what());
-        ShowErrorScreen("start-up failed", {e.what()});
-        ef::Engine::Get().Quit(1);
+        FailStartUp(e.what());
     }
+}
+
+void APP::FailStartUp(const std::string& why) {
+    ReportCrash("APP start-up failed: " + why);
+    ShowErrorScreen("start-up failed", {why});
+    ef::Engine::Get().Quit(1);
 }

@@ -1,10 +1,10 @@
-#include "stage/AutoPlayMenus.h"
+#include "app/root/AutoPlayMenus.h"
 
 #include <string_view>
 #include <vector>
 
-#include "app/APP.h"
 #include "app/QXLog.h"
+#include "app/root/APP.h"
 #include "data/TableManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -17,8 +17,8 @@
 #include "ui/UIManager.h"
 #include "ui/lobby/HeroesFrame.h"
 #include "ui/lobby/HeroesPopup.h"
-#include "ui/lobby/TraitsPopup.h"
 #include "ui/lobby/TraitsFrame.h"
+#include "ui/lobby/TraitsPopup.h"
 #include "ui/tutorial/TutorialChapters.h"
 #include "ui/tutorial/TutorialPopup.h"
 

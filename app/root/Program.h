@@ -1,5 +1,5 @@
 #pragma once
 // Sets up folders, the engine and the first scene from the launch options, runs, and reports.
-#include "app/CommandLine.h"
+#include "app/root/CommandLine.h"
 
 int RunProgram(const LaunchOptions& options, const char* argv0);

@@ -1,21 +1,22 @@
-#include "app/APP.h"
+#include "app/root/APP.h"
 
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "app/EventManager.h"
-#include "app/ManagerHooks.h"
 #include "app/PrefKeys.h"
 #include "app/QXLog.h"
 #include "app/QXPrefs.h"
 #include "app/UpdateManager.h"
+#include "app/root/AppManagers.h"
 #include "data/MonsterInfo.h"
 #include "data/TableManager.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Engine.h"
+#include "hero/DataStoreImpl.h"
 #include "services/AnalyticsEvents.h"
 #include "ui/UIManager.h"
 
@@ -31,7 +32,7 @@ void APP::SubclassAwake() {
         APP* app = APP::TryGetInstance();
         return app ? app->CurrentStageInfo : nullptr;
     };
-    dataStore = Hooks().createDataStore ? Hooks().createDataStore() : nullptr;
+    dataStore = AppManagers::Current().CreateDataStore(); // none stops the start-up (SubclassStart)
     if (ef::Engine::Get().initialized()) {
         ef::AudioManager::Get().Init(); // a machine without audio plays silently
         audioOpened_ = true;
@@ -39,21 +40,23 @@ void APP::SubclassAwake() {
 }
 
 void APP::OnEnable() {
-    if (dataStore) CallHook(Hooks().dataStoreOnEnable, dataStore.get());
+    if (dataStore) dataStore->OnEnable();
 }
 
 void APP::OnDisable() {
-    if (dataStore) CallHook(Hooks().dataStoreOnDisable, dataStore.get());
+    if (dataStore) dataStore->OnDisable();
 }
 
 void APP::SubclassStart() {
+    if (!dataStore) {
+        FailStartUp("no save store was made; the player's data has nowhere to load from");
+        return;
+    }
     // Nothing else starts until the save store has synchronised; its flag does not matter.
     ef::Handle<APP> self(this);
-    auto onDone = [self](bool success) {
+    dataStore->Init([self](bool success) {
         if (APP* app = self.get()) app->OnDataStoreInit(success);
-    };
-    if (Hooks().dataStoreInit) Hooks().dataStoreInit(dataStore.get(), onDone);
-    else onDone(true);
+    });
 }
 
 void APP::SubclassOnDestroy() {
@@ -127,9 +130,10 @@ void APP::OnLoadSceneComplete() {
 void APP::EnterLobbyScene() {
     UpdateManager::Instance()->Clear();
     if (CurrentStageInfo) CurrentStageInfo->ResetScenario();
-    CallHook(Hooks().mediationLoadRewardedAd);
-    CallHook(Hooks().mediationHideBanner);
-    CallHook(Hooks().fireballSkill4Clear);
+    AppManagers& managers = AppManagers::Current();
+    managers.LoadRewardedAd();
+    managers.HideBanner();
+    managers.ClearFireballBarrage();
     IsSawStartLevelAD = false;
     UIManager::Instance()->ShowPage(ScreenNames::LOBBY_PAGE);
     CurrentScene = SceneType::Lobby;
@@ -145,14 +149,15 @@ void APP::EnterIngameScene() {
 void APP::EnterTutorialInGameScene() { EnterRunScene(true); }
 
 void APP::EnterRunScene(bool isTutorial) {
-    CallHook(Hooks().skillManagerInit, isTutorial);
-    CallHook(Hooks().propManagerInit);
-    CallHook(Hooks().stageControllerInit, isTutorial);
-    CallHook(Hooks().tileManagerInit);
-    CallHook(Hooks().monsterManagerInit);
-    CallHook(Hooks().mediationShowBanner);
-    CallHook(Hooks().enemyClearFreeze);
-    CallHook(Hooks().fireballSkill4Clear);
+    AppManagers& managers = AppManagers::Current();
+    managers.InitSkillManager(isTutorial);
+    managers.InitPropManager();
+    managers.InitStageController(isTutorial);
+    managers.InitTileManager();
+    managers.InitMonsterManager();
+    managers.ShowBanner();
+    managers.ClearEnemyFreeze();
+    managers.ClearFireballBarrage();
     const EventParam param{{EventNames::KEY_stageID, CurrentStageID}};
     EventManager::Instance()->InvokeEvent(EventNames::ENTER_INGAME_AFTER, &param);
     CurrentScene = isTutorial ? SceneType::Tutorial : SceneType::Ingame;
@@ -176,7 +181,7 @@ void APP::CLICK_GO_STAGESELECT(const EventParam*) {
 
 void APP::ReportEntry(std::string_view eventName, bool withStage) {
     nlohmann::ordered_json j;
-    j["QXID"] = Hooks().playerUserId ? Hooks().playerUserId() : std::string();
+    j["QXID"] = AppManagers::Current().PlayerUserId();
     if (withStage) j["StageID"] = CurrentStageID;
     ReportAnalyticsJson(eventName, j);
 }

@@ -1,4 +1,4 @@
-#include "services/AnalyticsBackend.h"
+#include "app/AnalyticsBackend.h"
 
 ef::AnalyticsDatabase& AnalyticsBackend() {
     static ef::AnalyticsDatabase db;

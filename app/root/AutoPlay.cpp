@@ -1,4 +1,4 @@
-#include "stage/AutoPlay.h"
+#include "app/root/AutoPlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/root/AutoPlayMenus.h"
 #include "data/MonsterInfo.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -23,9 +24,9 @@
 #include "hero/Player.h"
 #include "skills/BaseSkill.h"
 #include "skills/PassiveSkill.h"
-#include "stage/AutoPlayMenus.h"
 #include "stage/Box.h"
 #include "stage/DropBox.h"
+#include "stage/Enemy.h"
 #include "stage/Exp.h"
 #include "stage/FlashProp.h"
 #include "stage/FreezeProp.h"
@@ -34,7 +35,6 @@
 #include "stage/MonsterManager.h"
 #include "stage/PosionProp.h"
 #include "stage/PropManager.h"
-#include "stage/Enemy.h"
 #include "stage/StageController.h"
 #include "ui/UIManager.h"
 #include "ui/run/InGameResultClear.h"

@@ -1,8 +1,8 @@
 // Emberfield: the program's entry point.
 #include <iostream>
 
-#include "app/CommandLine.h"
-#include "app/Program.h"
+#include "app/root/CommandLine.h"
+#include "app/root/Program.h"
 
 int main(int argc, char** argv) {
     std::string error;

@@ -1,4 +1,4 @@
-#include "app/Program.h"
+#include "app/root/Program.h"
 
 #include <cstdlib>
 #include <unistd.h>
@@ -8,14 +8,15 @@
 #include <system_error>
 
 #include "app/CrashReporter.h"
-#include "app/StateDump.h"
+#include "app/root/AutoPlay.h"
+#include "app/root/StateDump.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Engine.h"
 #include "engine/core/Paths.h"
+#include "engine/platform/WebBridge.h"
 #include "engine/ui/UIScript.h"
-#include "stage/AutoPlay.h"
 
 namespace fs = std::filesystem;
 
@@ -114,6 +115,8 @@ int RunProgram(const LaunchOptions& given, const char* argv0) {
         return 1;
     }
     SetLaunchOptions(options);
+    // In the browser, the page (and the web test) reads the same state dump as --dump-state writes.
+    ef::WebBridge::SetStateProvider([] { return BuildStateDump().dump(); });
     if (options.autoplay) AutoPlay::Enable();
     if (!options.script.empty()) {
         std::string scriptError;

@@ -12,7 +12,7 @@
 #include "app/EventParam.h"
 #include "app/QXSingleton.h"
 #include "app/SceneType.h"
-#include "app/Sounds.h"
+#include "data/Sounds.h"
 #include "data/StageInfo.h"
 #include "data/TutorialInfo.h"
 #include "engine/core/Routine.h"
@@ -82,6 +82,8 @@ protected:
 private:
     // StartupSequence.cpp: everything after the save store has reported back.
     void OnDataStoreInit(bool success);
+    // Reports why the game cannot start (crash report, error screen) and quits with status 1.
+    void FailStartUp(const std::string& why);
     void StartServiceCheck();
     ef::Routine LoadSceneRoutine(std::string sceneName);
     void OnLoadSceneComplete();

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/CommandLine.h"
+#include "app/root/CommandLine.h"
 
 nlohmann::json BuildStateDump();
 

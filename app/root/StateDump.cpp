@@ -1,12 +1,12 @@
-#include "app/StateDump.h"
+#include "app/root/StateDump.h"
 
 #include <iostream>
 
-#include "app/APP.h"
+#include "app/root/APP.h"
+#include "app/root/RunStateDump.h"
 #include "data/DataChecker.h"
 #include "engine/core/SceneManager.h"
 #include "hero/PlayerController.h"
-#include "stage/RunStateDump.h"
 #include "ui/ScreenTemplateCheck.h"
 #include "ui/UIManager.h"
 

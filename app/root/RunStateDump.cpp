@@ -1,15 +1,15 @@
-#include "stage/RunStateDump.h"
+#include "app/root/RunStateDump.h"
 
-#include "app/APP.h"
+#include "app/root/APP.h"
 #include "engine/core/Transform.h"
 #include "hero/Player.h"
 #include "skills/BaseSkill.h"
 #include "skills/PassiveSkill.h"
 #include "stage/Enemy.h"
+#include "stage/MonsterManager.h"
 #include "stage/StageController.h"
 #include "ui/UIManager.h"
 #include "ui/run/InGamePopup.h"
-#include "stage/MonsterManager.h"
 
 namespace {
 

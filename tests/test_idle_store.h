@@ -1,0 +1,26 @@
+#pragma once
+// A save store that holds nothing and never reports back from its synchronisation; a test
+// overrides what it wants to watch.
+#include <functional>
+#include <string>
+
+#include "hero/DataStoreImpl.h"
+
+namespace test_env {
+
+class IdleStore : public DataStoreImpl {
+public:
+    void Init(std::function<void(bool)>) override {}
+    bool IsExistAccount() override { return false; }
+    bool CreateAccount() override { return false; }
+    void OnEnable() override {}
+    void OnDisable() override {}
+    std::string GetInfoData(bool) override { return {}; }
+    void SetInfoData() override {}
+    std::string GetHeroData(bool) override { return {}; }
+    void SetHeroData() override {}
+    std::string GetAbilityData(bool) override { return {}; }
+    void SetAbilityData() override {}
+};
+
+} // namespace test_env
