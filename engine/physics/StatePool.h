@@ -30,9 +30,6 @@ public:
     T& operator[](int handle) { return blocks_[Block(handle)][Slot(handle)]; }
     const T& operator[](int handle) const { return blocks_[Block(handle)][Slot(handle)]; }
 
-    // Records in use.
-    int live() const { return static_cast<int>(blocks_.size()) * kBlockSize - static_cast<int>(free_.size()); }
-
 private:
     static std::size_t Block(int handle) { return static_cast<std::size_t>(handle) >> kBlockBits; }
     static std::size_t Slot(int handle) { return static_cast<std::size_t>(handle) & (kBlockSize - 1); }
