@@ -15,6 +15,7 @@ class b2Fixture;
 
 namespace ef {
 class Collider2D;
+class GameObject;
 class Rigidbody2D;
 namespace physics_detail {
 
@@ -22,7 +23,8 @@ struct BodyState {
     BodyState() = default;
 
     Rigidbody2D* owner = nullptr;
-    b2Body* body = nullptr;   // while in the simulation
+    GameObject* object = nullptr;  // the owner's object, noted when the body is built (for the step's loops)
+    b2Body* body = nullptr;        // while in the simulation
 
     // Values kept while there is no Box2D body.
     Vector2 velocity{};
@@ -60,6 +62,7 @@ struct ColliderState {
     ColliderState() = default;
 
     Collider2D* owner = nullptr;
+    GameObject* object = nullptr;     // the owner's object, noted when attached (for the step's loops)
     b2Fixture* fixture = nullptr;
     b2Body* ownBody = nullptr;        // the static body of a collider without a Rigidbody2D
     Rigidbody2D* rb = nullptr;        // the body the fixture is on (null for ownBody)

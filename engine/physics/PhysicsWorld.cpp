@@ -48,10 +48,9 @@ std::uint32_t ParentChainHash(const Transform* t) {
     return h;
 }
 
-PhysicsWorld& PhysicsWorld::Get() {
-    // Never destroyed: components may still be torn down during static destruction.
-    static PhysicsWorld* world = new PhysicsWorld();
-    return *world;
+PhysicsWorld& PhysicsWorld::Create() {
+    instance_ = new PhysicsWorld();
+    return *instance_;
 }
 
 PhysicsWorld::PhysicsWorld() : tracker_(*this) {
@@ -229,6 +228,7 @@ void PhysicsWorld::BuildBody(BodyState& s) {
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(rb);
     def.bullet = rb->continuous();
     s.body = world_->CreateBody(&def);
+    s.object = rb->gameObject();
     s.backed = false;
     if (rb->continuous()) {
         ++continuousBodies_;
@@ -334,7 +334,8 @@ void PhysicsWorld::AttachCollider(ColliderState& c) {
     }
     ShapeGeometry g;
     ComputeGeometry(collider, frame, g);
-    c.layer = collider->gameObject()->layer;
+    c.object = collider->gameObject();
+    c.layer = c.object->layer;
     c.chainHash = ParentChainHash(collider->transform());
     c.staticKind = !rb || rb->bodyType() == RigidbodyType2D::Static;
 
@@ -509,7 +510,7 @@ void PhysicsWorld::RefilterAll() {
 void PhysicsWorld::SyncIn() {
     Flush();
     for (BodyState* rb : bodies_) {
-        Transform* t = rb->owner->transform();
+        Transform* t = rb->object->transform();
         if (!t->hasChanged) continue;
         if (PushPose(rb->body, t)) {
             const b2Vec2 p = rb->body->GetPosition();
@@ -520,13 +521,12 @@ void PhysicsWorld::SyncIn() {
     tracker_.set_endMode(ContactTracker::EndMode::Suspend);
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
         ColliderState& c = *colliders_[i];
-        const Collider2D* collider = c.owner;
-        const int layer = collider->gameObject()->layer;
+        const int layer = c.object->layer;
         if (layer != c.layer) {
             c.layer = layer;
             c.fixture->Refilter();
         }
-        Transform* t = collider->transform();
+        Transform* t = c.object->transform();
         if (!t->hasChanged) continue;
         if (ParentChainHash(t) != c.chainHash) {
             MarkPending(c);
@@ -536,7 +536,7 @@ void PhysicsWorld::SyncIn() {
         if (c.rb) frame = c.rb->transform();
         else PushPose(c.ownBody, t);
         ShapeGeometry g;
-        ComputeGeometry(collider, frame, g);
+        ComputeGeometry(c.owner, frame, g);
         if (!g.Same(c.geom)) RebuildFixture(c, g);
     }
     tracker_.set_endMode(ContactTracker::EndMode::Deliver);
@@ -593,7 +593,7 @@ void PhysicsWorld::SyncOut() {
         if (b->GetType() == b2_staticBody) continue;
         const b2Vec2 p = b->GetPosition();
         const float a = b->GetAngle();
-        Transform* t = rb->owner->transform();
+        Transform* t = rb->object->transform();
         if (p.x != rb->lastPosition.x || p.y != rb->lastPosition.y) {
             rb->lastPosition = {p.x, p.y};
             if (!t->parent()) {
@@ -611,8 +611,8 @@ void PhysicsWorld::SyncOut() {
         }
     }
     // Everything physics placed is in sync now.
-    for (BodyState* rb : bodies_) rb->owner->transform()->hasChanged = false;
-    for (ColliderState* c : colliders_) c->owner->transform()->hasChanged = false;
+    for (BodyState* rb : bodies_) rb->object->transform()->hasChanged = false;
+    for (ColliderState* c : colliders_) c->object->transform()->hasChanged = false;
 }
 
 } // namespace ef::physics_detail

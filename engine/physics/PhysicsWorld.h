@@ -24,7 +24,8 @@ namespace physics_detail {
 
 class PhysicsWorld {
 public:
-    static PhysicsWorld& Get();
+    // Never destroyed: components may still be torn down during static destruction.
+    static PhysicsWorld& Get() { return instance_ ? *instance_ : Create(); }
 
     b2World& world() { return *world_; }
     ContactTracker& contacts() { return tracker_; }
@@ -79,6 +80,7 @@ public:
 
 private:
     PhysicsWorld();
+    static PhysicsWorld& Create();
     void MarkPending(ColliderState& c);
     void UnmarkPending(ColliderState& c);
     void MarkPending(BodyState& rb);
@@ -99,6 +101,7 @@ private:
     void Touch(Rigidbody2D* rb) { Touch(state(rb)); }
     void Untouch(BodyState& rb);
 
+    static inline PhysicsWorld* instance_ = nullptr;
     // The pools come first: the tracker reads collider records.
     StatePool<BodyState> bodyStates_;
     StatePool<ColliderState> colliderStates_;
