@@ -14,8 +14,8 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsState.h"
-#include "engine/physics/ShapeGeometry.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/ShapeGeometry.h"
 #include "engine/physics/StatePool.h"
 
 namespace ef {
