@@ -573,3 +573,77 @@ TEST_F(PhysicsTest, TheContinuousPassRunsOnlyWhileABodyAsksForIt) {
     body->set_continuous(false);
     EXPECT_FALSE(world.GetContinuousPhysics());
 }
+
+TEST_F(PhysicsTest, ComponentsMadeAfterOthersWereDestroyedStartFresh) {
+    // A mover resting on a wall, with a move and a velocity still pending when it is destroyed.
+    GameObject* wall = Make("Wall", {0, 0});
+    Box(wall, {1, 1});
+    wall->AddComponent<ContactLog>();
+    GameObject* old = Make("Old", {0.7f, 0});
+    Rigidbody2D* oldBody = Body(old, RigidbodyType2D::Dynamic);
+    CircleCollider2D* oldCollider = Circle(old, 0.25f);
+    Step();
+    Step();
+    ASSERT_EQ(Count(Take(), "Wall:CollisionStay:Old"), 1);
+    oldBody->MovePosition({5, 5});
+    oldBody->set_velocity({3, 0});
+    const int bodyHandle = oldBody->stateHandle();
+    const int colliderHandle = oldCollider->stateHandle();
+    World::Get().DestroyImmediate(old);
+    EXPECT_EQ(Take(), Lines{"Wall:CollisionExit:Old"});
+
+    GameObject* fresh = Make("Fresh", {3, 0});
+    Rigidbody2D* rb = Body(fresh, RigidbodyType2D::Dynamic);
+    CircleCollider2D* collider = Circle(fresh, 0.25f);
+    // The records just given back are the ones handed out again.
+    ASSERT_EQ(rb->stateHandle(), bodyHandle);
+    ASSERT_EQ(collider->stateHandle(), colliderHandle);
+    Vector2 target;
+    EXPECT_FALSE(rb->pendingMove(target));
+    EXPECT_EQ(rb->velocity(), (Vector2{0, 0}));
+    EXPECT_EQ(rb->body(), nullptr);
+    EXPECT_FALSE(collider->simulatedNow());
+    EXPECT_EQ(collider->attachedRigidbody(), rb);
+    Step();
+    EXPECT_NEAR(rb->position().x, 3, 1e-5);
+    EXPECT_NEAR(rb->position().y, 0, 1e-5);
+    EXPECT_TRUE(Take().empty());
+    // Put against the wall, it is a new contact: Enter first.
+    rb->set_position({0.7f, 0});
+    Step();
+    EXPECT_EQ(Take(), Lines{"Wall:CollisionEnter:Fresh"});
+    Step();
+    EXPECT_EQ(Take(), Lines{"Wall:CollisionStay:Fresh"});
+}
+
+TEST_F(PhysicsTest, CollidersMadeInsideACallbackLeaveTheContactBeingDeliveredIntact) {
+    // A blast whose hit spawns a crowd of pickups, more than the world has kept room for so far.
+    GameObject* blast = Make("Blast", {0, 0});
+    Body(blast, RigidbodyType2D::Kinematic);
+    Circle(blast, 0.5f, true);
+    auto* log = blast->AddComponent<ContactLog>();
+    GameObject* monster = Make("M", {0.2f, 0});
+    Body(monster, RigidbodyType2D::Dynamic);
+    Circle(monster, 0.2f);
+    monster->AddComponent<ContactLog>();
+    constexpr int kCrowd = 1500;
+    std::vector<CircleCollider2D*> crowd;
+    log->onEvent = [&](const std::string& kind, Collider2D*) {
+        if (kind != "TriggerEnter" || !crowd.empty()) return;
+        for (int i = 0; i < kCrowd; ++i) {
+            GameObject* g = Make("C", {50.f + static_cast<float>(i % 40), static_cast<float>(i / 40)});
+            crowd.push_back(Circle(g, 0.1f, true));
+            g->AddComponent<ContactLog>();
+        }
+    };
+    Step();
+    // The blast (made first) hears first; the monster still hears the same contact after the spawn.
+    EXPECT_EQ(Take(), (Lines{"Blast:TriggerEnter:M", "M:TriggerEnter:Blast"}));
+    ASSERT_EQ(crowd.size(), static_cast<std::size_t>(kCrowd));
+    Step();
+    EXPECT_EQ(Take(), (Lines{"Blast:TriggerStay:M", "M:TriggerStay:Blast"}));
+    EXPECT_TRUE(std::all_of(crowd.begin(), crowd.end(), [](const Collider2D* c) { return c->simulatedNow(); }));
+    const std::vector<Collider2D*> hit = Physics2D::OverlapCircleAll({50 + 39, 36}, 0.05f);
+    ASSERT_EQ(hit.size(), 1u);
+    EXPECT_EQ(hit[0], crowd[36 * 40 + 39]);
+}

@@ -11,6 +11,7 @@
 
 namespace ef {
 
+using physics_detail::ColliderState;
 using physics_detail::PhysicsWorld;
 using physics_detail::ShapeGeometry;
 
@@ -22,11 +23,19 @@ constexpr float kMinExtent = 1e-3f;
 
 Collider2D::Collider2D() : serial_(nextSerial++) {
     if (nextSerial == 0) nextSerial = 1;
+    handle_ = PhysicsWorld::Get().AcquireCollider(this);
 }
 
 Collider2D::~Collider2D() {
-    if (fixture_ || ownBody_ || pendingIndex_ >= 0 || pairCount_ > 0) PhysicsWorld::Get().ForgetCollider(this);
+    PhysicsWorld& w = PhysicsWorld::Get();
+    const ColliderState& s = w.collider(handle_);
+    if (s.fixture || s.ownBody || s.pendingIndex >= 0 || s.pairCount > 0) w.ForgetCollider(this);
+    w.ReleaseCollider(handle_);
 }
+
+ColliderState& Collider2D::state() const { return PhysicsWorld::Get().collider(handle_); }
+
+bool Collider2D::simulatedNow() const { return state().fixture != nullptr; }
 
 void Collider2D::OnEnable() {
     PhysicsWorld::EnsureHooks();
@@ -36,13 +45,13 @@ void Collider2D::OnEnable() {
 void Collider2D::OnDisable() { PhysicsWorld::Get().RemoveCollider(this); }
 
 void Collider2D::ShapeChanged() {
-    if (fixture_) PhysicsWorld::Get().MarkPending(this);
+    if (state().fixture) PhysicsWorld::Get().MarkPending(this);
 }
 
 void Collider2D::set_isTrigger(bool value) {
     if (value == isTrigger_) return;
     isTrigger_ = value;
-    if (!fixture_) return;
+    if (!state().fixture) return;
     // A trigger and a solid collider are different contacts: end the old ones now.
     PhysicsWorld& w = PhysicsWorld::Get();
     w.RemoveCollider(this);
@@ -56,22 +65,24 @@ void Collider2D::set_offset(Vector2 value) {
 
 void Collider2D::set_friction(float value) {
     friction_ = std::max(value, 0.f);
-    if (fixture_) fixture_->SetFriction(friction_);
+    if (b2Fixture* f = state().fixture) f->SetFriction(friction_);
 }
 
 void Collider2D::set_bounciness(float value) {
     bounciness_ = std::clamp(value, 0.f, 1.f);
-    if (fixture_) fixture_->SetRestitution(bounciness_);
+    if (b2Fixture* f = state().fixture) f->SetRestitution(bounciness_);
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
-    if (fixture_) return rb_;
+    const ColliderState& s = state();
+    if (s.fixture) return s.rb;
     return PhysicsWorld::FindBody(this);
 }
 
 Vector2 Collider2D::worldCenter() const {
-    if (!fixture_) return Vector2(transform()->TransformPoint(Vector3(offset_.x, offset_.y, 0)));
-    const b2Vec2 p = fixture_->GetBody()->GetWorldPoint(b2Vec2(geom_.cx, geom_.cy));
+    const ColliderState& s = state();
+    if (!s.fixture) return Vector2(transform()->TransformPoint(Vector3(offset_.x, offset_.y, 0)));
+    const b2Vec2 p = s.fixture->GetBody()->GetWorldPoint(b2Vec2(s.geom.cx, s.geom.cy));
     return {p.x, p.y};
 }
 

@@ -10,16 +10,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/physics/ReceiverCache.h"
 #include "engine/physics/ShapeGeometry.h"
-
-class b2Body;
-class b2Fixture;
 
 namespace ef {
 
 class Rigidbody2D;
-namespace physics_detail { class PhysicsWorld; class ContactTracker; }
+namespace physics_detail { struct ColliderState; }
 
 class Collider2D : public Behaviour {
 public:
@@ -40,50 +36,39 @@ public:
     // World centre of the shape as last built (the transform's offset point before that).
     Vector2 worldCenter() const;
     // True while the collider is in the simulation (built, enabled, on an active object).
-    bool simulatedNow() const { return fixture_ != nullptr; }
+    bool simulatedNow() const;
     // Creation order: the stable order of query results.
     std::uint32_t creationIndex() const { return serial_; }
+    // The handle of this collider's record in the physics world; for engine code only.
+    int stateHandle() const { return handle_; }
+    // Shape extents under the given absolute scale, filled into `g` (kind, half extents or radius);
+    // the physics world builds the fixture from them.
+    virtual void Extents(Vector2 absScale, physics_detail::ShapeGeometry& g) const = 0;
 
     void OnEnable() override;
     void OnDisable() override;
 
 protected:
-    // Shape extents under the given absolute scale; filled into `g` (kind, half extents or radius).
-    virtual void Extents(Vector2 absScale, physics_detail::ShapeGeometry& g) const = 0;
     // Marks the shape for rebuilding at the next flush (size or offset changed).
     void ShapeChanged();
 
 private:
+    physics_detail::ColliderState& state() const;
+
+    // What the user set; everything the simulation keeps is in the world's record.
     bool isTrigger_ = false;
     Vector2 offset_{};
     float friction_ = 0.4f;
     float bounciness_ = 0;
 
     std::uint32_t serial_ = 0;
-    b2Fixture* fixture_ = nullptr;
-    b2Body* ownBody_ = nullptr;       // the static body of a collider without a Rigidbody2D
-    Rigidbody2D* rb_ = nullptr;       // the body the fixture is on (null for ownBody_)
-    int listIndex_ = -1;              // slot in the world's list of built colliders
-    int pendingIndex_ = -1;           // slot in the world's list of colliders to build
-    int layer_ = 0;                   // the object's layer when last filtered
-    bool staticKind_ = true;          // on a static body (own or Rigidbody2D Static): never touches another static one
-    std::uint32_t chainHash_ = 0;     // the parent chain when attached (a reparent re-attaches)
-    physics_detail::ShapeGeometry geom_; // the shape as built
-    int pairCount_ = 0;               // contact pairs naming this collider
-    std::uint32_t receiversStamp_ = 0; // delivery round in which receiversAny_ was last worked out
-    bool receiversAny_ = false;       // its object (or its body's object) has behaviours to call
-    physics_detail::ReceiverCache receivers_;
-
-    friend class physics_detail::PhysicsWorld;
-    friend class physics_detail::ContactTracker;
+    int handle_ = -1;
 };
 
 class BoxCollider2D : public Collider2D {
 public:
     Vector2 size() const { return size_; }
     void set_size(Vector2 s);
-
-protected:
     void Extents(Vector2 absScale, physics_detail::ShapeGeometry& g) const override;
 
 private:
@@ -94,8 +79,6 @@ class CircleCollider2D : public Collider2D {
 public:
     float radius() const { return radius_; }
     void set_radius(float r);
-
-protected:
     void Extents(Vector2 absScale, physics_detail::ShapeGeometry& g) const override;
 
 private:

@@ -109,20 +109,21 @@ void ContactTracker::Free(int slot) {
     Pair& p = pairs_[static_cast<std::size_t>(slot)];
     SetState(p, State::Free);
     map_.Erase(p.key);
-    if (p.a) --p.a->pairCount_;
-    if (p.b) --p.b->pairCount_;
+    if (p.as) --p.as->pairCount;
+    if (p.bs) --p.bs->pairCount;
     p.a = p.b = nullptr;
+    p.as = p.bs = nullptr;
     p.contact = nullptr;
     ++p.generation;
     free_.push_back(slot);
 }
 
 bool ContactTracker::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
-    const Collider2D* a = ColliderOf(fa);
-    const Collider2D* b = ColliderOf(fb);
+    const ColliderState& a = world_.state(ColliderOf(fa));
+    const ColliderState& b = world_.state(ColliderOf(fb));
     // Static colliders never meet (they share the ground in the engines we know).
-    if (a->staticKind_ && b->staticKind_) return false;
-    return PhysicsSettings::Get().Collides(a->layer_, b->layer_);
+    if (a.staticKind && b.staticKind) return false;
+    return PhysicsSettings::Get().Collides(a.layer, b.layer);
 }
 
 void ContactTracker::BeginContact(b2Contact* contact) {
@@ -141,13 +142,15 @@ void ContactTracker::BeginContact(b2Contact* contact) {
     Pair& p = pairs_[static_cast<std::size_t>(s)];
     p.a = a;
     p.b = b;
+    p.as = &world_.state(a);
+    p.bs = &world_.state(b);
     p.contact = contact;
     p.key = key;
     SetState(p, State::Began);
     p.trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
     p.entered = 0;
-    ++a->pairCount_;
-    ++b->pairCount_;
+    ++p.as->pairCount;
+    ++p.bs->pairCount;
     map_.Insert(key, s);
 }
 
@@ -177,7 +180,8 @@ void ContactTracker::EndContact(b2Contact* contact) {
 }
 
 void ContactTracker::Forget(Collider2D* c) {
-    for (std::size_t i = 0; i < pairs_.size() && c->pairCount_ > 0; ++i) {
+    const ColliderState& s = world_.state(c);
+    for (std::size_t i = 0; i < pairs_.size() && s.pairCount > 0; ++i) {
         Pair& p = pairs_[i];
         if (p.state == State::Free || (p.a != c && p.b != c)) continue;
         Free(static_cast<int>(i));
@@ -186,16 +190,17 @@ void ContactTracker::Forget(Collider2D* c) {
 
 // --- callbacks ---------------------------------------------------------------------------------
 
-bool ContactTracker::HasReceivers(Collider2D* c) {
+bool ContactTracker::HasReceivers(ColliderState& c) {
     // Worked out once per round: a behaviour added by a callback hears from the next round on.
-    if (c->receiversStamp_ != round_) {
-        c->receiversStamp_ = round_;
-        GameObject* go = c->gameObject();
-        bool any = c->receivers_.Refresh(go);
-        if (Rigidbody2D* rb = c->rb_; rb && rb->gameObject() != go) any = rb->receivers_.Refresh(rb->gameObject()) || any;
-        c->receiversAny_ = any;
+    if (c.receiversStamp != round_) {
+        c.receiversStamp = round_;
+        GameObject* go = c.owner->gameObject();
+        bool any = c.receivers.Refresh(go);
+        if (Rigidbody2D* rb = c.rb; rb && rb->gameObject() != go)
+            any = world_.state(rb).receivers.Refresh(rb->gameObject()) || any;
+        c.receiversAny = any;
     }
-    return c->receiversAny_;
+    return c.receiversAny;
 }
 
 void ContactTracker::Dispatch() {
@@ -243,7 +248,7 @@ void ContactTracker::DeliverPendingExits(bool fixtureLost) {
         for (std::size_t i = 0; i < pairs_.size(); ++i) {
             const Pair& p = pairs_[i];
             // Suspended for a rebuild, then switched off before it could touch again.
-            if (p.state == State::Suspended && (!p.a->fixture_ || !p.b->fixture_)) Exit(static_cast<int>(i));
+            if (p.state == State::Suspended && (!p.as->fixture || !p.bs->fixture)) Exit(static_cast<int>(i));
         }
     }
     EndRound();
@@ -261,8 +266,8 @@ void ContactTracker::Exit(int slot) {
 bool ContactTracker::Deliver(int slot, Kind kind) {
     Pair& p = pairs_[static_cast<std::size_t>(slot)];
     const std::uint32_t generation = p.generation;
-    Collider2D* a = p.a;
-    Collider2D* b = p.b;
+    ColliderState& a = *p.as;
+    ColliderState& b = *p.bs;
     const bool trigger = p.trigger;
     // A side hears Exit only if it heard Enter (a callback on the first side may end the pair).
     const std::uint8_t heard = p.entered;
@@ -298,18 +303,20 @@ Vector2 BodyVelocity(b2Fixture* f) {
 
 } // namespace
 
-bool ContactTracker::DeliverSide(int slot, std::uint32_t generation, Collider2D* own, Collider2D* other, Kind kind,
-                                 bool trigger, b2Contact* contact) {
+bool ContactTracker::DeliverSide(int slot, std::uint32_t generation, ColliderState& ownState,
+                                 ColliderState& otherState, Kind kind, bool trigger, b2Contact* contact) {
     auto stillThere = [&] {
         const Pair& p = pairs_[static_cast<std::size_t>(slot)];
         return p.generation == generation && p.state == (kind == Kind::Exit ? State::Exiting : State::Touching);
     };
-    if (!HasReceivers(own)) return true;
+    if (!HasReceivers(ownState)) return true;
+    Collider2D* own = ownState.owner;
+    Collider2D* other = otherState.owner;
     GameObject* go = own->gameObject();
-    // The body's object hears about its child colliders too (rb_ is live while a pair names `own`).
-    Rigidbody2D* rb = own->rb_;
+    // The body's object hears about its child colliders too (rb is live while a pair names `own`).
+    Rigidbody2D* rb = ownState.rb;
     GameObject* targets[2] = {go, rb && rb->gameObject() != go ? rb->gameObject() : nullptr};
-    ReceiverCache* caches[2] = {&own->receivers_, rb ? &rb->receivers_ : nullptr};
+    ReceiverCache* caches[2] = {&ownState.receivers, rb ? &world_.state(rb).receivers : nullptr};
 
     Collision2D collision;
     bool built = trigger;
@@ -322,17 +329,17 @@ bool ContactTracker::DeliverSide(int slot, std::uint32_t generation, Collider2D*
             built = true;
             collision.collider = other;
             collision.otherCollider = own;
-            collision.rigidbody = other->rb_;
-            collision.otherRigidbody = own->rb_;
+            collision.rigidbody = otherState.rb;
+            collision.otherRigidbody = ownState.rb;
             collision.gameObject = other->gameObject();
             collision.transform = other->transform();
-            collision.relativeVelocity = BodyVelocity(other->fixture_) - BodyVelocity(own->fixture_);
+            collision.relativeVelocity = BodyVelocity(otherState.fixture) - BodyVelocity(ownState.fixture);
             if (contact && kind != Kind::Exit) {
                 b2WorldManifold wm;
                 contact->GetWorldManifold(&wm);
                 const int n = contact->GetManifold()->pointCount;
                 // Box2D's normal points from fixture A to fixture B; ours points towards the receiver.
-                const bool ownIsFixtureA = contact->GetFixtureA() == own->fixture_;
+                const bool ownIsFixtureA = contact->GetFixtureA() == ownState.fixture;
                 const float sign = ownIsFixtureA ? -1.f : 1.f;
                 collision.contactCount = n;
                 for (int k = 0; k < n && k < 2; ++k) {

@@ -15,6 +15,8 @@ namespace ef {
 class Collider2D;
 class Behaviour;
 namespace physics_detail {
+class PhysicsWorld;
+struct ColliderState;
 
 // Open-addressing map from a collider pair key to a pair slot (no allocation once grown).
 class PairMap {
@@ -40,6 +42,8 @@ public:
         Suspend,  // a fixture is being rebuilt: the pair survives if the new fixture touches again next step
     };
 
+    explicit ContactTracker(PhysicsWorld& world) : world_(world) {}
+
     // b2ContactListener / b2ContactFilter
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
@@ -63,6 +67,8 @@ private:
     struct Pair {
         Collider2D* a = nullptr;  // lower creation index
         Collider2D* b = nullptr;
+        ColliderState* as = nullptr;  // their records in the world
+        ColliderState* bs = nullptr;
         b2Contact* contact = nullptr;  // while touching
         std::uint64_t key = 0;
         std::uint32_t generation = 0;  // bumped when the slot is freed
@@ -78,13 +84,14 @@ private:
     void SetState(Pair& p, State s);
     // Calls one kind of callback on both sides; false when the pair went away meanwhile.
     bool Deliver(int slot, Kind kind);
-    bool DeliverSide(int slot, std::uint32_t generation, Collider2D* own, Collider2D* other, Kind kind, bool trigger,
-                     b2Contact* contact);
+    bool DeliverSide(int slot, std::uint32_t generation, ColliderState& own, ColliderState& other, Kind kind,
+                     bool trigger, b2Contact* contact);
     void Exit(int slot);
-    bool HasReceivers(Collider2D* c);
+    bool HasReceivers(ColliderState& c);
     void BeginRound() { if (depth_++ == 0 && ++round_ == 0) round_ = 1; }
     void EndRound() { --depth_; }
 
+    PhysicsWorld& world_;
     std::vector<Pair> pairs_;
     std::vector<int> free_;
     PairMap map_;

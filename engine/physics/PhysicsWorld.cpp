@@ -48,13 +48,12 @@ std::uint32_t ParentChainHash(const Transform* t) {
     return h;
 }
 
-PhysicsWorld& PhysicsWorld::Get() {
-    // Never destroyed: components may still be torn down during static destruction.
-    static PhysicsWorld* world = new PhysicsWorld();
-    return *world;
+PhysicsWorld& PhysicsWorld::Create() {
+    instance_ = new PhysicsWorld();
+    return *instance_;
 }
 
-PhysicsWorld::PhysicsWorld() {
+PhysicsWorld::PhysicsWorld() : tracker_(*this) {
     const Vector2 g = PhysicsSettings::Get().gravity;
     world_ = std::make_unique<b2World>(b2Vec2(g.x, g.y));
     world_->SetContactListener(&tracker_);
@@ -73,6 +72,22 @@ PhysicsWorld::PhysicsWorld() {
     queryScratch_.reserve(256);
 }
 
+int PhysicsWorld::AcquireBody(Rigidbody2D* rb) {
+    const int h = bodyStates_.Acquire();
+    bodyStates_[h].owner = rb;
+    return h;
+}
+
+int PhysicsWorld::AcquireCollider(Collider2D* c) {
+    const int h = colliderStates_.Acquire();
+    colliderStates_[h].owner = c;
+    return h;
+}
+
+bool PhysicsWorld::WantsBody(const BodyState& s) {
+    return s.active && s.owner->simulated() && !s.destroying && s.owner->IsAlive();
+}
+
 void PhysicsWorld::EnsureHooks() {
     if (hooksInstalled) return;
     hooksInstalled = true;
@@ -84,10 +99,11 @@ void PhysicsWorld::EnsureHooks() {
 }
 
 Rigidbody2D* PhysicsWorld::FindBody(const Collider2D* c) {
+    PhysicsWorld& w = Get();
     for (const Transform* t = c->transform(); t; t = t->parent()) {
         for (const auto& comp : t->gameObject()->components()) {
             auto* rb = dynamic_cast<Rigidbody2D*>(comp.get());
-            if (rb && rb->IsAlive() && !rb->destroying_) return rb;
+            if (rb && rb->IsAlive() && !w.state(rb).destroying) return rb;
         }
     }
     return nullptr;
@@ -95,64 +111,69 @@ Rigidbody2D* PhysicsWorld::FindBody(const Collider2D* c) {
 
 // --- pending lists -----------------------------------------------------------------------------
 
-void PhysicsWorld::MarkPending(Collider2D* c) {
-    if (c->pendingIndex_ >= 0) return;
-    c->pendingIndex_ = static_cast<int>(pendingColliders_.size());
-    pendingColliders_.push_back(c);
+void PhysicsWorld::MarkPending(Collider2D* c) { MarkPending(state(c)); }
+void PhysicsWorld::UnmarkPending(Collider2D* c) { UnmarkPending(state(c)); }
+void PhysicsWorld::MarkPending(Rigidbody2D* rb) { MarkPending(state(rb)); }
+void PhysicsWorld::UnmarkPending(Rigidbody2D* rb) { UnmarkPending(state(rb)); }
+
+void PhysicsWorld::MarkPending(ColliderState& c) {
+    if (c.pendingIndex >= 0) return;
+    c.pendingIndex = static_cast<int>(pendingColliders_.size());
+    pendingColliders_.push_back(&c);
 }
 
-void PhysicsWorld::UnmarkPending(Collider2D* c) {
-    const int i = c->pendingIndex_;
+void PhysicsWorld::UnmarkPending(ColliderState& c) {
+    const int i = c.pendingIndex;
     if (i < 0) return;
-    Collider2D* last = pendingColliders_.back();
+    ColliderState* last = pendingColliders_.back();
     pendingColliders_[static_cast<std::size_t>(i)] = last;
-    last->pendingIndex_ = i;
+    last->pendingIndex = i;
     pendingColliders_.pop_back();
-    c->pendingIndex_ = -1;
+    c.pendingIndex = -1;
 }
 
-void PhysicsWorld::MarkPending(Rigidbody2D* rb) {
-    if (rb->pendingIndex_ >= 0) return;
-    rb->pendingIndex_ = static_cast<int>(pendingBodies_.size());
-    pendingBodies_.push_back(rb);
+void PhysicsWorld::MarkPending(BodyState& rb) {
+    if (rb.pendingIndex >= 0) return;
+    rb.pendingIndex = static_cast<int>(pendingBodies_.size());
+    pendingBodies_.push_back(&rb);
 }
 
-void PhysicsWorld::UnmarkPending(Rigidbody2D* rb) {
-    const int i = rb->pendingIndex_;
+void PhysicsWorld::UnmarkPending(BodyState& rb) {
+    const int i = rb.pendingIndex;
     if (i < 0) return;
-    Rigidbody2D* last = pendingBodies_.back();
+    BodyState* last = pendingBodies_.back();
     pendingBodies_[static_cast<std::size_t>(i)] = last;
-    last->pendingIndex_ = i;
+    last->pendingIndex = i;
     pendingBodies_.pop_back();
-    rb->pendingIndex_ = -1;
+    rb.pendingIndex = -1;
 }
 
-void PhysicsWorld::AddBuilt(Collider2D* c) {
-    if (c->listIndex_ >= 0) return;
-    c->listIndex_ = static_cast<int>(colliders_.size());
-    colliders_.push_back(c);
+void PhysicsWorld::AddBuilt(ColliderState& c) {
+    if (c.listIndex >= 0) return;
+    c.listIndex = static_cast<int>(colliders_.size());
+    colliders_.push_back(&c);
 }
 
-void PhysicsWorld::RemoveBuilt(Collider2D* c) {
-    const int i = c->listIndex_;
+void PhysicsWorld::RemoveBuilt(ColliderState& c) {
+    const int i = c.listIndex;
     if (i < 0) return;
-    Collider2D* last = colliders_.back();
+    ColliderState* last = colliders_.back();
     colliders_[static_cast<std::size_t>(i)] = last;
-    last->listIndex_ = i;
+    last->listIndex = i;
     colliders_.pop_back();
-    c->listIndex_ = -1;
+    c.listIndex = -1;
 }
 
-void PhysicsWorld::Touch(Rigidbody2D* rb) {
-    if (rb->touched_) return;
-    rb->touched_ = true;
-    touchedBodies_.push_back(rb);
+void PhysicsWorld::Touch(BodyState& rb) {
+    if (rb.touched) return;
+    rb.touched = true;
+    touchedBodies_.push_back(&rb);
 }
 
-void PhysicsWorld::Untouch(Rigidbody2D* rb) {
-    if (!rb->touched_) return;
-    rb->touched_ = false;
-    touchedBodies_.erase(std::find(touchedBodies_.begin(), touchedBodies_.end(), rb));
+void PhysicsWorld::Untouch(BodyState& rb) {
+    if (!rb.touched) return;
+    rb.touched = false;
+    touchedBodies_.erase(std::find(touchedBodies_.begin(), touchedBodies_.end(), &rb));
 }
 
 // --- building ----------------------------------------------------------------------------------
@@ -165,68 +186,72 @@ void PhysicsWorld::Flush() {
     tracker_.set_endMode(ContactTracker::EndMode::Suspend);
     while (!pendingBodies_.empty() || !pendingColliders_.empty()) {
         while (!pendingBodies_.empty()) {
-            Rigidbody2D* rb = pendingBodies_.back();
+            BodyState* rb = pendingBodies_.back();
             pendingBodies_.pop_back();
-            rb->pendingIndex_ = -1;
-            if (rb->WantsBody() && !rb->body_) BuildBody(rb);
+            rb->pendingIndex = -1;
+            if (WantsBody(*rb) && !rb->body) BuildBody(*rb);
         }
         while (!pendingColliders_.empty() && pendingBodies_.empty()) {
-            Collider2D* c = pendingColliders_.back();
+            ColliderState* c = pendingColliders_.back();
             pendingColliders_.pop_back();
-            c->pendingIndex_ = -1;
-            AttachCollider(c);
+            c->pendingIndex = -1;
+            AttachCollider(*c);
         }
     }
-    for (Rigidbody2D* rb : touchedBodies_) {
-        rb->touched_ = false;
-        if (rb->body_) UpdateBodyKind(rb);
+    for (BodyState* rb : touchedBodies_) {
+        rb->touched = false;
+        if (rb->body) UpdateBodyKind(*rb);
     }
     touchedBodies_.clear();
     tracker_.set_endMode(ContactTracker::EndMode::Deliver);
     flushing_ = false;
 }
 
-void PhysicsWorld::BuildBody(Rigidbody2D* rb) {
+void PhysicsWorld::BuildBody(BodyState& s) {
+    const Rigidbody2D* rb = s.owner;
     Transform* t = rb->transform();
+    const RigidbodyType2D type = rb->bodyType();
     b2BodyDef def;
-    def.type = rb->type_ == RigidbodyType2D::Dynamic ? b2_dynamicBody
-             : rb->type_ == RigidbodyType2D::Kinematic ? b2_kinematicBody : b2_staticBody;
+    def.type = type == RigidbodyType2D::Dynamic ? b2_dynamicBody
+             : type == RigidbodyType2D::Kinematic ? b2_kinematicBody : b2_staticBody;
     const Vector3 p = t->position();
     def.position.Set(p.x, p.y);
     def.angle = WorldAngle(t);
-    if (rb->type_ != RigidbodyType2D::Static) {
-        def.linearVelocity.Set(rb->velocity_.x, rb->velocity_.y);
-        def.angularVelocity = rb->angularVelocity_;
+    if (type != RigidbodyType2D::Static) {
+        def.linearVelocity.Set(s.velocity.x, s.velocity.y);
+        def.angularVelocity = s.angularVelocity;
     }
-    def.gravityScale = rb->gravityScale_;
-    def.fixedRotation = rb->fixedRotation_;
-    def.linearDamping = rb->linearDrag_;
-    def.angularDamping = rb->angularDrag_;
+    def.gravityScale = rb->gravityScale();
+    def.fixedRotation = rb->fixedRotation();
+    def.linearDamping = rb->drag();
+    def.angularDamping = rb->angularDrag();
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(rb);
-    def.bullet = rb->continuous_;
-    rb->body_ = world_->CreateBody(&def);
-    rb->backed_ = false;
-    if (rb->continuous_) {
+    def.bullet = rb->continuous();
+    s.body = world_->CreateBody(&def);
+    s.object = rb->gameObject();
+    s.backed = false;
+    if (rb->continuous()) {
         ++continuousBodies_;
         world_->SetContinuousPhysics(true);
     }
-    rb->lastPosition_ = {p.x, p.y};
-    rb->lastAngle_ = def.angle;
-    rb->listIndex_ = static_cast<int>(bodies_.size());
-    bodies_.push_back(rb);
-    Touch(rb);
+    s.lastPosition = {p.x, p.y};
+    s.lastAngle = def.angle;
+    s.listIndex = static_cast<int>(bodies_.size());
+    bodies_.push_back(&s);
+    Touch(s);
     // Colliders below now belong to this body (they may have been on their own static bodies).
     scratch_.clear();
     rb->gameObject()->GetComponentsInChildren<Collider2D>(scratch_, false);
     for (Collider2D* c : scratch_)
-        if (c->isActiveAndEnabled()) MarkPending(c);
+        if (c->isActiveAndEnabled()) MarkPending(state(c));
 }
 
-void PhysicsWorld::ComputeGeometry(Collider2D* c, Transform* frame, ShapeGeometry& g) const {
+void PhysicsWorld::ComputeGeometry(const Collider2D* c, Transform* frame, ShapeGeometry& g) const {
     Transform* ct = c->transform();
     const Vector3 s = ct->lossyScale();
     c->Extents({std::fabs(s.x), std::fabs(s.y)}, g);
-    const Vector3 centre = ct->TransformPoint(Vector3(c->offset_.x, c->offset_.y, 0));
+    const Vector2 offset = c->offset();
+    const Vector3 centre = ct->TransformPoint(Vector3(offset.x, offset.y, 0));
     const Vector3 origin = frame->position();
     const float fa = WorldAngle(frame);
     const float cs = std::cos(fa), sn = std::sin(fa);
@@ -236,7 +261,7 @@ void PhysicsWorld::ComputeGeometry(Collider2D* c, Transform* frame, ShapeGeometr
     g.angle = ct == frame ? 0.f : AngleDelta(WorldAngle(ct), fa);
 }
 
-b2Fixture* PhysicsWorld::CreateFixture(Collider2D* c, b2Body* body, const ShapeGeometry& g) {
+b2Fixture* PhysicsWorld::CreateFixture(const Collider2D* c, b2Body* body, const ShapeGeometry& g) {
     b2PolygonShape box;
     b2CircleShape circle;
     b2FixtureDef def;
@@ -249,107 +274,112 @@ b2Fixture* PhysicsWorld::CreateFixture(Collider2D* c, b2Body* body, const ShapeG
         def.shape = &circle;
     }
     def.density = 1;
-    def.friction = c->friction_;
-    def.restitution = c->bounciness_;
-    def.isSensor = c->isTrigger_;
+    def.friction = c->friction();
+    def.restitution = c->bounciness();
+    def.isSensor = c->isTrigger();
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(c);
     return body->CreateFixture(&def);
 }
 
-void PhysicsWorld::RebuildFixture(Collider2D* c, const ShapeGeometry& g) {
-    b2Body* body = c->fixture_->GetBody();
-    body->DestroyFixture(c->fixture_);
-    c->fixture_ = CreateFixture(c, body, g);
-    c->geom_ = g;
-    if (c->rb_) Touch(c->rb_);
+void PhysicsWorld::RebuildFixture(ColliderState& c, const ShapeGeometry& g) {
+    b2Body* body = c.fixture->GetBody();
+    body->DestroyFixture(c.fixture);
+    c.fixture = CreateFixture(c.owner, body, g);
+    c.geom = g;
+    if (c.rb) Touch(c.rb);
 }
 
-void PhysicsWorld::DetachFixture(Collider2D* c) {
-    if (!c->fixture_) return;
-    b2Body* body = c->fixture_->GetBody();
-    body->DestroyFixture(c->fixture_);
-    c->fixture_ = nullptr;
+void PhysicsWorld::DetachFixture(ColliderState& c) {
+    if (!c.fixture) return;
+    b2Body* body = c.fixture->GetBody();
+    body->DestroyFixture(c.fixture);
+    c.fixture = nullptr;
     RemoveBuilt(c);
-    if (c->rb_ && c->rb_->body_ == body) Touch(c->rb_);
+    if (c.rb) {
+        BodyState& rb = state(c.rb);
+        if (rb.body == body) Touch(rb);
+    }
 }
 
-void PhysicsWorld::AttachCollider(Collider2D* c) {
-    if (!c->IsAlive() || !c->isActiveAndEnabled()) {
+void PhysicsWorld::DestroyOwnBody(ColliderState& c) {
+    if (!c.ownBody) return;
+    world_->DestroyBody(c.ownBody);
+    c.ownBody = nullptr;
+}
+
+void PhysicsWorld::AttachCollider(ColliderState& c) {
+    Collider2D* collider = c.owner;
+    if (!collider->IsAlive() || !collider->isActiveAndEnabled()) {
         DetachFixture(c);
         return;
     }
-    Rigidbody2D* rb = FindBody(c);
+    Rigidbody2D* rb = FindBody(collider);
+    BodyState* rs = rb ? &state(rb) : nullptr;
     b2Body* target = nullptr;
-    Transform* frame = c->transform();
-    if (rb) {
-        if (!rb->body_ && rb->WantsBody()) {
-            UnmarkPending(rb);
-            BuildBody(rb);
+    Transform* frame = collider->transform();
+    if (rs) {
+        if (!rs->body && WantsBody(*rs)) {
+            UnmarkPending(*rs);
+            BuildBody(*rs);
         }
-        if (!rb->body_) {
+        if (!rs->body) {
             // On a body that is out of the simulation: no fixture until it comes back.
             DetachFixture(c);
-            if (c->ownBody_) {
-                world_->DestroyBody(c->ownBody_);
-                c->ownBody_ = nullptr;
-            }
-            c->rb_ = rb;
+            DestroyOwnBody(c);
+            c.rb = rb;
             return;
         }
-        target = rb->body_;
+        target = rs->body;
         frame = rb->transform();
     }
     ShapeGeometry g;
-    ComputeGeometry(c, frame, g);
-    c->layer_ = c->gameObject()->layer;
-    c->chainHash_ = ParentChainHash(c->transform());
-    c->staticKind_ = !rb || rb->type_ == RigidbodyType2D::Static;
+    ComputeGeometry(collider, frame, g);
+    c.object = collider->gameObject();
+    c.layer = c.object->layer;
+    c.chainHash = ParentChainHash(collider->transform());
+    c.staticKind = !rb || rb->bodyType() == RigidbodyType2D::Static;
 
-    if (rb && c->fixture_ && c->fixture_->GetBody() == target) {
-        if (!g.Same(c->geom_)) RebuildFixture(c, g);
+    if (rb && c.fixture && c.fixture->GetBody() == target) {
+        if (!g.Same(c.geom)) RebuildFixture(c, g);
         return;
     }
-    if (!rb && c->fixture_ && c->ownBody_ && c->fixture_->GetBody() == c->ownBody_) {
-        PushPose(c->ownBody_, c->transform());
-        if (!g.Same(c->geom_)) RebuildFixture(c, g);
+    if (!rb && c.fixture && c.ownBody && c.fixture->GetBody() == c.ownBody) {
+        PushPose(c.ownBody, collider->transform());
+        if (!g.Same(c.geom)) RebuildFixture(c, g);
         return;
     }
     DetachFixture(c);
     if (rb) {
-        if (c->ownBody_) {
-            world_->DestroyBody(c->ownBody_);
-            c->ownBody_ = nullptr;
-        }
+        DestroyOwnBody(c);
     } else {
         // A body of its own; a trigger one is simulated as a dynamic body nothing pushes, so that it
         // also notices kinematic and static colliders (Box2D only pairs bodies when one is dynamic).
-        const b2BodyType want = c->isTrigger_ ? b2_dynamicBody : b2_staticBody;
-        if (c->ownBody_ && c->ownBody_->GetType() != want) {
-            world_->DestroyBody(c->ownBody_);
-            c->ownBody_ = nullptr;
-        }
-        if (!c->ownBody_) {
+        const b2BodyType want = collider->isTrigger() ? b2_dynamicBody : b2_staticBody;
+        if (c.ownBody && c.ownBody->GetType() != want) DestroyOwnBody(c);
+        if (!c.ownBody) {
             b2BodyDef def;
             def.type = want;
             const Vector3 p = frame->position();
             def.position.Set(p.x, p.y);
             def.angle = WorldAngle(frame);
             def.gravityScale = 0;
-            c->ownBody_ = world_->CreateBody(&def);
+            c.ownBody = world_->CreateBody(&def);
         } else {
-            PushPose(c->ownBody_, c->transform());
+            PushPose(c.ownBody, collider->transform());
         }
-        target = c->ownBody_;
+        target = c.ownBody;
     }
-    c->rb_ = rb;
-    c->fixture_ = CreateFixture(c, target, g);
-    c->geom_ = g;
+    c.rb = rb;
+    c.fixture = CreateFixture(collider, target, g);
+    c.geom = g;
     AddBuilt(c);
-    if (rb) Touch(rb);
+    if (rs) Touch(*rs);
 }
 
-void PhysicsWorld::UpdateBodyKind(Rigidbody2D* rb) {
-    b2Body* b = rb->body_;
+void PhysicsWorld::UpdateBodyKind(BodyState& s) {
+    const Rigidbody2D* rb = s.owner;
+    const RigidbodyType2D type = rb->bodyType();
+    b2Body* b = s.body;
     bool any = false, solid = false;
     for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
         any = true;
@@ -357,156 +387,157 @@ void PhysicsWorld::UpdateBodyKind(Rigidbody2D* rb) {
     }
     b2BodyType want;
     bool backed = false;
-    if (rb->type_ == RigidbodyType2D::Dynamic) {
+    if (type == RigidbodyType2D::Dynamic) {
         want = b2_dynamicBody;
     } else if (any && !solid) {
         // Triggers only: a dynamic body that nothing pushes, so it pairs with kinematic and static ones.
         want = b2_dynamicBody;
         backed = true;
     } else {
-        want = rb->type_ == RigidbodyType2D::Kinematic ? b2_kinematicBody : b2_staticBody;
+        want = type == RigidbodyType2D::Kinematic ? b2_kinematicBody : b2_staticBody;
     }
     if (b->GetType() != want) b->SetType(want);
-    rb->backed_ = backed;
+    s.backed = backed;
     if (want == b2_dynamicBody && !backed) {
-        b->SetGravityScale(rb->gravityScale_);
-        b->SetLinearDamping(rb->linearDrag_);
-        b->SetAngularDamping(rb->angularDrag_);
-        if (b->IsFixedRotation() != rb->fixedRotation_) b->SetFixedRotation(rb->fixedRotation_);
-        ApplyMass(rb);
+        b->SetGravityScale(rb->gravityScale());
+        b->SetLinearDamping(rb->drag());
+        b->SetAngularDamping(rb->angularDrag());
+        if (b->IsFixedRotation() != rb->fixedRotation()) b->SetFixedRotation(rb->fixedRotation());
+        ApplyMass(s);
     } else {
         b->SetGravityScale(0);
         b->SetLinearDamping(0);
         b->SetAngularDamping(0);
         if (b->IsFixedRotation()) b->SetFixedRotation(false);
     }
-    if (rb->type_ == RigidbodyType2D::Static) {
+    if (type == RigidbodyType2D::Static) {
         b->SetLinearVelocity(b2Vec2_zero);
         b->SetAngularVelocity(0);
     }
 }
 
-void PhysicsWorld::ApplyMass(Rigidbody2D* rb) {
-    b2Body* b = rb->body_;
-    if (b->GetType() != b2_dynamicBody || rb->backed_) return;
+void PhysicsWorld::ApplyMass(BodyState& s) {
+    b2Body* b = s.body;
+    if (b->GetType() != b2_dynamicBody || s.backed) return;
     b->ResetMassData();
     b2MassData md;
     b->GetMassData(&md);
     if (md.mass <= 0) return;
-    const float scale = rb->mass_ / md.mass;
-    md.mass = rb->mass_;
+    const float mass = s.owner->mass();
+    const float scale = mass / md.mass;
+    md.mass = mass;
     md.I *= scale;
     b->SetMassData(&md);
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody2D* rb, bool typeChanged) {
-    if (!rb->body_) return;
+    BodyState& s = state(rb);
+    if (!s.body) return;
     tracker_.set_endMode(ContactTracker::EndMode::Suspend);
     if (typeChanged) {
-        for (b2Fixture* f = rb->body_->GetFixtureList(); f; f = f->GetNext()) {
-            ColliderOf(f)->staticKind_ = rb->type_ == RigidbodyType2D::Static;
+        for (b2Fixture* f = s.body->GetFixtureList(); f; f = f->GetNext()) {
+            state(ColliderOf(f)).staticKind = rb->bodyType() == RigidbodyType2D::Static;
             f->Refilter();
         }
     }
-    UpdateBodyKind(rb);
+    UpdateBodyKind(s);
     tracker_.set_endMode(ContactTracker::EndMode::Deliver);
 }
 
 // --- removal -----------------------------------------------------------------------------------
 
-void PhysicsWorld::RemoveCollider(Collider2D* c) {
+void PhysicsWorld::RemoveCollider(Collider2D* collider) {
+    ColliderState& c = state(collider);
     UnmarkPending(c);
     tracker_.set_endMode(ContactTracker::EndMode::Deliver);
     DetachFixture(c);
-    if (c->ownBody_) {
-        world_->DestroyBody(c->ownBody_);
-        c->ownBody_ = nullptr;
-    }
+    DestroyOwnBody(c);
     tracker_.DeliverPendingExits(true);
 }
 
-void PhysicsWorld::ForgetCollider(Collider2D* c) {
-    tracker_.Forget(c);
+void PhysicsWorld::ForgetCollider(Collider2D* collider) {
+    ColliderState& c = state(collider);
+    tracker_.Forget(collider);
     UnmarkPending(c);
     DetachFixture(c);
-    if (c->ownBody_) {
-        world_->DestroyBody(c->ownBody_);
-        c->ownBody_ = nullptr;
-    }
+    DestroyOwnBody(c);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody2D* rb) {
-    UnmarkPending(rb);
-    Untouch(rb);
-    b2Body* body = rb->body_;
+    BodyState& s = state(rb);
+    UnmarkPending(s);
+    Untouch(s);
+    b2Body* body = s.body;
     if (!body) return;
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-        Collider2D* c = ColliderOf(f);
-        c->fixture_ = nullptr;
+        Collider2D* collider = ColliderOf(f);
+        ColliderState& c = state(collider);
+        c.fixture = nullptr;
         RemoveBuilt(c);
         // Still enabled on an active object: it goes to another body or one of its own.
-        if (c->isActiveAndEnabled() && c->gameObject()->activeInHierarchy()) MarkPending(c);
+        if (collider->isActiveAndEnabled() && collider->gameObject()->activeInHierarchy()) MarkPending(c);
     }
-    const int i = rb->listIndex_;
-    Rigidbody2D* last = bodies_.back();
+    const int i = s.listIndex;
+    BodyState* last = bodies_.back();
     bodies_[static_cast<std::size_t>(i)] = last;
-    last->listIndex_ = i;
+    last->listIndex = i;
     bodies_.pop_back();
-    rb->listIndex_ = -1;
-    if (rb->continuous_ && --continuousBodies_ == 0) world_->SetContinuousPhysics(false);
-    rb->body_ = nullptr;
-    rb->velocity_ = {};
-    rb->angularVelocity_ = 0;
-    rb->hasMove_ = rb->hasMoveRotation_ = rb->moveApplied_ = false;
+    s.listIndex = -1;
+    if (rb->continuous() && --continuousBodies_ == 0) world_->SetContinuousPhysics(false);
+    s.body = nullptr;
+    s.velocity = {};
+    s.angularVelocity = 0;
+    s.hasMove = s.hasMoveRotation = s.moveApplied = false;
     tracker_.set_endMode(ContactTracker::EndMode::Deliver);
     world_->DestroyBody(body);
     tracker_.DeliverPendingExits(true);
 }
 
 void PhysicsWorld::ContinuousChanged(Rigidbody2D* rb) {
-    if (!rb->body_) return;  // counted when its body is built
-    rb->body_->SetBullet(rb->continuous_);
-    continuousBodies_ += rb->continuous_ ? 1 : -1;
+    BodyState& s = state(rb);
+    if (!s.body) return;  // counted when its body is built
+    s.body->SetBullet(rb->continuous());
+    continuousBodies_ += rb->continuous() ? 1 : -1;
     world_->SetContinuousPhysics(continuousBodies_ > 0);
 }
 
 void PhysicsWorld::RefilterAll() {
-    for (Collider2D* c : colliders_) c->fixture_->Refilter();
+    for (ColliderState* c : colliders_) c->fixture->Refilter();
 }
 
 // --- the step ----------------------------------------------------------------------------------
 
 void PhysicsWorld::SyncIn() {
     Flush();
-    for (Rigidbody2D* rb : bodies_) {
-        Transform* t = rb->transform();
+    for (BodyState* rb : bodies_) {
+        Transform* t = rb->object->transform();
         if (!t->hasChanged) continue;
-        if (PushPose(rb->body_, t)) {
-            const b2Vec2 p = rb->body_->GetPosition();
-            rb->lastPosition_ = {p.x, p.y};
-            rb->lastAngle_ = rb->body_->GetAngle();
+        if (PushPose(rb->body, t)) {
+            const b2Vec2 p = rb->body->GetPosition();
+            rb->lastPosition = {p.x, p.y};
+            rb->lastAngle = rb->body->GetAngle();
         }
     }
     tracker_.set_endMode(ContactTracker::EndMode::Suspend);
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
-        Collider2D* c = colliders_[i];
-        const int layer = c->gameObject()->layer;
-        if (layer != c->layer_) {
-            c->layer_ = layer;
-            c->fixture_->Refilter();
+        ColliderState& c = *colliders_[i];
+        const int layer = c.object->layer;
+        if (layer != c.layer) {
+            c.layer = layer;
+            c.fixture->Refilter();
         }
-        Transform* t = c->transform();
+        Transform* t = c.object->transform();
         if (!t->hasChanged) continue;
-        if (ParentChainHash(t) != c->chainHash_) {
+        if (ParentChainHash(t) != c.chainHash) {
             MarkPending(c);
             continue;
         }
         Transform* frame = t;
-        if (c->rb_) frame = c->rb_->transform();
-        else PushPose(c->ownBody_, t);
+        if (c.rb) frame = c.rb->transform();
+        else PushPose(c.ownBody, t);
         ShapeGeometry g;
-        ComputeGeometry(c, frame, g);
-        if (!g.Same(c->geom_)) RebuildFixture(c, g);
+        ComputeGeometry(c.owner, frame, g);
+        if (!g.Same(c.geom)) RebuildFixture(c, g);
     }
     tracker_.set_endMode(ContactTracker::EndMode::Deliver);
     Flush();
@@ -515,27 +546,27 @@ void PhysicsWorld::SyncIn() {
 bool PhysicsWorld::Step(float dt) {
     if (stepping_ || dt <= 0) return false;
     const float inv = 1.f / dt;
-    for (Rigidbody2D* rb : bodies_) {
-        if (!rb->hasMove_ && !rb->hasMoveRotation_) continue;
-        b2Body* b = rb->body_;
-        if (rb->type_ == RigidbodyType2D::Static) {
-            rb->hasMove_ = rb->hasMoveRotation_ = false;
+    for (BodyState* rb : bodies_) {
+        if (!rb->hasMove && !rb->hasMoveRotation) continue;
+        b2Body* b = rb->body;
+        if (rb->owner->bodyType() == RigidbodyType2D::Static) {
+            rb->hasMove = rb->hasMoveRotation = false;
             continue;
         }
-        rb->savedVelocity_ = {b->GetLinearVelocity().x, b->GetLinearVelocity().y};
-        rb->savedAngularVelocity_ = b->GetAngularVelocity();
-        if (rb->hasMove_) {
+        rb->savedVelocity = {b->GetLinearVelocity().x, b->GetLinearVelocity().y};
+        rb->savedAngularVelocity = b->GetAngularVelocity();
+        if (rb->hasMove) {
             const b2Vec2 p = b->GetPosition();
-            b->SetLinearVelocity(b2Vec2((rb->moveTarget_.x - p.x) * inv, (rb->moveTarget_.y - p.y) * inv));
+            b->SetLinearVelocity(b2Vec2((rb->moveTarget.x - p.x) * inv, (rb->moveTarget.y - p.y) * inv));
         }
-        if (rb->hasMoveRotation_) b->SetAngularVelocity(AngleDelta(rb->moveRotationTarget_, b->GetAngle()) * inv);
+        if (rb->hasMoveRotation) b->SetAngularVelocity(AngleDelta(rb->moveRotationTarget, b->GetAngle()) * inv);
         // While moved, neither gravity nor drag acts on the body.
-        if (b->GetType() == b2_dynamicBody && !rb->backed_) {
+        if (b->GetType() == b2_dynamicBody && !rb->backed) {
             b->SetGravityScale(0);
             b->SetLinearDamping(0);
         }
-        rb->moveApplied_ = true;
-        rb->hasMove_ = rb->hasMoveRotation_ = false;
+        rb->moveApplied = true;
+        rb->hasMove = rb->hasMoveRotation = false;
     }
     stepping_ = true;
     tracker_.set_inStep(true);
@@ -548,23 +579,23 @@ bool PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::SyncOut() {
-    for (Rigidbody2D* rb : bodies_) {
-        b2Body* b = rb->body_;
-        if (rb->moveApplied_) {
-            rb->moveApplied_ = false;
-            b->SetLinearVelocity(b2Vec2(rb->savedVelocity_.x, rb->savedVelocity_.y));
-            b->SetAngularVelocity(rb->savedAngularVelocity_);
-            if (b->GetType() == b2_dynamicBody && !rb->backed_) {
-                b->SetGravityScale(rb->gravityScale_);
-                b->SetLinearDamping(rb->linearDrag_);
+    for (BodyState* rb : bodies_) {
+        b2Body* b = rb->body;
+        if (rb->moveApplied) {
+            rb->moveApplied = false;
+            b->SetLinearVelocity(b2Vec2(rb->savedVelocity.x, rb->savedVelocity.y));
+            b->SetAngularVelocity(rb->savedAngularVelocity);
+            if (b->GetType() == b2_dynamicBody && !rb->backed) {
+                b->SetGravityScale(rb->owner->gravityScale());
+                b->SetLinearDamping(rb->owner->drag());
             }
         }
         if (b->GetType() == b2_staticBody) continue;
         const b2Vec2 p = b->GetPosition();
         const float a = b->GetAngle();
-        Transform* t = rb->transform();
-        if (p.x != rb->lastPosition_.x || p.y != rb->lastPosition_.y) {
-            rb->lastPosition_ = {p.x, p.y};
+        Transform* t = rb->object->transform();
+        if (p.x != rb->lastPosition.x || p.y != rb->lastPosition.y) {
+            rb->lastPosition = {p.x, p.y};
             if (!t->parent()) {
                 const Vector3 lp = t->localPosition();
                 t->set_localPosition({p.x, p.y, lp.z});
@@ -573,15 +604,15 @@ void PhysicsWorld::SyncOut() {
                 t->set_position({p.x, p.y, wp.z});
             }
         }
-        if (a != rb->lastAngle_) {
-            rb->lastAngle_ = a;
+        if (a != rb->lastAngle) {
+            rb->lastAngle = a;
             const Vector3 e = t->eulerAngles();
             t->set_eulerAngles({e.x, e.y, a * Mathf::Rad2Deg});
         }
     }
     // Everything physics placed is in sync now.
-    for (Rigidbody2D* rb : bodies_) rb->transform()->hasChanged = false;
-    for (Collider2D* c : colliders_) c->transform()->hasChanged = false;
+    for (BodyState* rb : bodies_) rb->object->transform()->hasChanged = false;
+    for (ColliderState* c : colliders_) c->object->transform()->hasChanged = false;
 }
 
 } // namespace ef::physics_detail

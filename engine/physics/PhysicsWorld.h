@@ -1,5 +1,7 @@
 #pragma once
 // Internal: the Box2D world and the bookkeeping between components and Box2D objects.
+// The world keeps one record per Rigidbody2D and per Collider2D (PhysicsState.h), pooled and reached
+// by the handle the component holds; the lists below name records, not components.
 // Bodies and fixtures are built lazily (Flush: before a step and before a query), so that the order
 // in which a template's components wake up does not matter. Removals happen at once, because their
 // exit callbacks must run while both colliders still exist.
@@ -9,21 +11,37 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/ContactTracker.h"
+#include "engine/physics/PhysicsState.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/ShapeGeometry.h"
+#include "engine/physics/StatePool.h"
 
 namespace ef {
-class Collider2D;
-class Rigidbody2D;
 class Transform;
 namespace physics_detail {
 
 class PhysicsWorld {
 public:
-    static PhysicsWorld& Get();
+    // Never destroyed: components may still be torn down during static destruction.
+    static PhysicsWorld& Get() { return instance_ ? *instance_ : Create(); }
 
     b2World& world() { return *world_; }
     ContactTracker& contacts() { return tracker_; }
+
+    // Records: taken when a component is made, given back when it is gone.
+    int AcquireBody(Rigidbody2D* rb);
+    void ReleaseBody(int handle) { bodyStates_.Release(handle); }
+    int AcquireCollider(Collider2D* c);
+    void ReleaseCollider(int handle) { colliderStates_.Release(handle); }
+    BodyState& body(int handle) { return bodyStates_[handle]; }
+    ColliderState& collider(int handle) { return colliderStates_[handle]; }
+    BodyState& state(const Rigidbody2D* rb) { return bodyStates_[rb->stateHandle()]; }
+    ColliderState& state(const Collider2D* c) { return colliderStates_[c->stateHandle()]; }
+
+    // Active, simulated, alive and not being destroyed: the body belongs in the simulation.
+    static bool WantsBody(const BodyState& s);
 
     // Adds the frame-loop hooks once (Engine::Init does it too; whichever comes first).
     static void EnsureHooks();
@@ -62,27 +80,38 @@ public:
 
 private:
     PhysicsWorld();
-    void BuildBody(Rigidbody2D* rb);
-    void AttachCollider(Collider2D* c);
-    void DetachFixture(Collider2D* c);
-    void UpdateBodyKind(Rigidbody2D* rb);
-    void ApplyMass(Rigidbody2D* rb);
-    void ComputeGeometry(Collider2D* c, Transform* frame, ShapeGeometry& g) const;
-    b2Fixture* CreateFixture(Collider2D* c, b2Body* body, const ShapeGeometry& g);
-    void RebuildFixture(Collider2D* c, const ShapeGeometry& g);
+    static PhysicsWorld& Create();
+    void MarkPending(ColliderState& c);
+    void UnmarkPending(ColliderState& c);
+    void MarkPending(BodyState& rb);
+    void UnmarkPending(BodyState& rb);
+    void BuildBody(BodyState& rb);
+    void AttachCollider(ColliderState& c);
+    void DetachFixture(ColliderState& c);
+    void DestroyOwnBody(ColliderState& c);
+    void UpdateBodyKind(BodyState& rb);
+    void ApplyMass(BodyState& rb);
+    void ComputeGeometry(const Collider2D* c, Transform* frame, ShapeGeometry& g) const;
+    b2Fixture* CreateFixture(const Collider2D* c, b2Body* body, const ShapeGeometry& g);
+    void RebuildFixture(ColliderState& c, const ShapeGeometry& g);
     void SyncOut();
-    void AddBuilt(Collider2D* c);
-    void RemoveBuilt(Collider2D* c);
-    void Touch(Rigidbody2D* rb);
-    void Untouch(Rigidbody2D* rb);
+    void AddBuilt(ColliderState& c);
+    void RemoveBuilt(ColliderState& c);
+    void Touch(BodyState& rb);
+    void Touch(Rigidbody2D* rb) { Touch(state(rb)); }
+    void Untouch(BodyState& rb);
 
+    static inline PhysicsWorld* instance_ = nullptr;
+    // The pools come first: the tracker reads collider records.
+    StatePool<BodyState> bodyStates_;
+    StatePool<ColliderState> colliderStates_;
     std::unique_ptr<b2World> world_;
     ContactTracker tracker_;
-    std::vector<Rigidbody2D*> bodies_;          // with a Box2D body
-    std::vector<Collider2D*> colliders_;        // with a fixture
-    std::vector<Rigidbody2D*> pendingBodies_;
-    std::vector<Collider2D*> pendingColliders_;
-    std::vector<Rigidbody2D*> touchedBodies_;
+    std::vector<BodyState*> bodies_;            // with a Box2D body
+    std::vector<ColliderState*> colliders_;     // with a fixture
+    std::vector<BodyState*> pendingBodies_;
+    std::vector<ColliderState*> pendingColliders_;
+    std::vector<BodyState*> touchedBodies_;
     std::vector<Collider2D*> scratch_;
     std::vector<Collider2D*> queryScratch_;
     bool stepping_ = false;

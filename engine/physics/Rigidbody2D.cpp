@@ -12,6 +12,7 @@
 
 namespace ef {
 
+using physics_detail::BodyState;
 using physics_detail::PhysicsWorld;
 
 void from_json(const nlohmann::json& j, RigidbodyType2D& type) {
@@ -28,38 +29,56 @@ void from_json(const nlohmann::json& j, RigidbodyType2D& type) {
     else throw std::runtime_error("unknown body type '" + s + "' (Dynamic, Kinematic or Static)");
 }
 
+Rigidbody2D::Rigidbody2D() : handle_(PhysicsWorld::Get().AcquireBody(this)) {}
+
 Rigidbody2D::~Rigidbody2D() {
-    if (body_ || pendingIndex_ >= 0 || touched_) PhysicsWorld::Get().RemoveBody(this);
+    PhysicsWorld& w = PhysicsWorld::Get();
+    const BodyState& s = w.body(handle_);
+    if (s.body || s.pendingIndex >= 0 || s.touched) w.RemoveBody(this);
+    w.ReleaseBody(handle_);
+}
+
+BodyState& Rigidbody2D::state() const { return PhysicsWorld::Get().body(handle_); }
+
+b2Body* Rigidbody2D::body() const { return state().body; }
+
+bool Rigidbody2D::pendingMove(Vector2& target) const {
+    const BodyState& s = state();
+    if (s.hasMove) target = s.moveTarget;
+    return s.hasMove;
 }
 
 void Rigidbody2D::OnActiveChanged(bool activeInHierarchy) {
-    if (activeInHierarchy == active_) return;
-    active_ = activeInHierarchy;
+    BodyState& s = state();
+    if (activeInHierarchy == s.active) return;
+    s.active = activeInHierarchy;
     PhysicsWorld& w = PhysicsWorld::Get();
-    if (active_) {
-        if (simulated_ && !destroying_) {
+    if (s.active) {
+        if (simulated_ && !s.destroying) {
             PhysicsWorld::EnsureHooks();
             w.MarkPending(this);
         }
     } else {
         w.UnmarkPending(this);
-        if (body_) w.RemoveBody(this);
+        if (s.body) w.RemoveBody(this);
     }
 }
 
 void Rigidbody2D::OnBeforeDestroy() {
-    destroying_ = true;
+    BodyState& s = state();
+    s.destroying = true;
     PhysicsWorld& w = PhysicsWorld::Get();
     w.UnmarkPending(this);
-    if (body_ || touched_) w.RemoveBody(this);
+    if (s.body || s.touched) w.RemoveBody(this);
 }
 
 void Rigidbody2D::set_bodyType(RigidbodyType2D type) {
     if (type == type_) return;
     type_ = type;
     if (type_ == RigidbodyType2D::Static) {
-        velocity_ = {};
-        angularVelocity_ = 0;
+        BodyState& s = state();
+        s.velocity = {};
+        s.angularVelocity = 0;
     }
     PhysicsWorld::Get().BodyChanged(this, true);
 }
@@ -68,48 +87,55 @@ void Rigidbody2D::set_simulated(bool value) {
     if (value == simulated_) return;
     simulated_ = value;
     PhysicsWorld& w = PhysicsWorld::Get();
+    BodyState& s = state();
     if (!simulated_) {
         w.UnmarkPending(this);
-        if (body_) w.RemoveBody(this);
-    } else if (WantsBody()) {
+        if (s.body) w.RemoveBody(this);
+    } else if (PhysicsWorld::WantsBody(s)) {
         PhysicsWorld::EnsureHooks();
         w.MarkPending(this);
     }
 }
 
 Vector2 Rigidbody2D::velocity() const {
-    if (!body_) return velocity_;
-    const b2Vec2 v = body_->GetLinearVelocity();
+    const BodyState& s = state();
+    if (!s.body) return s.velocity;
+    const b2Vec2 v = s.body->GetLinearVelocity();
     return {v.x, v.y};
 }
 
 void Rigidbody2D::set_velocity(Vector2 v) {
     if (type_ == RigidbodyType2D::Static) return;
-    if (body_) body_->SetLinearVelocity(b2Vec2(v.x, v.y));
-    else velocity_ = v;
+    BodyState& s = state();
+    if (s.body) s.body->SetLinearVelocity(b2Vec2(v.x, v.y));
+    else s.velocity = v;
 }
 
 float Rigidbody2D::angularVelocity() const {
-    return (body_ ? body_->GetAngularVelocity() : angularVelocity_) * Mathf::Rad2Deg;
+    const BodyState& s = state();
+    return (s.body ? s.body->GetAngularVelocity() : s.angularVelocity) * Mathf::Rad2Deg;
 }
 
 void Rigidbody2D::set_angularVelocity(float degPerSecond) {
     if (type_ == RigidbodyType2D::Static) return;
     const float w = degPerSecond * Mathf::Deg2Rad;
-    if (body_) body_->SetAngularVelocity(w);
-    else angularVelocity_ = w;
+    BodyState& s = state();
+    if (s.body) s.body->SetAngularVelocity(w);
+    else s.angularVelocity = w;
 }
 
 Vector2 Rigidbody2D::position() const {
-    if (!body_) return Vector2(transform()->position());
-    const b2Vec2 p = body_->GetPosition();
+    const BodyState& s = state();
+    if (!s.body) return Vector2(transform()->position());
+    const b2Vec2 p = s.body->GetPosition();
     return {p.x, p.y};
 }
 
 void Rigidbody2D::set_position(Vector2 p) {
-    if (body_) {
-        body_->SetTransform(b2Vec2(p.x, p.y), body_->GetAngle());
-        lastPosition_ = p;
+    BodyState& s = state();
+    if (s.body) {
+        s.body->SetTransform(b2Vec2(p.x, p.y), s.body->GetAngle());
+        s.lastPosition = p;
     }
     Transform* t = transform();
     const Vector3 cur = t->position();
@@ -117,14 +143,16 @@ void Rigidbody2D::set_position(Vector2 p) {
 }
 
 float Rigidbody2D::rotation() const {
-    return body_ ? body_->GetAngle() * Mathf::Rad2Deg : transform()->eulerAngles().z;
+    const BodyState& s = state();
+    return s.body ? s.body->GetAngle() * Mathf::Rad2Deg : transform()->eulerAngles().z;
 }
 
 void Rigidbody2D::set_rotation(float degrees) {
     const float a = degrees * Mathf::Deg2Rad;
-    if (body_) {
-        body_->SetTransform(body_->GetPosition(), a);
-        lastAngle_ = a;
+    BodyState& s = state();
+    if (s.body) {
+        s.body->SetTransform(s.body->GetPosition(), a);
+        s.lastAngle = a;
     }
     Transform* t = transform();
     const Vector3 e = t->eulerAngles();
@@ -133,31 +161,35 @@ void Rigidbody2D::set_rotation(float degrees) {
 
 void Rigidbody2D::MovePosition(Vector2 p) {
     if (type_ == RigidbodyType2D::Static) return;
-    hasMove_ = true;
-    moveTarget_ = p;
+    BodyState& s = state();
+    s.hasMove = true;
+    s.moveTarget = p;
 }
 
 void Rigidbody2D::MoveRotation(float degrees) {
     if (type_ == RigidbodyType2D::Static) return;
-    hasMoveRotation_ = true;
-    moveRotationTarget_ = degrees * Mathf::Deg2Rad;
+    BodyState& s = state();
+    s.hasMoveRotation = true;
+    s.moveRotationTarget = degrees * Mathf::Deg2Rad;
 }
 
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
     if (type_ != RigidbodyType2D::Dynamic) return;
+    BodyState& s = state();
     // Right after activation the body may not be built yet.
-    if (!body_ && WantsBody()) PhysicsWorld::Get().Flush();
-    if (!body_) return;
-    if (mode == ForceMode2D::Impulse) body_->ApplyLinearImpulseToCenter(b2Vec2(force.x, force.y), true);
-    else body_->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
+    if (!s.body && PhysicsWorld::WantsBody(s)) PhysicsWorld::Get().Flush();
+    if (!s.body) return;
+    if (mode == ForceMode2D::Impulse) s.body->ApplyLinearImpulseToCenter(b2Vec2(force.x, force.y), true);
+    else s.body->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
     if (type_ != RigidbodyType2D::Dynamic) return;
-    if (!body_ && WantsBody()) PhysicsWorld::Get().Flush();
-    if (!body_) return;
-    if (mode == ForceMode2D::Impulse) body_->ApplyAngularImpulse(torque, true);
-    else body_->ApplyTorque(torque, true);
+    BodyState& s = state();
+    if (!s.body && PhysicsWorld::WantsBody(s)) PhysicsWorld::Get().Flush();
+    if (!s.body) return;
+    if (mode == ForceMode2D::Impulse) s.body->ApplyAngularImpulse(torque, true);
+    else s.body->ApplyTorque(torque, true);
 }
 
 void Rigidbody2D::set_mass(float m) {

@@ -10,13 +10,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/physics/ReceiverCache.h"
 
 class b2Body;
 
 namespace ef {
 
-namespace physics_detail { class PhysicsWorld; class ContactTracker; }
+namespace physics_detail { struct BodyState; }
 
 enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
 enum class ForceMode2D { Force = 0, Impulse = 1 };
@@ -26,7 +25,7 @@ void from_json(const nlohmann::json& j, RigidbodyType2D& type);
 
 class Rigidbody2D : public Component {
 public:
-    Rigidbody2D() = default;
+    Rigidbody2D();
     ~Rigidbody2D() override;
 
     RigidbodyType2D bodyType() const { return type_; }
@@ -54,10 +53,7 @@ public:
     void MovePosition(Vector2 p);
     void MoveRotation(float degrees);
     // The position the last MovePosition asked for in the coming step, if any.
-    bool pendingMove(Vector2& target) const {
-        if (hasMove_) target = moveTarget_;
-        return hasMove_;
-    }
+    bool pendingMove(Vector2& target) const;
 
     // Dynamic bodies only: Force acts over one step, Impulse changes the velocity at once.
     void AddForce(Vector2 force, ForceMode2D mode = ForceMode2D::Force);
@@ -81,15 +77,18 @@ public:
     void set_continuous(bool on);
 
     // The Box2D body while it is in the simulation (null otherwise); for engine code only.
-    b2Body* body() const { return body_; }
+    b2Body* body() const;
+    // The handle of this body's record in the physics world; for engine code only.
+    int stateHandle() const { return handle_; }
 
 protected:
     void OnActiveChanged(bool activeInHierarchy) override;
     void OnBeforeDestroy() override;
 
 private:
-    bool WantsBody() const { return active_ && simulated_ && !destroying_ && IsAlive(); }
+    physics_detail::BodyState& state() const;
 
+    // What the user set; everything the simulation keeps is in the world's record.
     RigidbodyType2D type_ = RigidbodyType2D::Dynamic;
     float mass_ = 1;
     float gravityScale_ = 0;
@@ -98,30 +97,7 @@ private:
     bool fixedRotation_ = false;
     bool simulated_ = true;
     bool continuous_ = false;
-
-    // Values kept while there is no Box2D body.
-    Vector2 velocity_{};
-    float angularVelocity_ = 0;  // radians per second
-
-    bool hasMove_ = false, hasMoveRotation_ = false, moveApplied_ = false;
-    Vector2 moveTarget_{};
-    float moveRotationTarget_ = 0;  // radians
-    Vector2 savedVelocity_{};
-    float savedAngularVelocity_ = 0;
-
-    b2Body* body_ = nullptr;
-    bool backed_ = false;     // simulated as a dynamic body nothing pushes (a kinematic/static body of triggers only)
-    bool active_ = false;
-    bool destroying_ = false;
-    bool touched_ = false;    // fixtures changed; kind and mass are updated at the end of the flush
-    int listIndex_ = -1;      // slot in the world's list of bodies
-    int pendingIndex_ = -1;   // slot in the world's list of bodies to build
-    Vector2 lastPosition_{};
-    float lastAngle_ = 0;
-    physics_detail::ReceiverCache receivers_;
-
-    friend class physics_detail::PhysicsWorld;
-    friend class physics_detail::ContactTracker;
+    int handle_ = -1;
 };
 
 } // namespace ef
