@@ -10,6 +10,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/SpriteFlipbook.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
@@ -399,6 +400,50 @@ TEST_F(AnimatorTest, ANewControllerPosesEverythingItsClipsAnimate) {
     bodyRenderer->color.a = 1;
     anim->Step(0.1f);
     EXPECT_FLOAT_EQ(bodyRenderer->color.a, 0.25f);
+}
+
+TEST_F(AnimatorTest, AFlipbookStepsThroughItsFramesAndTakesANewList) {
+    if (!Engine::Get().initialized()) {
+        EngineConfig config;
+        config.headless = true;
+        std::string error;
+        ASSERT_TRUE(Engine::Get().Init(config, &error)) << error;
+    }
+    const Sprite* hit[] = {SpriteCache::Get("Effect/Hit_0"), SpriteCache::Get("Effect/Hit_1"), SpriteCache::Get("Effect/Hit_2")};
+    for (const Sprite* s : hit) ASSERT_NE(s, nullptr);
+    nlohmann::json j = {{"name", "Walker"},
+                        {"components", {{{"type", "SpriteRenderer"}},
+                                        {{"type", "SpriteFlipbook"}, {"frames", {"Effect/Hit_0", "Effect/Hit_1", "Effect/Hit_2"}}, {"framesPerSecond", 10}}}}};
+    std::vector<std::string> errors;
+    auto t = Template::FromJson(j, "test walker", &errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    GameObject* walker = t->Instantiate();
+    auto* renderer = walker->GetComponent<SpriteRenderer>();
+    auto* flipbook = walker->GetComponent<SpriteFlipbook>();
+    ASSERT_EQ(flipbook->frames().size(), 3u);
+
+    // Half a frame in, then a frame a step: through the list and round again.
+    const std::vector<std::pair<float, const Sprite*>> steps = {{0.05f, hit[0]}, {0.1f, hit[1]}, {0.1f, hit[2]}, {0.1f, hit[0]}, {0.1f, hit[1]}};
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        Engine::Get().Frame(steps[i].first);
+        EXPECT_EQ(renderer->sprite, steps[i].second) << "step " << i;
+    }
+
+    // A new list, longer than the flipbook keeps in place, plays from where the time is.
+    std::vector<const Sprite*> long_(9, hit[0]);
+    long_[8] = hit[2];
+    flipbook->SetFrames(long_);
+    std::vector<const Sprite*> seen;
+    for (int i = 0; i < 9; ++i) {
+        Engine::Get().Frame(0.1f);
+        seen.push_back(renderer->sprite);
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), hit[2]), 1) << "the ninth frame shows once in nine";
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), hit[1]), 0) << "nothing of the old list is left";
+
+    flipbook->SetFrames({hit[1]});
+    Engine::Get().Frame(0.1f);
+    EXPECT_EQ(renderer->sprite, hit[1]) << "a shorter new list replaces the kept frames";
 }
 
 TEST_F(AnimatorTest, BrokenAssetsNameTheKey) {
