@@ -26,6 +26,25 @@ float WorldRadius(const ef::Collider2D* c) {
     return r * std::max(std::fabs(s.x), std::fabs(s.y));
 }
 
+// A hint only: prefetching never faults, so a range past a smaller object is harmless.
+void PrefetchBytes(const void* object, std::size_t size) {
+    const char* at = static_cast<const char*>(object);
+    for (std::size_t offset = 0; offset < size; offset += 64) __builtin_prefetch(at + offset);
+}
+
+template <class T>
+void PrefetchObject(const T* object) { PrefetchBytes(object, sizeof(T)); }
+
+void PrefetchMonster(const Enemy* e) {
+    if (e) PrefetchObject(e);
+}
+
+void PrefetchParts(const Enemy* e) {
+    if (!e) return;
+    if (e->rigid) PrefetchObject(e->rigid);
+    if (e->hitCollider) PrefetchBytes(e->hitCollider, sizeof(ef::CircleCollider2D)); // the crowd's colliders are circles
+}
+
 } // namespace
 
 float CrowdSeparation::RadiusOf(const Enemy& e) { return e.hitCollider ? WorldRadius(e.hitCollider) : 0.3f; }
@@ -48,7 +67,13 @@ void CrowdSeparation::Step(const std::vector<Enemy*>& monsters, float stepTime) 
     agents_.clear();
     pos_.clear();
     radius_.clear();
-    for (Enemy* e : monsters) {
+    const std::size_t count = monsters.size();
+    for (std::size_t m = 0; m < count; ++m) {
+        // The monsters, their bodies and colliders lie all over memory and the work per monster is
+        // small: ask for the ones a little further on while this one is looked at.
+        if (m + 4 < count) PrefetchMonster(monsters[m + 4]);
+        if (m + 2 < count) PrefetchParts(monsters[m + 2]);
+        Enemy* e = monsters[m];
         // A dying monster has no collider and is not in anyone's way.
         if (!e || !e->rigid || !e->hitCollider || !e->hitCollider->isActiveAndEnabled() || e->isHpZero) continue;
         if (!e->isActiveAndEnabled()) continue;

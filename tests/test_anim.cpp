@@ -10,6 +10,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/SpriteFlipbook.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
@@ -33,6 +34,11 @@ public:
     void Footstep() { Note("Footstep"); }
     void AttackAnimOnEvent() { Note("On"); }
     void AttackAnimOffEvent(int n) { Note("Off" + std::to_string(n)); }
+    // A handler that changes what the transitions read, in the middle of the animator's frame.
+    void StartRunning() {
+        Note("StartRunning");
+        GetComponent<Animator>()->SetBool("Run", true);
+    }
 
 private:
     void Note(const std::string& what) {
@@ -46,6 +52,7 @@ Register<AnimReceiver> regReceiver("TestAnimReceiver", [](auto& r) {
     r.Method("Footstep", &AnimReceiver::Footstep);
     r.Method("AttackAnimOnEvent", &AnimReceiver::AttackAnimOnEvent);
     r.Method("AttackAnimOffEvent", &AnimReceiver::AttackAnimOffEvent);
+    r.Method("StartRunning", &AnimReceiver::StartRunning);
 });
 
 int Count(const std::vector<std::string>& calls, const std::string& what) {
@@ -335,6 +342,108 @@ TEST_F(AnimatorTest, TheFrameLoopDrivesTemplatesAnimatorsInScaledOrUnscaledTime)
     EXPECT_TRUE(unscaled->GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0).IsName("Attack"));
     EXPECT_EQ(unscaled->GetComponent<AnimReceiver>()->calls, (std::vector<std::string>{"On"})) << "0.25 s into the attack";
     EXPECT_NEAR(unscaled->transform()->Find("Body")->localScale().x, 1.5f, 1e-3);
+}
+
+TEST_F(AnimatorTest, AParameterSetByAnEventIsSeenInTheSameFrame) {
+    Make(Inline(R"({"parameters": [{"name": "Run", "type": "bool"}],
+      "states": [{"name": "Idle", "clip": {"length": 1, "loop": true, "events": [{"time": 0.2, "function": "StartRunning"}]},
+                  "transitions": [{"to": "Run", "conditions": [["Run", "If"]]}]},
+                 {"name": "Run", "clip": {"length": 1, "loop": true}}]})"));
+    anim->Step(0.1f);
+    EXPECT_EQ(State(), "Idle");
+    anim->Step(0.2f); // the event at 0.2 s sets Run; the check after the event takes the transition
+    EXPECT_EQ(receiver->calls, std::vector<std::string>{"StartRunning"});
+    EXPECT_EQ(State(), "Run");
+    EXPECT_FLOAT_EQ(Normalized(), 0.f) << "nothing of the frame is left for the new state";
+}
+
+TEST_F(AnimatorTest, ManyParametersKeepTheirOwnValues) {
+    // More parameters than an animator keeps in place: the rest live apart, and all must still work.
+    nlohmann::json params = nlohmann::json::array();
+    for (int i = 0; i < 12; ++i) params.push_back({{"name", "P" + std::to_string(i)}, {"type", "int"}});
+    for (const int count : {4, 12}) {
+        World::Get().Clear();
+        nlohmann::json controller = {{"parameters", nlohmann::json(std::vector<nlohmann::json>(params.begin(), params.begin() + count))},
+                                     {"states", {{{"name", "A"}, {"transitions", {{{"to", "B"}, {"conditions", {{"P" + std::to_string(count - 1), "Greater", 5}}}}}}},
+                                                 {{"name", "B"}}}}};
+        std::string error;
+        auto c = AnimatorController::FromJson(controller, "test controller", &error);
+        ASSERT_TRUE(c) << error;
+        Make(c);
+        for (int i = 0; i < count; ++i) anim->SetInteger("P" + std::to_string(i), i * 10 - (i == count - 1 ? i * 10 : 0));
+        for (int i = 0; i < count - 1; ++i) EXPECT_EQ(anim->GetInteger("P" + std::to_string(i)), i * 10) << count << " parameters, P" << i;
+        anim->Step(0.1f);
+        EXPECT_EQ(State(), "A") << count << " parameters: the last one is still 0";
+        anim->SetInteger("P" + std::to_string(count - 1), 6);
+        anim->Step(0.1f);
+        EXPECT_EQ(State(), "B") << count << " parameters";
+    }
+}
+
+TEST_F(AnimatorTest, ANewControllerPosesEverythingItsClipsAnimate) {
+    Make(Inline(R"({"states": [{"name": "Bob", "clip": {"length": 1, "loop": true,
+      "curves": [{"path": "Body", "property": "position.y", "keys": [[0, 0.5], [1, 0.5]]}]}}]})"));
+    anim->Step(0.1f);
+    ASSERT_FLOAT_EQ(body->transform()->localPosition().y, 0.5f);
+
+    anim->set_runtimeAnimatorController(Inline(R"({"states": [{"name": "Squash", "clip": {"length": 1, "loop": true,
+      "curves": [{"path": "Body", "property": "scale.x", "keys": [[0, 2], [1, 2]]},
+                 {"path": "Body", "property": "scale.y", "keys": [[0, 0.5], [1, 0.5]]},
+                 {"path": "Body", "component": "SpriteRenderer", "property": "alpha", "keys": [[0, 0.25], [1, 0.25]]}]}}]})"));
+    anim->Step(0.1f);
+    EXPECT_FLOAT_EQ(body->transform()->localPosition().y, 0.f) << "the old controller's property gets its value back";
+    EXPECT_FLOAT_EQ(body->transform()->localScale().x, 2.f);
+    EXPECT_FLOAT_EQ(body->transform()->localScale().y, 0.5f);
+    EXPECT_FLOAT_EQ(bodyRenderer->color.a, 0.25f);
+
+    // Someone else writes an animated property: the next pose puts it back, as every frame does.
+    bodyRenderer->color.a = 1;
+    anim->Step(0.1f);
+    EXPECT_FLOAT_EQ(bodyRenderer->color.a, 0.25f);
+}
+
+TEST_F(AnimatorTest, AFlipbookStepsThroughItsFramesAndTakesANewList) {
+    if (!Engine::Get().initialized()) {
+        EngineConfig config;
+        config.headless = true;
+        std::string error;
+        ASSERT_TRUE(Engine::Get().Init(config, &error)) << error;
+    }
+    const Sprite* hit[] = {SpriteCache::Get("Effect/Hit_0"), SpriteCache::Get("Effect/Hit_1"), SpriteCache::Get("Effect/Hit_2")};
+    for (const Sprite* s : hit) ASSERT_NE(s, nullptr);
+    nlohmann::json j = {{"name", "Walker"},
+                        {"components", {{{"type", "SpriteRenderer"}},
+                                        {{"type", "SpriteFlipbook"}, {"frames", {"Effect/Hit_0", "Effect/Hit_1", "Effect/Hit_2"}}, {"framesPerSecond", 10}}}}};
+    std::vector<std::string> errors;
+    auto t = Template::FromJson(j, "test walker", &errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    GameObject* walker = t->Instantiate();
+    auto* renderer = walker->GetComponent<SpriteRenderer>();
+    auto* flipbook = walker->GetComponent<SpriteFlipbook>();
+    ASSERT_EQ(flipbook->frames().size(), 3u);
+
+    // Half a frame in, then a frame a step: through the list and round again.
+    const std::vector<std::pair<float, const Sprite*>> steps = {{0.05f, hit[0]}, {0.1f, hit[1]}, {0.1f, hit[2]}, {0.1f, hit[0]}, {0.1f, hit[1]}};
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        Engine::Get().Frame(steps[i].first);
+        EXPECT_EQ(renderer->sprite, steps[i].second) << "step " << i;
+    }
+
+    // A new list, longer than the flipbook keeps in place, plays from where the time is.
+    std::vector<const Sprite*> long_(9, hit[0]);
+    long_[8] = hit[2];
+    flipbook->SetFrames(long_);
+    std::vector<const Sprite*> seen;
+    for (int i = 0; i < 9; ++i) {
+        Engine::Get().Frame(0.1f);
+        seen.push_back(renderer->sprite);
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), hit[2]), 1) << "the ninth frame shows once in nine";
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), hit[1]), 0) << "nothing of the old list is left";
+
+    flipbook->SetFrames({hit[1]});
+    Engine::Get().Frame(0.1f);
+    EXPECT_EQ(renderer->sprite, hit[1]) << "a shorter new list replaces the kept frames";
 }
 
 TEST_F(AnimatorTest, BrokenAssetsNameTheKey) {

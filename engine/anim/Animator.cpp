@@ -58,6 +58,11 @@ public:
         auto& list = List();
         const std::size_t n = list.size(); // animators enabled during the walk start next frame
         for (std::size_t i = 0; i < n; ++i) {
+            // A crowd's animators are scattered through memory and each one's step is short: ask for
+            // the next ones' data while this one works, a stage further along for each one ahead.
+            if (i + 3 < n && list[i + 3]) list[i + 3]->Prefetch(0);
+            if (i + 2 < n && list[i + 2]) list[i + 2]->Prefetch(1);
+            if (i + 1 < n && list[i + 1]) list[i + 1]->Prefetch(2);
             Animator* a = list[i];
             if (!a) continue;
             a->Step(a->updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
@@ -381,15 +386,55 @@ bool Animator::TryTransitions() {
     return false;
 }
 
+void Animator::Prefetch(int stage) const {
+    switch (stage) {
+    case 0: {
+        const char* self = reinterpret_cast<const char*>(this);
+        for (std::size_t at = 0; at < sizeof(Animator); at += 64) __builtin_prefetch(self + at);
+        break;
+    }
+    case 1:
+        if (poseEnd_ > poseBegin_ && poseEnd_ <= poseSlots_.size()) {
+            const char* begin = reinterpret_cast<const char*>(poseSlots_.data() + poseBegin_);
+            const char* end = reinterpret_cast<const char*>(poseSlots_.data() + poseEnd_);
+            for (const char* at = begin; at < end; at += 64) __builtin_prefetch(at);
+            __builtin_prefetch(end - 1);
+        }
+        break;
+    default:
+        if (poseEnd_ <= poseSlots_.size())
+            for (std::uint32_t i = poseBegin_; i < poseEnd_; ++i) {
+                __builtin_prefetch(poseSlots_[i].token);
+                __builtin_prefetch(poseSlots_[i].target);
+            }
+        break;
+    }
+}
+
+bool Animator::HasExitTimeTransitions() const {
+    for (const auto& t : controller_->anyStateTransitions)
+        if (t.hasExitTime) return true;
+    for (const auto& t : controller_->states[static_cast<std::size_t>(state_)].transitions)
+        if (t.hasExitTime) return true;
+    return false;
+}
+
 void Animator::Step(float deltaSeconds) {
     if (!controller_ || controller_->states.empty()) return;
-    EnsureBound();
+    if (!bound_) EnsureBound();
     if (state_ < 0) InitState();
     double remaining = static_cast<double>(std::max(0.f, deltaSeconds)) * std::max(0.f, speed);
     if (!std::isfinite(remaining)) remaining = 0;
 
+    bool checked = false; // the transitions were just checked and nothing they read has changed since
     for (int guard = 0; guard < kMaxStepsPerFrame; ++guard) {
-        if (TryTransitions()) continue;
+        if (checked) {
+            // Without exit times, conditions decide alone, and only an event handler could have
+            // changed them: the check that just failed would fail again.
+            lastCheckNorm_ = Normalized();
+        } else if (TryTransitions()) {
+            continue;
+        }
         const AnimatorState& s = controller_->states[static_cast<std::size_t>(state_)];
         const double rate = std::max(0.f, s.speed);
         if (remaining <= 0 || rate <= 0) break;
@@ -410,7 +455,9 @@ void Animator::Step(float deltaSeconds) {
         const double from = stateTime_;
         stateTime_ = target;
         remaining = stopped ? std::max(0.0, remaining - advance / rate) : 0;
+        const unsigned dispatched = eventsDispatched_;
         if (!FireEvents(from, target)) return; // an event turned this animator off
+        checked = !stopped && remaining <= 0 && dispatched == eventsDispatched_ && !HasExitTimeTransitions();
     }
     ApplyPose();
 }
@@ -420,10 +467,13 @@ void Animator::Step(float deltaSeconds) {
 bool Animator::FireEvents(double from, double to) {
     const bool inclusive = eventsFromStart_;
     eventsFromStart_ = false;
+    {
+        const AnimationClip* clip = controller_->states[static_cast<std::size_t>(state_)].clip.get();
+        if (!clip || clip->events.empty()) return true;
+    }
     const std::shared_ptr<const AnimatorController> keep = controller_; // a handler may swap the controller
     const AnimatorState& s = keep->states[static_cast<std::size_t>(state_)];
     const AnimationClip* clip = s.clip.get();
-    if (!clip || clip->events.empty()) return true;
     const unsigned serial = stateSerial_;
     const double len = clip->length;
     const bool loop = s.loop && len > 0;
@@ -447,6 +497,7 @@ bool Animator::FireEvents(double from, double to) {
             const std::shared_ptr<LifeToken> self = Token();
             GameObject* go = gameObject();
             const MethodArg* arg = e.arg.kind == MethodArg::Kind::None ? nullptr : &e.arg;
+            ++eventsDispatched_;
             if (!Dispatch(s.clipIndex, i, arg) && self->alive && !e.warnedNoReceiver) {
                 e.warnedNoReceiver = true;
                 Log::Warning("Animator: event '" + e.functionName + "' of clip '" + clip->path + "' has no receiver on '" + go->name + "'");
@@ -497,6 +548,9 @@ bool Animator::Dispatch(int clip, std::size_t event, const MethodArg* arg) {
 void Animator::Unbind() {
     bindings_.clear();
     clipBindings_.clear();
+    poseSlots_.clear();
+    clipSlots_.clear();
+    poseClip_ = -1;
     eventReceivers_.clear();
     bound_ = false;
 }
@@ -544,6 +598,20 @@ void Animator::EnsureBound() {
             map[k] = index;
         }
     }
+    poseSlots_.clear();
+    clipSlots_.assign(clipBindings_.size(), {0, 0});
+    for (std::size_t ci = 0; ci < clipBindings_.size(); ++ci) {
+        const AnimationClip& clip = *controller_->clips[ci];
+        clipSlots_[ci].first = static_cast<std::uint32_t>(poseSlots_.size());
+        for (std::size_t k = 0; k < clipBindings_[ci].size(); ++k) {
+            const int bi = clipBindings_[ci][k];
+            if (bi < 0) continue;
+            const Binding& b = bindings_[static_cast<std::size_t>(bi)];
+            poseSlots_.push_back({&clip.curves[k], b.binder, b.target, b.token.get()});
+        }
+        clipSlots_[ci].second = static_cast<std::uint32_t>(poseSlots_.size());
+    }
+    poseClip_ = -1;
     scratch_.assign(bindings_.size(), 0);
     eventReceivers_.assign(controller_->clips.size(), {});
     for (std::size_t ci = 0; ci < controller_->clips.size(); ++ci) eventReceivers_[ci].resize(controller_->clips[ci]->events.size());
@@ -571,23 +639,27 @@ void Animator::ApplyPose() {
     if (state_ < 0) return;
     const AnimatorState& s = controller_->states[static_cast<std::size_t>(state_)];
     if (!s.clip || s.clipIndex < 0) return;
+    if (s.clipIndex != poseClip_) {
+        const auto ci = static_cast<std::size_t>(s.clipIndex);
+        if (ci >= clipSlots_.size()) return;
+        poseClip_ = s.clipIndex;
+        poseBegin_ = clipSlots_[ci].first;
+        poseEnd_ = clipSlots_[ci].second;
+    }
     const AnimationClip& clip = *s.clip;
     const double len = clip.length;
     const float t = len <= 0 ? 0.f : static_cast<float>(s.loop ? std::fmod(stateTime_, len) : std::min(stateTime_, len));
-    const auto& map = clipBindings_[static_cast<std::size_t>(s.clipIndex)];
-    for (std::size_t i = 0; i < clip.curves.size(); ++i) {
-        const int bi = map[i];
-        if (bi < 0) continue;
-        const Binding& b = bindings_[static_cast<std::size_t>(bi)];
-        if (!b.token->alive) continue;
-        const AnimationCurve& curve = clip.curves[i];
+    // By index and bounded each time: a setter (an object switched off, say) may rebind this animator.
+    for (std::uint32_t i = poseBegin_; i < poseEnd_ && i < poseSlots_.size(); ++i) {
+        const PoseSlot& slot = poseSlots_[i];
+        if (!slot.token->alive) continue;
         // Write only what changed: transforms count every write as a move.
-        if (b.binder->kind == PropertyKind::Sprite) {
-            const Sprite* v = curve.EvaluateSprite(t);
-            if (b.binder->getSprite(b.target) != v) b.binder->setSprite(b.target, v);
+        if (slot.binder->kind == PropertyKind::Sprite) {
+            const Sprite* v = slot.curve->EvaluateSprite(t);
+            if (slot.binder->getSprite(slot.target) != v) slot.binder->setSprite(slot.target, v);
         } else {
-            const float v = curve.Evaluate(t);
-            if (b.binder->getFloat(b.target) != v) b.binder->setFloat(b.target, v);
+            const float v = slot.curve->Evaluate(t);
+            if (slot.binder->getFloat(slot.target) != v) slot.binder->setFloat(slot.target, v);
         }
     }
 }

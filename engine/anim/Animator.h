@@ -15,8 +15,11 @@
 // starts over: default state, parameter defaults, and the properties its clips animate put back to the
 // values they had when it first bound them. On entering a state, animated properties that the state's
 // clip does not animate go back to those values too.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
@@ -25,6 +28,7 @@
 namespace ef {
 
 struct PropertyBinder;
+struct AnimationCurve;
 struct Sprite;
 struct MethodInfo;
 struct MethodArg;
@@ -103,6 +107,23 @@ protected:
 
 private:
     struct ParamValue { float f = 0; int i = 0; bool b = false; };
+    // Parameter values kept inside the animator while a controller has few of them: the transition
+    // checks read them every frame, and a separate block per animator costs a cache miss each in a crowd.
+    class ParamStore {
+    public:
+        void resize(std::size_t n) {
+            size_ = n;
+            if (n > local_.size()) heap_.resize(n);
+        }
+        std::size_t size() const { return size_; }
+        ParamValue& operator[](std::size_t i) { return size_ > local_.size() ? heap_[i] : local_[i]; }
+        const ParamValue& operator[](std::size_t i) const { return size_ > local_.size() ? heap_[i] : local_[i]; }
+
+    private:
+        std::array<ParamValue, 8> local_{};
+        std::vector<ParamValue> heap_;
+        std::size_t size_ = 0;
+    };
     struct Binding {
         Object* target = nullptr;
         std::shared_ptr<LifeToken> token;
@@ -120,6 +141,9 @@ private:
     void WriteDefaults(int keepClip);
     void EnterState(int state, float normalizedOffset);
     bool TryTransitions();
+    bool HasExitTimeTransitions() const;
+    // Asks the memory for what the next step reads: 0 this animator, 1 its pose slots, 2 their targets.
+    void Prefetch(int stage) const;
     void Take(const AnimatorStateTransition& t);
     bool Ready(const AnimatorStateTransition& t, double norm) const;
     bool ConditionsHold(const AnimatorStateTransition& t) const;
@@ -131,17 +155,30 @@ private:
     void ApplyPose();
 
     std::shared_ptr<const AnimatorController> controller_;
-    std::vector<ParamValue> params_;
+    ParamStore params_;
     int state_ = -1;
     double stateTime_ = 0;      // seconds of clip time since entering, unwrapped
     bool eventsFromStart_ = true;
     double lastCheckNorm_ = 0;  // normalised time at the last transition check (exit-time crossings)
     unsigned stateSerial_ = 0;  // bumps on every state change (an event may change state)
+    unsigned eventsDispatched_ = 0; // bumps on every event sent (its handler may change parameters)
     bool bound_ = false;
     bool wasEnabled_ = false;
     mutable bool warnedNoController_ = false;
     std::vector<Binding> bindings_;
     std::vector<std::vector<int>> clipBindings_; // per controller clip: curve -> binding index, or -1
+    // What a pose writes, clip after clip in one block: the bound curves of each clip with their targets,
+    // so that applying a pose walks one array. The slots of the clip last posed are kept at hand.
+    struct PoseSlot {
+        const AnimationCurve* curve = nullptr;
+        const PropertyBinder* binder = nullptr;
+        Object* target = nullptr;
+        const LifeToken* token = nullptr; // owned by the binding of the same target
+    };
+    std::vector<PoseSlot> poseSlots_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> clipSlots_; // per controller clip: [begin, end) in poseSlots_
+    int poseClip_ = -1;
+    std::uint32_t poseBegin_ = 0, poseEnd_ = 0;
     std::vector<char> scratch_;
     // The receivers of each clip event, found on first use: a name lookup per event would allocate.
     // Looked up again when the object's components change.
