@@ -26,6 +26,7 @@
 #include "stage/StageController.h"
 #include "test_environment.h"
 #include "test_idle_store.h"
+#include "test_hero.h"
 
 namespace field_test {
 
@@ -55,14 +56,7 @@ protected:
         app->CurrentStageInfo = TableManager::Instance()->GetStageInfo(StageId());
         ASSERT_TRUE(app->CurrentStageInfo);
 
-        auto info = std::make_shared<CharacterInfo>();
-        info->Char_ID = "9999";
-        info->Char_HP = 100;
-        info->Char_Speed = 2;
-        ef::GameObject* heroObject = ef::World::Get().CreateGameObject("Hero");
-        heroObject->tag = "Player";
-        hero = heroObject->AddComponent<Player>();
-        hero->Init(info, false);
+        hero = test_env::MakeTestHero("Player");
         hero->CurrHP = hero->maxHP;
         StageController::Instance()->player = hero;
 

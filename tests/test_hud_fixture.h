@@ -27,6 +27,7 @@
 #include "stage/StageController.h"
 #include "ui/UIManager.h"
 #include "test_environment.h"
+#include "test_hero.h"
 
 namespace hud_test {
 
@@ -45,12 +46,7 @@ protected:
         skills = SkillManager::Instance();
         skills->Init(false);
         stage = StageController::Instance();
-        auto info = std::make_shared<CharacterInfo>();
-        info->Char_ID = "9999";
-        info->Char_HP = 100;
-        info->Char_Speed = 2;
-        hero = ef::World::Get().CreateGameObject("Hero")->AddComponent<Player>();
-        hero->Init(info, false);
+        hero = test_env::MakeTestHero();
         stage->player = hero;
     }
     void TearDown() override {

@@ -12,6 +12,7 @@
 #include "engine/platform/Engine.h"
 #include "hero/Player.h"
 #include "stage/Enemy.h"
+#include "test_hero.h"
 
 namespace {
 
@@ -23,12 +24,7 @@ protected:
         ef::Time::Reset();
         if (TableManager::Instance()->GetLevelInfoExp(0) < 0) TableManager::Instance()->Init();
         UpdateManager::Instance()->Init();
-        auto info = std::make_shared<CharacterInfo>();
-        info->Char_ID = "9999";
-        info->Char_HP = 100;
-        info->Char_Speed = 2;
-        hero = ef::World::Get().CreateGameObject("Hero")->AddComponent<Player>();
-        hero->Init(info, false);
+        hero = test_env::MakeTestHero();
         hero->CurrHP = hero->maxHP;
     }
     void TearDown() override { ef::World::Get().Clear(); }

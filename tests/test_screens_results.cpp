@@ -17,6 +17,7 @@
 #include "ui/run/InGameResultClear.h"
 #include "ui/run/InGameResultFail.h"
 #include "ui/run/LevelUpSkillFrame.h"
+#include "test_hero.h"
 
 namespace {
 
@@ -146,12 +147,7 @@ TEST_F(ResultScreensTest, ARunsGoldIsCreditedOnceWhateverItsDeathsContinuesAndCl
 TEST_F(ResultScreensTest, TheHerosFirstDeathOffersTheContinueAndALaterOneTheWayHome) {
     StartAds();
     stage_->isFirstDie = true;
-    auto info = std::make_shared<CharacterInfo>();
-    info->Char_ID = "9999";
-    info->Char_HP = 100;
-    info->Char_Speed = 2;
-    Player* hero = ef::World::Get().CreateGameObject("Hero")->AddComponent<Player>();
-    hero->Init(info, false);
+    Player* hero = test_env::MakeTestHero();
     stage_->player = hero;
 
     hero->CurrentHp(-5); // the last hit

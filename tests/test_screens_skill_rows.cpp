@@ -19,6 +19,7 @@
 #include "ui/run/InGamePopupSettingSkillFrame.h"
 #include "ui/run/InGameResultBase.h"
 #include "ui/run/InGameSettingPopup.h"
+#include "test_hero.h"
 
 namespace {
 
@@ -45,12 +46,7 @@ protected:
         ScreensTest::SetUp();
         ASSERT_TRUE(app_->SetCurrentStage("Stage01"));
         SkillManager::Instance()->Init(false);
-        auto info = std::make_shared<CharacterInfo>();
-        info->Char_ID = "9999";
-        info->Char_HP = 100;
-        info->Char_Speed = 2;
-        hero = ef::World::Get().CreateGameObject("Hero")->AddComponent<Player>();
-        hero->Init(info, false);
+        hero = test_env::MakeTestHero();
         StageController::Instance()->player = hero;
     }
     // The first `count` skill ids of the table that are active (or passive), learned.
