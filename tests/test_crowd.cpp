@@ -63,6 +63,41 @@ TEST(SeparationGrid, CirclesOnTopOfEachOtherPartAndFarCellsSharingABucketDoNotMe
     for (const ef::Vector2& p : out) EXPECT_EQ(p.sqrMagnitude(), 0.f);
 }
 
+TEST(SeparationGrid, EveryPassMeetsTheSamePairsAsAFreshSolveFromWhereTheLastLeftThem) {
+    // A packed cluster (and one large circle) in the middle of its cells: the passes move nobody
+    // across a cell border, so each pass must act as one single-pass Solve started where the last ended.
+    std::vector<ef::Vector2> pos;
+    std::vector<float> radius;
+    for (int i = 0; i < 40; ++i) {
+        const float a = static_cast<float>(i) * 2.39996f, d = 0.05f * std::sqrt(static_cast<float>(i));
+        pos.push_back({6.f + d * std::cos(a), 6.f + d * std::sin(a)});
+        radius.push_back(i % 3 == 0 ? 0.05f : 0.04f);
+    }
+    pos.push_back({6.1f, 5.9f});
+    radius.push_back(0.6f);
+    const int n = static_cast<int>(pos.size());
+    for (int passes : {2, 5}) {
+        SCOPED_TRACE(passes);
+        ef::SeparationGrid grid(4.f);
+        std::vector<ef::Vector2> together(pos.size());
+        grid.Solve(pos.data(), radius.data(), n, 0.7f, together.data(), 100.f, passes);
+        const int testedTogether = grid.pairsTested();
+        std::vector<ef::Vector2> at = pos, step(pos.size());
+        int tested = 0;
+        for (int p = 0; p < passes; ++p) {
+            grid.Solve(at.data(), radius.data(), n, 0.7f, step.data(), 100.f, 1);
+            tested += grid.pairsTested();
+            for (int i = 0; i < n; ++i) at[static_cast<std::size_t>(i)] += step[static_cast<std::size_t>(i)];
+        }
+        EXPECT_EQ(testedTogether, tested);
+        for (int i = 0; i < n; ++i) {
+            const ef::Vector2 moved = at[static_cast<std::size_t>(i)] - pos[static_cast<std::size_t>(i)];
+            EXPECT_NEAR(together[static_cast<std::size_t>(i)].x, moved.x, 1e-5f) << i;
+            EXPECT_NEAR(together[static_cast<std::size_t>(i)].y, moved.y, 1e-5f) << i;
+        }
+    }
+}
+
 class CrowdTest : public field_test::FieldTest {
 protected:
     void SetUp() override {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -552,6 +553,37 @@ TEST_F(PhysicsTest, ForcesImpulsesAndGravityScaleMoveDynamicBodiesOnly) {
     Step();
     EXPECT_NEAR(floating->velocity().y, 10 * Time::fixedDeltaTime(), 1e-4);
     EXPECT_EQ(kinematic->velocity(), (Vector2{0, 0}));
+}
+
+TEST_F(PhysicsTest, SetVelocityTakesEffectOnASleepingBodyAndWhenTheValueChanges) {
+    GameObject* go = Make("Mob", {0, 0});
+    Rigidbody2D* rb = Body(go, RigidbodyType2D::Dynamic);
+    Circle(go, 0.2f);
+    Step();
+    b2Body* body = rb->body();
+    ASSERT_TRUE(body);
+    // Zero on a body at rest leaves it as it is, asleep or not.
+    body->SetAwake(false);
+    rb->set_velocity({0, 0});
+    EXPECT_FALSE(body->IsAwake());
+    // A non-zero velocity wakes a sleeping body and moves it.
+    rb->set_velocity({3, 0});
+    EXPECT_TRUE(body->IsAwake());
+    EXPECT_EQ(rb->velocity(), (Vector2{3, 0}));
+    Step();
+    EXPECT_NEAR(rb->position().x, 3 * Time::fixedDeltaTime(), 1e-4);
+    // A changed value lands, and zero stops a moving body.
+    rb->set_velocity({0, -2});
+    EXPECT_EQ(rb->velocity(), (Vector2{0, -2}));
+    rb->set_velocity({0, 0});
+    EXPECT_EQ(rb->velocity(), (Vector2{0, 0}));
+    // A negative zero is a value of its own: setting plain zero over it stores plain zero.
+    body->SetLinearVelocity(b2Vec2(-0.f, 0.f));
+    rb->set_velocity({0, 0});
+    EXPECT_FALSE(std::signbit(body->GetLinearVelocity().x));
+    const float before = rb->position().x;
+    Step();
+    EXPECT_EQ(rb->position().x, before);
 }
 
 TEST_F(PhysicsTest, TheContinuousPassRunsOnlyWhileABodyAsksForIt) {

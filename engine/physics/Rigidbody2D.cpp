@@ -1,6 +1,8 @@
 #include "engine/physics/Rigidbody2D.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -107,8 +109,17 @@ Vector2 Rigidbody2D::velocity() const {
 void Rigidbody2D::set_velocity(Vector2 v) {
     if (type_ == RigidbodyType2D::Static) return;
     BodyState& s = state();
-    if (s.body) s.body->SetLinearVelocity(b2Vec2(v.x, v.y));
-    else s.velocity = v;
+    if (s.body) {
+        // Setting a zero velocity on a body already at exactly that zero changes nothing (only a
+        // non-zero velocity wakes a body), and a crowd asks for it twice a step per monster.
+        const b2Vec2& now = s.body->GetLinearVelocity();
+        if (v.x == 0 && v.y == 0 && std::bit_cast<std::uint32_t>(now.x) == std::bit_cast<std::uint32_t>(v.x) &&
+            std::bit_cast<std::uint32_t>(now.y) == std::bit_cast<std::uint32_t>(v.y))
+            return;
+        s.body->SetLinearVelocity(b2Vec2(v.x, v.y));
+    } else {
+        s.velocity = v;
+    }
 }
 
 float Rigidbody2D::angularVelocity() const {

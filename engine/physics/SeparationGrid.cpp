@@ -10,7 +10,7 @@ std::uint32_t SeparationGrid::Bucket(std::int32_t cx, std::int32_t cy) const {
     return (h ^ (h >> 15)) & mask_;
 }
 
-void SeparationGrid::Resolve(int i, int j, const float* radius, float stiffness) {
+inline void SeparationGrid::Resolve(int i, int j, const float* radius, float stiffness) {
     ++tested_;
     Vector2& pi = cur_[static_cast<std::size_t>(i)];
     Vector2& pj = cur_[static_cast<std::size_t>(j)];
@@ -72,7 +72,10 @@ void SeparationGrid::Solve(const Vector2* pos, const float* radius, int n, float
     while (buckets < static_cast<std::uint32_t>(n) * 2) buckets <<= 1;
     mask_ = buckets - 1;
     const auto un = static_cast<std::size_t>(n);
-    if (start_.size() < buckets + 1) start_.resize(buckets + 1);
+    if (start_.size() < buckets + 1) {
+        start_.resize(buckets + 1);
+        after_.resize(buckets + 1);
+    }
     if (order_.size() < un) {
         order_.resize(un);
         bucketOf_.resize(un);
@@ -132,29 +135,42 @@ void SeparationGrid::Solve(const Vector2* pos, const float* radius, int n, float
         }
         nearCount_[ui] = static_cast<std::uint8_t>(seenCount);
     }
+    // The first pass walks the buckets and notes every small pair it meets, in the order met; the
+    // cells do not change between passes, so the later passes replay that list in the same order.
+    pairs_.clear();
+    if (pairs_.capacity() < un * 16) pairs_.reserve(un * 16);
     for (int pass = 0; pass < iterations; ++pass) {
-    // Each small pair once: from the lower index, over its neighbouring buckets.
-    for (int i = 0; i < n; ++i) {
-        const auto ui = static_cast<std::size_t>(i);
-        const std::uint32_t* nearBuckets = &near_[ui * 9];
-        for (int s = 0; s < nearCount_[ui]; ++s) {
-            const std::uint32_t b = nearBuckets[s];
-            for (int k = start_[b]; k < start_[b + 1]; ++k) {
-                const int j = order_[static_cast<std::size_t>(k)];
-                if (j > i) Resolve(i, j, radius, stiffness);
+        if (pass == 0) {
+            // Each small pair once: from the lower index, over its neighbouring buckets. A bucket
+            // holds its circles in rising index, so the ones above i are the tail past a cursor that
+            // steps over each circle as the walk reaches it.
+            std::copy(start_.begin(), start_.begin() + buckets, after_.begin());
+            for (int i = 0; i < n; ++i) {
+                const auto ui = static_cast<std::size_t>(i);
+                if (bucketOf_[ui] != buckets) ++after_[bucketOf_[ui]];
+                const std::uint32_t* nearBuckets = &near_[ui * 9];
+                for (int s = 0; s < nearCount_[ui]; ++s) {
+                    const std::uint32_t b = nearBuckets[s];
+                    for (int k = after_[b]; k < start_[b + 1]; ++k) {
+                        const int j = order_[static_cast<std::size_t>(k)];
+                        pairs_.push_back({i, j});
+                        Resolve(i, j, radius, stiffness);
+                    }
+                }
+            }
+        } else {
+            for (const Pair& p : pairs_) Resolve(p.i, p.j, radius, stiffness);
+        }
+        // Large circles against everything (a boss or two).
+        for (std::size_t a = 0; a < big_.size(); ++a) {
+            const int i = big_[a];
+            for (int j = 0; j < n; ++j) {
+                if (j == i) continue;
+                if (bucketOf_[static_cast<std::size_t>(j)] == buckets && j < i) continue;  // big pair: once
+                if (j < i) Resolve(j, i, radius, stiffness);
+                else Resolve(i, j, radius, stiffness);
             }
         }
-    }
-    // Large circles against everything (a boss or two).
-    for (std::size_t a = 0; a < big_.size(); ++a) {
-        const int i = big_[a];
-        for (int j = 0; j < n; ++j) {
-            if (j == i) continue;
-            if (bucketOf_[static_cast<std::size_t>(j)] == buckets && j < i) continue;  // big pair: once
-            if (j < i) Resolve(j, i, radius, stiffness);
-            else Resolve(i, j, radius, stiffness);
-        }
-    }
     }
     for (int i = 0; i < n; ++i) {
         push[i] = cur_[static_cast<std::size_t>(i)] - pos[i];
