@@ -12,21 +12,9 @@
 
 namespace {
 
-class MonsterTest : public field_test::FieldTest {
+class MonsterTest : public field_test::MonsterFieldTest {
 protected:
-    void SetUp() override {
-        FieldTest::SetUp();
-        if (HasFatalFailure()) return;
-        monsters = MonsterManager::Instance();
-        monsters->Init();
-        ASSERT_TRUE(monsters->monsterPool);
-        stage = APP::Instance()->CurrentStageInfo;
-        for (auto& [id, entry] : stage->monsterInfoList) entry->UpdatePercnet(0);
-    }
     void Weight(const std::string& id, float w) { (*stage->monsterInfoList.Find(id))->UpdatePercnet(w); }
-
-    MonsterManager* monsters = nullptr;
-    std::shared_ptr<StageInfo> stage;
 };
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "engine/platform/Engine.h"
 #include "engine/core/Paths.h"
 #include "hero/Player.h"
+#include "stage/MonsterManager.h"
 #include "stage/PropManager.h"
 #include "stage/StageController.h"
 #include "test_environment.h"
@@ -81,6 +82,24 @@ protected:
     Player* hero = nullptr;
     PropManager* props = nullptr;
     IdleStoreManagers managers;
+};
+
+// The field with the monster manager made and every monster kind's spawn weight at zero, so a test
+// chooses exactly what spawns.
+class MonsterFieldTest : public FieldTest {
+protected:
+    void SetUp() override {
+        FieldTest::SetUp();
+        if (HasFatalFailure()) return;
+        monsters = MonsterManager::Instance();
+        monsters->Init();
+        ASSERT_TRUE(monsters->monsterPool);
+        stage = APP::Instance()->CurrentStageInfo;
+        for (auto& [id, entry] : stage->monsterInfoList) entry->UpdatePercnet(0);
+    }
+
+    MonsterManager* monsters = nullptr;
+    std::shared_ptr<StageInfo> stage;
 };
 
 } // namespace field_test

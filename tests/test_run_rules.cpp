@@ -14,21 +14,16 @@
 
 namespace {
 
-class RunRulesTest : public field_test::FieldTest {
+class RunRulesTest : public field_test::MonsterFieldTest {
 protected:
     void SetUp() override {
-        FieldTest::SetUp();
+        MonsterFieldTest::SetUp();
         if (HasFatalFailure()) return;
-        monsters = MonsterManager::Instance();
-        monsters->Init();
-        ASSERT_TRUE(monsters->monsterPool);
-        stage = APP::Instance()->CurrentStageInfo;
         StageController::Instance()->currentStageInfo = stage;
-        for (auto& [id, entry] : stage->monsterInfoList) entry->UpdatePercnet(0);
     }
     void TearDown() override {
         if (stage) stage->ResetScenario();
-        FieldTest::TearDown();
+        MonsterFieldTest::TearDown();
     }
     // One monster of the kind, spawned as every second spawns them.
     Enemy* SpawnOne(const std::string& id) {
@@ -57,9 +52,6 @@ protected:
         a.Percent = percent;
         return a;
     }
-
-    MonsterManager* monsters = nullptr;
-    std::shared_ptr<StageInfo> stage;
 };
 
 TEST_F(RunRulesTest, AnEliteDropsABoxANormalMonsterDoesNot) {
