@@ -1,7 +1,7 @@
 #include "engine/physics/Rigidbody2D.h"
 
 #include <algorithm>
-#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -113,8 +113,9 @@ void Rigidbody2D::set_velocity(Vector2 v) {
         // Setting a zero velocity on a body already at exactly that zero changes nothing (only a
         // non-zero velocity wakes a body), and a crowd asks for it twice a step per monster.
         const b2Vec2& now = s.body->GetLinearVelocity();
-        if (v.x == 0 && v.y == 0 && std::bit_cast<std::uint32_t>(now.x) == std::bit_cast<std::uint32_t>(v.x) &&
-            std::bit_cast<std::uint32_t>(now.y) == std::bit_cast<std::uint32_t>(v.y))
+        // Zeros compare equal whatever their sign, so the sign is compared too (a -0 is still replaced).
+        if (v.x == 0 && v.y == 0 && now.x == 0 && now.y == 0 && std::signbit(now.x) == std::signbit(v.x) &&
+            std::signbit(now.y) == std::signbit(v.y))
             return;
         s.body->SetLinearVelocity(b2Vec2(v.x, v.y));
     } else {
