@@ -14,8 +14,9 @@
 // allocs_per_frame: calls of the global operator new per frame over the whole frame, spawns
 // included, once warm (10 s of play per K, and on until 2 s pass without an allocation, at most 30 s
 // more, before 5 s are measured).
-// Details: living monsters, bodies and contacts in the game's world and in the bare one, live skill
-// effectors, gems on the field and gems flying.
+// Details: living monsters, bodies (crowd members included) and touching pairs in the game's world,
+// bodies and contacts in the bare one, live skill
+// effectors, gems on the field and gems flying, monsters killed while measuring.
 // Arguments, if any, replace the list of K (bench_run 500 2000).
 // Diagnostics: EF_BENCH_ALLOC_TRACE=1 prints the busiest allocation call chains (addresses for
 // addr2line) and allocations per hooked phase; EF_BENCH_CONTACTS=1 prints contacts by layer pair;
@@ -618,6 +619,7 @@ int main(int argc, char** argv) {
         timer.steps.clear();
         unsigned long long allocs = 0;
         std::size_t living = 0;
+        const int deadBefore = stage->EnemyDeadCount;
         for (int i = 0; i < kMeasuredFrames; ++i) {
             const int dead0 = stage->EnemyDeadCount;
             timer.on = true;
@@ -725,12 +727,12 @@ int main(int argc, char** argv) {
         GemCounts(gems, flying);
         std::printf("K=%zu frame_p50_ms=%.3f frame_p99_ms=%.3f step_ms=%.3f box2d_ms=%.3f ratio=%.2f p99/p50=%.2f"
                     " allocs_per_frame=%.2f (wall_p50_ms=%.3f wall_p99_ms=%.3f living=%.0f bodies=%d/%zu contacts=%d/%d"
-                    " effectors=%d gems=%zu flying=%d radius=%.2f speed=%.2f)\n",
+                    " effectors=%d gems=%zu flying=%d kills=%d radius=%.2f speed=%.2f)\n",
                     k, p50, p99, step, b2, b2 > 0 ? p50 / b2 : 0.0, p50 > 0 ? p99 / p50 : 0.0,
                     double(allocs) / kMeasuredFrames, Percentile(wallMs, 0.5), Percentile(wallMs, 0.99),
-                    double(living) / kMeasuredFrames, gameWorld->GetBodyCount(),
-                    bare.BodyCount(), gameWorld->GetContactCount(), bare.ContactCount(), LiveEffectors(), gems, flying,
-                    radius, speed);
+                    double(living) / kMeasuredFrames, ef::Physics2D::bodyCount(),
+                    bare.BodyCount(), ef::Physics2D::contactCount(), bare.ContactCount(), LiveEffectors(), gems, flying,
+                    stage->EnemyDeadCount - deadBefore, radius, speed);
         std::fflush(stdout);
     }
     ef::Engine::Get().Shutdown();

@@ -29,13 +29,16 @@ Collider2D::Collider2D() : serial_(nextSerial++) {
 Collider2D::~Collider2D() {
     PhysicsWorld& w = PhysicsWorld::Get();
     const ColliderState& s = w.collider(handle_);
-    if (s.fixture || s.ownBody || s.pendingIndex >= 0 || s.pairCount > 0) w.ForgetCollider(this);
+    if (s.fixture || s.ownBody || s.crowd || s.pendingIndex >= 0 || s.pairCount > 0) w.ForgetCollider(this);
     w.ReleaseCollider(handle_);
 }
 
 ColliderState& Collider2D::state() const { return PhysicsWorld::Get().collider(handle_); }
 
-bool Collider2D::simulatedNow() const { return state().fixture != nullptr; }
+bool Collider2D::simulatedNow() const {
+    const ColliderState& s = state();
+    return s.fixture != nullptr || s.crowd;
+}
 
 void Collider2D::OnEnable() {
     PhysicsWorld::EnsureHooks();
@@ -45,13 +48,14 @@ void Collider2D::OnEnable() {
 void Collider2D::OnDisable() { PhysicsWorld::Get().RemoveCollider(this); }
 
 void Collider2D::ShapeChanged() {
+    // A crowd circle is measured at every step.
     if (state().fixture) PhysicsWorld::Get().MarkPending(this);
 }
 
 void Collider2D::set_isTrigger(bool value) {
     if (value == isTrigger_) return;
     isTrigger_ = value;
-    if (!state().fixture) return;
+    if (!state().fixture && !state().crowd) return;
     // A trigger and a solid collider are different contacts: end the old ones now.
     PhysicsWorld& w = PhysicsWorld::Get();
     w.RemoveCollider(this);

@@ -114,6 +114,7 @@ void ContactTracker::Free(int slot) {
     p.a = p.b = nullptr;
     p.as = p.bs = nullptr;
     p.contact = nullptr;
+    p.crowd = false;
     ++p.generation;
     free_.push_back(slot);
 }
@@ -146,6 +147,7 @@ void ContactTracker::BeginContact(b2Contact* contact) {
     p.bs = &world_.state(b);
     p.contact = contact;
     p.key = key;
+    p.crowd = false;
     SetState(p, State::Began);
     p.trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
     p.entered = 0;
@@ -185,6 +187,77 @@ void ContactTracker::Forget(Collider2D* c) {
         Pair& p = pairs_[i];
         if (p.state == State::Free || (p.a != c && p.b != c)) continue;
         Free(static_cast<int>(i));
+    }
+}
+
+// --- the crowd's pairs -------------------------------------------------------------------------
+
+void ContactTracker::CrowdTouch(ColliderState& member, ColliderState& other, bool trigger, const CrowdContact& contact) {
+    Collider2D* a = member.owner;
+    Collider2D* b = other.owner;
+    Order(a, b);
+    const std::uint64_t key = PairKey(a, b);
+    // Kept with the normal from a towards b.
+    CrowdContact kept = contact;
+    if (a == member.owner) kept.normal = {-contact.normal.x, -contact.normal.y};
+    if (const int s = map_.Find(key); s >= 0) {
+        Pair& p = pairs_[static_cast<std::size_t>(s)];
+        if (!p.crowd || p.state == State::Exiting) return;
+        p.crowdSeen = crowdStamp_;
+        p.crowdContact = kept;
+        // Ended by a removal and touching again before anyone heard of the end.
+        if (p.state == State::Ended) SetState(p, p.entered ? State::Touching : State::Began);
+        return;
+    }
+    const int s = Allocate();
+    Pair& p = pairs_[static_cast<std::size_t>(s)];
+    p.a = a;
+    p.b = b;
+    p.as = &world_.state(a);
+    p.bs = &world_.state(b);
+    p.contact = nullptr;
+    p.key = key;
+    p.crowd = true;
+    p.crowdSeen = crowdStamp_;
+    p.crowdContact = kept;
+    SetState(p, State::Began);
+    p.trigger = trigger;
+    p.entered = 0;
+    ++p.as->pairCount;
+    ++p.bs->pairCount;
+    map_.Insert(key, s);
+    crowdSlots_.push_back({s, p.generation});
+}
+
+void ContactTracker::CrowdStepEnd() {
+    std::size_t kept = 0;
+    for (const Queued q : crowdSlots_) {
+        Pair& p = pairs_[static_cast<std::size_t>(q.slot)];
+        if (p.generation != q.generation || !p.crowd) continue;  // freed since
+        if (p.crowdSeen != crowdStamp_ && (p.state == State::Began || p.state == State::Touching)) {
+            if (!p.entered) {
+                Free(q.slot);
+                continue;
+            }
+            SetState(p, State::Ended);  // Dispatch reports it
+        }
+        crowdSlots_[kept++] = q;
+    }
+    crowdSlots_.resize(kept);
+}
+
+void ContactTracker::EndCrowdPairs(ColliderState& c) {
+    if (c.pairCount == 0) return;
+    for (const Queued q : crowdSlots_) {
+        Pair& p = pairs_[static_cast<std::size_t>(q.slot)];
+        if (p.generation != q.generation || !p.crowd || (p.as != &c && p.bs != &c)) continue;
+        if (p.state != State::Began && p.state != State::Touching) continue;
+        if (!p.entered) {
+            Free(q.slot);
+            continue;
+        }
+        SetState(p, State::Ended);
+        if (!inStep_) exitQueue_.push_back({q.slot, p.generation});
     }
 }
 
@@ -295,13 +368,44 @@ void Invoke(Behaviour* r, bool trigger, int kind, Collider2D* other, const Colli
     }
 }
 
-Vector2 BodyVelocity(b2Fixture* f) {
-    if (!f) return {};
-    const b2Vec2 v = f->GetBody()->GetLinearVelocity();
-    return {v.x, v.y};
+} // namespace
+
+Vector2 ContactTracker::SideVelocity(const ColliderState& c) {
+    if (c.fixture) {
+        const b2Vec2 v = c.fixture->GetBody()->GetLinearVelocity();
+        return {v.x, v.y};
+    }
+    if (c.crowd && c.rb) return world_.state(c.rb).velocity;
+    return {};
 }
 
-} // namespace
+void ContactTracker::FillContacts(Collision2D& collision, const Pair& p, const ColliderState& own, b2Contact* contact) {
+    if (p.crowd) {
+        const CrowdContact& m = p.crowdContact;
+        // Kept from a towards b; ours points towards the receiver.
+        const float sign = &own == p.as ? -1.f : 1.f;
+        collision.contactCount = m.count;
+        for (int k = 0; k < m.count && k < 2; ++k) {
+            collision.contacts[k].point = m.points[k];
+            collision.contacts[k].normal = {m.normal.x * sign, m.normal.y * sign};
+            collision.contacts[k].separation = m.separations[k];
+        }
+        return;
+    }
+    if (!contact) return;
+    b2WorldManifold wm;
+    contact->GetWorldManifold(&wm);
+    const int n = contact->GetManifold()->pointCount;
+    // Box2D's normal points from fixture A to fixture B; ours points towards the receiver.
+    const bool ownIsFixtureA = contact->GetFixtureA() == own.fixture;
+    const float sign = ownIsFixtureA ? -1.f : 1.f;
+    collision.contactCount = n;
+    for (int k = 0; k < n && k < 2; ++k) {
+        collision.contacts[k].point = {wm.points[k].x, wm.points[k].y};
+        collision.contacts[k].normal = {wm.normal.x * sign, wm.normal.y * sign};
+        collision.contacts[k].separation = wm.separations[k];
+    }
+}
 
 bool ContactTracker::DeliverSide(int slot, std::uint32_t generation, ColliderState& ownState,
                                  ColliderState& otherState, Kind kind, bool trigger, b2Contact* contact) {
@@ -333,21 +437,8 @@ bool ContactTracker::DeliverSide(int slot, std::uint32_t generation, ColliderSta
             collision.otherRigidbody = ownState.rb;
             collision.gameObject = other->gameObject();
             collision.transform = other->transform();
-            collision.relativeVelocity = BodyVelocity(otherState.fixture) - BodyVelocity(ownState.fixture);
-            if (contact && kind != Kind::Exit) {
-                b2WorldManifold wm;
-                contact->GetWorldManifold(&wm);
-                const int n = contact->GetManifold()->pointCount;
-                // Box2D's normal points from fixture A to fixture B; ours points towards the receiver.
-                const bool ownIsFixtureA = contact->GetFixtureA() == ownState.fixture;
-                const float sign = ownIsFixtureA ? -1.f : 1.f;
-                collision.contactCount = n;
-                for (int k = 0; k < n && k < 2; ++k) {
-                    collision.contacts[k].point = {wm.points[k].x, wm.points[k].y};
-                    collision.contacts[k].normal = {wm.normal.x * sign, wm.normal.y * sign};
-                    collision.contacts[k].separation = wm.separations[k];
-                }
-            }
+            collision.relativeVelocity = SideVelocity(otherState) - SideVelocity(ownState);
+            if (kind != Kind::Exit) FillContacts(collision, pairs_[static_cast<std::size_t>(slot)], ownState, contact);
         }
         const std::uint32_t cacheGeneration = cache.generation;
         const auto bit = static_cast<std::uint8_t>((trigger ? Behaviour::kTriggerEnter : Behaviour::kCollisionEnter)

@@ -11,12 +11,23 @@
 
 #include <box2d/b2_world_callbacks.h>
 
+#include "engine/core/Math.h"
+
 namespace ef {
 class Collider2D;
 class Behaviour;
+struct Collision2D;
 namespace physics_detail {
 class PhysicsWorld;
 struct ColliderState;
+
+// A touching pair found by the crowd (CrowdBodies), which has no Box2D contact: its manifold.
+struct CrowdContact {
+    int count = 0;      // contact points (0 for a trigger)
+    Vector2 normal{};   // from the other collider towards the member
+    Vector2 points[2]{};
+    float separations[2] = {0, 0};
+};
 
 // Open-addressing map from a collider pair key to a pair slot (no allocation once grown).
 class PairMap {
@@ -61,6 +72,15 @@ public:
     // Drops every pair naming `c` without callbacks (a collider that dies unexpectedly).
     void Forget(Collider2D* c);
 
+    // The crowd's pairs: between Begin and End of a step it names every pair touching now; pairs it
+    // did not name have ended.
+    void CrowdStepBegin() { if (++crowdStamp_ == 0) crowdStamp_ = 1; }
+    void CrowdTouch(ColliderState& member, ColliderState& other, bool trigger, const CrowdContact& contact);
+    void CrowdStepEnd();
+    // Ends the crowd's pairs naming `c` now (a collider or body leaving); their exits wait for
+    // DeliverPendingExits.
+    void EndCrowdPairs(ColliderState& c);
+
     int pairCount() const { return static_cast<int>(map_.size()); }
 
 private:
@@ -75,6 +95,9 @@ private:
         std::uint32_t suspendedAt = 0;
         State state = State::Free;
         bool trigger = false;
+        bool crowd = false;            // found by the crowd, not by Box2D
+        std::uint32_t crowdSeen = 0;   // the crowd step that last named it
+        CrowdContact crowdContact;     // its manifold then, normal from a towards b
         std::uint8_t entered = 0;  // sides (1: a, 2: b) that heard Enter, so Exit is due to them
     };
     enum class Kind { Enter, Stay, Exit };
@@ -88,6 +111,8 @@ private:
                      bool trigger, b2Contact* contact);
     void Exit(int slot);
     bool HasReceivers(ColliderState& c);
+    Vector2 SideVelocity(const ColliderState& c);
+    void FillContacts(Collision2D& collision, const Pair& p, const ColliderState& own, b2Contact* contact);
     void BeginRound() { if (depth_++ == 0 && ++round_ == 0) round_ = 1; }
     void EndRound() { --depth_; }
 
@@ -101,6 +126,8 @@ private:
         int slot;
         std::uint32_t generation;
     };
+    std::vector<Queued> crowdSlots_;  // the crowd's live pairs
+    std::uint32_t crowdStamp_ = 0;
     std::vector<Queued> exitQueue_;  // pairs ended outside a step, in the order they ended
     std::size_t exitHead_ = 0;
     int suspended_ = 0;              // pairs in State::Suspended

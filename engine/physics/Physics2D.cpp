@@ -57,6 +57,7 @@ int Physics2D::OverlapCircleAll(Vector2 point, float radius, int layerMask, std:
     box.lowerBound.Set(point.x - radius, point.y - radius);
     box.upperBound.Set(point.x + radius, point.y + radius);
     w.world().QueryAABB(&q, box);
+    w.crowd().Query(point, radius, layerMask, hitTriggers, results);
     // Box2D answers in tree order, which depends on history; creation order is stable.
     std::sort(results.begin(), results.end(),
               [](const Collider2D* a, const Collider2D* b) { return a->creationIndex() < b->creationIndex(); });

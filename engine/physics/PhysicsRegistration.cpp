@@ -56,6 +56,7 @@ Register<Rigidbody2D> regRigidbody("Rigidbody2D", [](auto& r) {
     r.Setter("linearDrag", Set(&Rigidbody2D::set_drag));
     r.Setter("angularDrag", Set(&Rigidbody2D::set_angularDrag));
     r.Setter("continuous", Set(&Rigidbody2D::set_continuous));
+    r.Setter("crowd", Set(&Rigidbody2D::set_crowd));
     r.Setter("velocity", Set(&Rigidbody2D::set_velocity));
 });
 

@@ -19,6 +19,8 @@ class GameObject;
 class Rigidbody2D;
 namespace physics_detail {
 
+struct ColliderState;
+
 struct BodyState {
     BodyState() = default;
 
@@ -43,6 +45,9 @@ struct BodyState {
     bool touched = false;     // fixtures changed; kind and mass are updated at the end of the flush
     int listIndex = -1;       // slot in the world's list of bodies
     int pendingIndex = -1;    // slot in the world's list of bodies to build
+    int crowdIndex = -1;      // slot in the crowd while a crowd member (then there is no Box2D body)
+    ColliderState* crowdShape = nullptr;  // a crowd member's circle
+    Vector2 force{};          // a crowd member's forces for the coming step
     Vector2 lastPosition{};   // the pose last written to or read from the transform
     float lastAngle = 0;
     ReceiverCache receivers;
@@ -75,6 +80,8 @@ struct ColliderState {
     int pairCount = 0;                // contact pairs naming this collider
     std::uint32_t receiversStamp = 0; // delivery round in which receiversAny was last worked out
     bool receiversAny = false;        // its object (or its body's object) has behaviours to call
+    bool crowd = false;               // the circle of a crowd member (no fixture: the crowd tests it)
+    std::uint32_t crowdSerial = 0;    // names this membership in the crowd's index (0 when not a member)
     ReceiverCache receivers;
 
     void Reset() { *this = ColliderState(Recycled(receivers)); }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
@@ -210,6 +211,16 @@ void PhysicsWorld::Flush() {
 void PhysicsWorld::BuildBody(BodyState& s) {
     const Rigidbody2D* rb = s.owner;
     Transform* t = rb->transform();
+    if (rb->crowd()) {
+        // No Box2D body: the crowd moves it, and its circle joins when the colliders attach.
+        s.object = rb->gameObject();
+        crowd_.Join(s);
+        scratch_.clear();
+        rb->gameObject()->GetComponentsInChildren<Collider2D>(scratch_, false);
+        for (Collider2D* c : scratch_)
+            if (c->isActiveAndEnabled()) MarkPending(state(c));
+        return;
+    }
     const RigidbodyType2D type = rb->bodyType();
     b2BodyDef def;
     def.type = type == RigidbodyType2D::Dynamic ? b2_dynamicBody
@@ -318,20 +329,26 @@ void PhysicsWorld::AttachCollider(ColliderState& c) {
     b2Body* target = nullptr;
     Transform* frame = collider->transform();
     if (rs) {
-        if (!rs->body && WantsBody(*rs)) {
+        if (!InWorld(*rs) && WantsBody(*rs)) {
             UnmarkPending(*rs);
             BuildBody(*rs);
         }
-        if (!rs->body) {
+        if (!InWorld(*rs)) {
             // On a body that is out of the simulation: no fixture until it comes back.
             DetachFixture(c);
             DestroyOwnBody(c);
+            DetachCrowdShape(c);
             c.rb = rb;
+            return;
+        }
+        if (rs->crowdIndex >= 0) {
+            AttachCrowdShape(c, *rs);
             return;
         }
         target = rs->body;
         frame = rb->transform();
     }
+    DetachCrowdShape(c);
     ShapeGeometry g;
     ComputeGeometry(collider, frame, g);
     c.object = collider->gameObject();
@@ -374,6 +391,33 @@ void PhysicsWorld::AttachCollider(ColliderState& c) {
     c.geom = g;
     AddBuilt(c);
     if (rs) Touch(*rs);
+}
+
+void PhysicsWorld::AttachCrowdShape(ColliderState& c, BodyState& member) {
+    DetachFixture(c);
+    DestroyOwnBody(c);
+    Collider2D* collider = c.owner;
+    c.object = collider->gameObject();
+    c.layer = c.object->layer;
+    c.chainHash = ParentChainHash(collider->transform());
+    c.staticKind = member.owner->bodyType() == RigidbodyType2D::Static;
+    c.rb = member.owner;
+    if (c.crowd) return;
+    const bool circle = dynamic_cast<const CircleCollider2D*>(collider) != nullptr;
+    const bool own = c.object == member.owner->gameObject();
+    if (!circle || !own || (member.crowdShape && member.crowdShape != &c)) {
+        Log::Warning("physics: the crowd body of '" + member.owner->gameObject()->name +
+                     "' takes one circle collider on its own object; '" + c.object->name + "' is left out");
+        return;
+    }
+    crowd_.AttachShape(member, c);
+}
+
+void PhysicsWorld::DetachCrowdShape(ColliderState& c) {
+    if (!c.crowd) return;
+    BodyState* member = c.rb ? &state(c.rb) : nullptr;
+    crowd_.DetachShape(member, c);
+    tracker_.EndCrowdPairs(c);
 }
 
 void PhysicsWorld::UpdateBodyKind(BodyState& s) {
@@ -450,6 +494,8 @@ void PhysicsWorld::RemoveCollider(Collider2D* collider) {
     ColliderState& c = state(collider);
     UnmarkPending(c);
     tracker_.set_endMode(ContactTracker::EndMode::Deliver);
+    DetachCrowdShape(c);
+    tracker_.EndCrowdPairs(c);
     DetachFixture(c);
     DestroyOwnBody(c);
     tracker_.DeliverPendingExits(true);
@@ -457,6 +503,7 @@ void PhysicsWorld::RemoveCollider(Collider2D* collider) {
 
 void PhysicsWorld::ForgetCollider(Collider2D* collider) {
     ColliderState& c = state(collider);
+    if (c.crowd) crowd_.DetachShape(c.rb ? &state(c.rb) : nullptr, c);
     tracker_.Forget(collider);
     UnmarkPending(c);
     DetachFixture(c);
@@ -467,11 +514,28 @@ void PhysicsWorld::RemoveBody(Rigidbody2D* rb) {
     BodyState& s = state(rb);
     UnmarkPending(s);
     Untouch(s);
+    if (s.crowdIndex >= 0) {
+        ColliderState* shape = s.crowdShape;
+        tracker_.set_endMode(ContactTracker::EndMode::Deliver);
+        crowd_.Leave(s);
+        s.velocity = {};
+        s.angularVelocity = 0;
+        s.hasMove = s.hasMoveRotation = s.moveApplied = false;
+        if (shape) {
+            tracker_.EndCrowdPairs(*shape);
+            Collider2D* collider = shape->owner;
+            if (collider->isActiveAndEnabled() && collider->gameObject()->activeInHierarchy()) MarkPending(*shape);
+        }
+        tracker_.DeliverPendingExits(true);
+        return;
+    }
     b2Body* body = s.body;
     if (!body) return;
+    tracker_.set_endMode(ContactTracker::EndMode::Deliver);
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
         Collider2D* collider = ColliderOf(f);
         ColliderState& c = state(collider);
+        tracker_.EndCrowdPairs(c);
         c.fixture = nullptr;
         RemoveBuilt(c);
         // Still enabled on an active object: it goes to another body or one of its own.
@@ -571,6 +635,8 @@ bool PhysicsWorld::Step(float dt) {
     stepping_ = true;
     tracker_.set_inStep(true);
     world_->Step(dt, kVelocityIterations, kPositionIterations);
+    // After Box2D's step, so that the crowd meets the other bodies where they now are.
+    crowd_.Step(dt, world_->GetGravity(), colliders_, tracker_);
     tracker_.set_inStep(false);
     stepping_ = false;
     tracker_.StepDone();

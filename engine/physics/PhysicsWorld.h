@@ -13,6 +13,7 @@
 
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/ContactTracker.h"
+#include "engine/physics/CrowdBodies.h"
 #include "engine/physics/PhysicsState.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/ShapeGeometry.h"
@@ -29,6 +30,7 @@ public:
 
     b2World& world() { return *world_; }
     ContactTracker& contacts() { return tracker_; }
+    const CrowdBodies& crowd() const { return crowd_; }
 
     // Records: taken when a component is made, given back when it is gone.
     int AcquireBody(Rigidbody2D* rb);
@@ -42,6 +44,8 @@ public:
 
     // Active, simulated, alive and not being destroyed: the body belongs in the simulation.
     static bool WantsBody(const BodyState& s);
+    // In the simulation: a Box2D body, or a member of the crowd.
+    static bool InWorld(const BodyState& s) { return s.body || s.crowdIndex >= 0; }
 
     // Adds the frame-loop hooks once (Engine::Init does it too; whichever comes first).
     static void EnsureHooks();
@@ -75,7 +79,7 @@ public:
 
     void RefilterAll();
     bool stepping() const { return stepping_; }
-    int bodyCount() const { return static_cast<int>(bodies_.size()); }
+    int bodyCount() const { return static_cast<int>(bodies_.size()) + crowd_.size(); }
     std::vector<Collider2D*>& queryScratch() { return queryScratch_; }
 
 private:
@@ -87,6 +91,8 @@ private:
     void UnmarkPending(BodyState& rb);
     void BuildBody(BodyState& rb);
     void AttachCollider(ColliderState& c);
+    void AttachCrowdShape(ColliderState& c, BodyState& member);
+    void DetachCrowdShape(ColliderState& c);
     void DetachFixture(ColliderState& c);
     void DestroyOwnBody(ColliderState& c);
     void UpdateBodyKind(BodyState& rb);
@@ -107,6 +113,7 @@ private:
     StatePool<ColliderState> colliderStates_;
     std::unique_ptr<b2World> world_;
     ContactTracker tracker_;
+    CrowdBodies crowd_;
     std::vector<BodyState*> bodies_;            // with a Box2D body
     std::vector<ColliderState*> colliders_;     // with a fixture
     std::vector<BodyState*> pendingBodies_;

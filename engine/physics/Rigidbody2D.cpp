@@ -36,7 +36,7 @@ Rigidbody2D::Rigidbody2D() : handle_(PhysicsWorld::Get().AcquireBody(this)) {}
 Rigidbody2D::~Rigidbody2D() {
     PhysicsWorld& w = PhysicsWorld::Get();
     const BodyState& s = w.body(handle_);
-    if (s.body || s.pendingIndex >= 0 || s.touched) w.RemoveBody(this);
+    if (PhysicsWorld::InWorld(s) || s.pendingIndex >= 0 || s.touched) w.RemoveBody(this);
     w.ReleaseBody(handle_);
 }
 
@@ -62,7 +62,7 @@ void Rigidbody2D::OnActiveChanged(bool activeInHierarchy) {
         }
     } else {
         w.UnmarkPending(this);
-        if (s.body) w.RemoveBody(this);
+        if (PhysicsWorld::InWorld(s)) w.RemoveBody(this);
     }
 }
 
@@ -71,7 +71,7 @@ void Rigidbody2D::OnBeforeDestroy() {
     s.destroying = true;
     PhysicsWorld& w = PhysicsWorld::Get();
     w.UnmarkPending(this);
-    if (s.body || s.touched) w.RemoveBody(this);
+    if (PhysicsWorld::InWorld(s) || s.touched) w.RemoveBody(this);
 }
 
 void Rigidbody2D::set_bodyType(RigidbodyType2D type) {
@@ -92,7 +92,7 @@ void Rigidbody2D::set_simulated(bool value) {
     BodyState& s = state();
     if (!simulated_) {
         w.UnmarkPending(this);
-        if (s.body) w.RemoveBody(this);
+        if (PhysicsWorld::InWorld(s)) w.RemoveBody(this);
     } else if (PhysicsWorld::WantsBody(s)) {
         PhysicsWorld::EnsureHooks();
         w.MarkPending(this);
@@ -189,7 +189,12 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
     if (type_ != RigidbodyType2D::Dynamic) return;
     BodyState& s = state();
     // Right after activation the body may not be built yet.
-    if (!s.body && PhysicsWorld::WantsBody(s)) PhysicsWorld::Get().Flush();
+    if (!PhysicsWorld::InWorld(s) && PhysicsWorld::WantsBody(s)) PhysicsWorld::Get().Flush();
+    if (s.crowdIndex >= 0) {
+        if (mode == ForceMode2D::Impulse) s.velocity = s.velocity + force * (1.f / mass_);
+        else s.force = s.force + force;
+        return;
+    }
     if (!s.body) return;
     if (mode == ForceMode2D::Impulse) s.body->ApplyLinearImpulseToCenter(b2Vec2(force.x, force.y), true);
     else s.body->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
@@ -202,6 +207,17 @@ void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
     if (!s.body) return;
     if (mode == ForceMode2D::Impulse) s.body->ApplyAngularImpulse(torque, true);
     else s.body->ApplyTorque(torque, true);
+}
+
+void Rigidbody2D::set_crowd(bool on) {
+    if (on == crowd_) return;
+    PhysicsWorld& w = PhysicsWorld::Get();
+    BodyState& s = state();
+    const bool inWorld = PhysicsWorld::InWorld(s);
+    if (inWorld) w.RemoveBody(this);
+    crowd_ = on;
+    // Built again, the other way, at the next flush.
+    if (inWorld || PhysicsWorld::WantsBody(s)) w.MarkPending(this);
 }
 
 void Rigidbody2D::set_mass(float m) {

@@ -76,7 +76,15 @@ public:
     bool continuous() const { return continuous_; }
     void set_continuous(bool on);
 
-    // The Box2D body while it is in the simulation (null otherwise); for engine code only.
+    // A member of a crowd: no Box2D body; the physics world moves it itself, finds its contacts with
+    // Box2D's colliders through a grid of its own and pushes it out of the solid ones. Members never
+    // touch one another. Its shape is one circle collider on its own object. For the thousands of
+    // monsters of a crowd, which cost Box2D a step's worth each; off by default.
+    bool crowd() const { return crowd_; }
+    void set_crowd(bool on);
+
+    // The Box2D body while it is in the simulation (null otherwise, and always for a crowd member);
+    // for engine code only.
     b2Body* body() const;
     // The handle of this body's record in the physics world; for engine code only.
     int stateHandle() const { return handle_; }
@@ -97,6 +105,7 @@ private:
     bool fixedRotation_ = false;
     bool simulated_ = true;
     bool continuous_ = false;
+    bool crowd_ = false;
     int handle_ = -1;
 };
 
