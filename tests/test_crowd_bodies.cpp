@@ -136,28 +136,35 @@ TEST_P(CrowdBodyTest, ATriggerHearsEnterStaysAndExitFromBothSides) {
 }
 
 TEST_P(CrowdBodyTest, ASolidColliderStopsItAndTheContactLastsWhileItPresses) {
-    GameObject* wall = Make("Wall", {0, 0});
-    wall->AddComponent<BoxCollider2D>()->set_size({1, 4});
-    GameObject* ball = Make("Ball", {-1.2f, 0});
-    Rigidbody2D* rb = Mover(ball, 0.25f, Crowd());
-    for (int i = 0; i < 40; ++i) {
-        rb->MovePosition(rb->position() + Vector2{0.08f, 0});  // a chase move into the wall
-        Step();
+    // A wall (box) and a blocker post (circle), both with no body of their own: static.
+    for (bool box : {true, false}) {
+        SCOPED_TRACE(box ? "box wall" : "circle post");
+        World::Get().Clear();
+        journal.clear();
+        GameObject* wall = Make("Wall", {0, 0});
+        if (box) wall->AddComponent<BoxCollider2D>()->set_size({1, 4});
+        else wall->AddComponent<CircleCollider2D>()->set_radius(0.5f);
+        GameObject* ball = Make("Ball", {-1.2f, 0});
+        Rigidbody2D* rb = Mover(ball, 0.25f, Crowd());
+        for (int i = 0; i < 40; ++i) {
+            rb->MovePosition(rb->position() + Vector2{0.08f, 0});  // a chase move into the wall
+            Step();
+        }
+        const Lines lines = Take();
+        int stays = 0;
+        // One Enter and a Stay at every later step: the contact never flickers while it presses.
+        EXPECT_EQ(Shape(lines, "Ball", &stays), "CollisionEnter CollisionStay");
+        EXPECT_GT(stays, 20);
+        EXPECT_EQ(Shape(lines, "Wall"), "CollisionEnter CollisionStay");
+        EXPECT_NEAR(rb->position().x, -0.75f, 0.02f);  // at the wall's face (-0.5 - radius)
+        const Collision2D& seen = ball->GetComponent<Journal>()->last;
+        EXPECT_EQ(seen.collider, wall->GetComponent<Collider2D>());
+        EXPECT_EQ(seen.otherRigidbody, rb);
+        ASSERT_GE(seen.contactCount, 1);
+        EXPECT_LT(seen.contacts[0].normal.x, -0.9f);  // towards the receiver
+        EXPECT_GT(wall->GetComponent<Journal>()->last.contacts[0].normal.x, 0.9f);
+        EXPECT_EQ(wall->GetComponent<Journal>()->last.rigidbody, rb);
     }
-    const Lines lines = Take();
-    int stays = 0;
-    // One Enter and a Stay at every later step: the contact never flickers while it presses.
-    EXPECT_EQ(Shape(lines, "Ball", &stays), "CollisionEnter CollisionStay");
-    EXPECT_GT(stays, 20);
-    EXPECT_EQ(Shape(lines, "Wall"), "CollisionEnter CollisionStay");
-    EXPECT_NEAR(rb->position().x, -0.75f, 0.02f);  // at the wall's face (-0.5 - radius)
-    const Collision2D& seen = ball->GetComponent<Journal>()->last;
-    EXPECT_EQ(seen.collider, wall->GetComponent<Collider2D>());
-    EXPECT_EQ(seen.otherRigidbody, rb);
-    ASSERT_GE(seen.contactCount, 1);
-    EXPECT_LT(seen.contacts[0].normal.x, -0.9f);  // towards the receiver
-    EXPECT_GT(wall->GetComponent<Journal>()->last.contacts[0].normal.x, 0.9f);
-    EXPECT_EQ(wall->GetComponent<Journal>()->last.rigidbody, rb);
 }
 
 TEST_P(CrowdBodyTest, AHeavierDynamicBodyGivesWayByMass) {
