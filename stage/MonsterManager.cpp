@@ -83,14 +83,32 @@ int MonsterManager::PoolCopiesFor(const StageInfo& stage, const std::string& mon
 
 void MonsterManager::ReserveCrowd(std::size_t living) {
     if (!monsterPool || !currentStageInfo) return;
+    // Each kind's largest share of the spawns: now, and in every mix the stage's scenarios bring
+    // later (a kind that joins at 30 s fills its part of the crowd from then on).
+    std::vector<std::pair<std::string, double>> peak;
+    auto note = [&peak](const std::string& id, double share) {
+        auto it = std::find_if(peak.begin(), peak.end(), [&](const auto& p) { return p.first == id; });
+        if (it == peak.end()) peak.emplace_back(id, share);
+        else it->second = std::max(it->second, share);
+    };
     float sum = 0;
     for (const auto& [id, entry] : currentStageInfo->monsterInfoList) sum += std::max(0.f, entry->Percent);
-    if (sum <= 0) return;
+    if (sum > 0)
+        for (const auto& [id, entry] : currentStageInfo->monsterInfoList)
+            if (entry->Percent > 0) note(entry->MonsterID, entry->Percent / sum);
+    for (const ScenarioInfo& scenario : currentStageInfo->ScenarioInfos) {
+        float total = 0;
+        for (const ScenarioAffactInfo& a : scenario.Affact)
+            if (a.Type == "SpawnUP") total += std::max(0.f, a.Percent);
+        if (total <= 0) continue;
+        for (const ScenarioAffactInfo& a : scenario.Affact)
+            if (a.Type == "SpawnUP" && a.Percent > 0) note(a.MonsterID, a.Percent / total);
+    }
     const int crowd = static_cast<int>(living);
-    for (const auto& [id, entry] : currentStageInfo->monsterInfoList) {
-        const double share = std::max(0.f, entry->Percent) / sum;
-        if (share <= 0) continue;
-        monsterPool->TopUp(entry->MonsterID, static_cast<std::size_t>(CopiesForShare(crowd, share)));
+    for (const auto& [id, share] : peak) {
+        const std::shared_ptr<MonsterListInfo>* entry = currentStageInfo->monsterInfoList.Find(id);
+        if (!entry || !*entry) continue;
+        monsterPool->TopUp((*entry)->MonsterID, static_cast<std::size_t>(CopiesForShare(crowd, share)));
     }
 }
 

@@ -49,8 +49,8 @@ public:
     // scenario's spawn count times the kind's share of the weights) for POOL_CROWD_SECONDS.
     static int PoolCopiesFor(const StageInfo& stage, const std::string& monsterId);
     // Tops every kind's pool up to a crowd of `living` monsters (the dying among them, who leave the
-    // set only when their death has played) drawn by the stage's weights, so that holding such a
-    // crowd makes no copy.
+    // set only when their death has played) drawn by the stage's weights - its largest share now or
+    // in any of the stage's later mixes - so that holding such a crowd makes no copy.
     void ReserveCrowd(std::size_t living);
     // The run clock's count.
     void ElapsedTimeEvent(int32_t _hash);
