@@ -8,7 +8,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/platform/Engine.h"
 #include "engine/render/RenderSystem.h"
 
@@ -73,11 +73,10 @@ double FrameStats::p50() const { return Percentile(0.5); }
 double FrameStats::p99() const { return Percentile(0.99); }
 
 std::string FrameStats::Line() const {
-    physics_detail::PhysicsWorld& physics = physics_detail::PhysicsWorld::Get();
     const RenderSystem& render = RenderSystem::Get();
     char buf[256];
     std::snprintf(buf, sizeof buf, "stats: frame p50=%.2fms p99=%.2fms bodies=%d contacts=%d draws=%d texture_switches=%d",
-                  p50(), p99(), physics.world().GetBodyCount(), physics.world().GetContactCount(),
+                  p50(), p99(), Physics2D::bodyCount(), Physics2D::contactCount(),
                   render.lastSpriteDraws(), render.lastTextureSwitches());
     return buf;
 }

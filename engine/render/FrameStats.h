@@ -1,6 +1,7 @@
 #pragma once
 // A frame-time readout for players and engineers: the frame time of the last few hundred frames
-// (p50, p99), bodies and contacts of the physics world, sprite draws and texture switches.
+// (p50, p99), bodies (crowd members included) and touching pairs of the physics world, sprite draws
+// and texture switches.
 // `--stats` prints a line every few seconds of real time; F3 toggles a small on-screen graph of the
 // recent frame times (a bar per frame, the 60 fps budget as a line, p50 and p99 as ticks).
 // Reading the figures never touches the simulation.
