@@ -1,5 +1,6 @@
 #include "stage/StageController.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -135,9 +136,10 @@ void StageController::CheckTimeStageScenario(int32_t _currentTime) {
 void StageController::NextScenario() {
     const ScenarioInfo* current = currentStageInfo ? currentStageInfo->CurrentScenario() : nullptr;
     if (!current) throw std::runtime_error("MonsterManager NextScenario : CurrentScenario is Null");
-    // A copy: applying may not keep a reference into the stage's list.
-    const ScenarioInfo scenario = *current;
-    ApplyScenario(scenario);
+    // Applied from a copy, as applying may not keep a reference into the stage's list; the copy is
+    // the one the controller keeps anyway, which reuses the room of the last one.
+    CurrentApplyScenario = *current;
+    ApplyScenario(CurrentApplyScenario);
     currentStageInfo->NextScenario();
 }
 
@@ -151,6 +153,9 @@ void StageController::ApplyScenario(const ScenarioInfo& _info) {
     CurrentApplyScenario = _info;
     SpawnRateClear();
     targetGimmickPropList.clear();
+    // Room for every kind at the first scenario (the start of the run), so later ones add none.
+    const std::size_t kinds = std::max(_info.Affact.size(), currentStageInfo ? currentStageInfo->monsterInfoList.size() : 0);
+    if (spawnRateChangedMonsterInfoList.capacity() < kinds) spawnRateChangedMonsterInfoList.reserve(kinds);
 
     auto spawnUp = [this, &_info](const ScenarioAffactInfo& affect) {
         if (!currentStageInfo) return;

@@ -154,8 +154,30 @@ void Animator::set_runtimeAnimatorController(std::shared_ptr<const AnimatorContr
     if (bound_) WriteDefaults(-1);
     Unbind();
     controller_ = std::move(controller);
+    ReserveBindingRoom();
     state_ = -1;
     InitState();
+}
+
+// Room for every binding the controller can ask for, made when the controller is set (a pooled copy
+// gets it when it is made), so that binding on the first step after the copy is first used allocates
+// nothing.
+void Animator::ReserveBindingRoom() {
+    if (!controller_) return;
+    const std::size_t clips = controller_->clips.size();
+    std::size_t curves = 0;
+    clipBindings_.resize(clips);
+    eventReceivers_.resize(clips);
+    for (std::size_t ci = 0; ci < clips; ++ci) {
+        const AnimationClip& clip = *controller_->clips[ci];
+        curves += clip.curves.size();
+        clipBindings_[ci].reserve(clip.curves.size());
+        eventReceivers_[ci].reserve(clip.events.size());
+    }
+    bindings_.reserve(curves);
+    poseSlots_.reserve(curves);
+    clipSlots_.reserve(clips);
+    scratch_.reserve(curves);
 }
 
 // ---- parameters ----
@@ -559,7 +581,9 @@ void Animator::EnsureBound() {
     if (bound_ || !controller_) return;
     bound_ = true;
     bindings_.clear();
-    clipBindings_.assign(controller_->clips.size(), {});
+    // Resized rather than assigned: the per-clip lists keep the room ReserveBindingRoom made.
+    clipBindings_.resize(controller_->clips.size());
+    for (auto& map : clipBindings_) map.clear();
     for (std::size_t ci = 0; ci < controller_->clips.size(); ++ci) {
         const AnimationClip& clip = *controller_->clips[ci];
         auto& map = clipBindings_[ci];
@@ -613,8 +637,11 @@ void Animator::EnsureBound() {
     }
     poseClip_ = -1;
     scratch_.assign(bindings_.size(), 0);
-    eventReceivers_.assign(controller_->clips.size(), {});
-    for (std::size_t ci = 0; ci < controller_->clips.size(); ++ci) eventReceivers_[ci].resize(controller_->clips[ci]->events.size());
+    eventReceivers_.resize(controller_->clips.size());
+    for (std::size_t ci = 0; ci < controller_->clips.size(); ++ci) {
+        eventReceivers_[ci].clear();
+        eventReceivers_[ci].resize(controller_->clips[ci]->events.size());
+    }
     receiverComponentCount_ = gameObject()->components().size();
 }
 

@@ -137,6 +137,7 @@ private:
     void InitState();
     void ResetToDefaults();
     void EnsureBound();
+    void ReserveBindingRoom();
     void Unbind();
     void WriteDefaults(int keepClip);
     void EnterState(int state, float normalizedOffset);
