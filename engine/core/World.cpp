@@ -184,25 +184,31 @@ void World::RunStarts() {
 
 namespace {
 
-// Calls `callback` on every started behaviour in the first `n` slots (those enabled during the pass
-// wait for the next one). The behaviours of a crowd lie scattered through memory and most callbacks
-// are short, so the pass asks for the object a few slots ahead while the current one runs.
-template <class Callback>
-void WalkRunning(std::vector<Behaviour*>& list, std::size_t n, Callback callback) {
-    constexpr std::size_t kAhead = 6;
+// Calls `callback` on every behaviour in the first `n` slots (those enabled during the pass wait for
+// the next one). The behaviours of a crowd lie scattered through memory and most callbacks are empty
+// or short, so the pass asks well ahead for what it reads of each: the object's first bytes (its
+// type) and its flags, which may lie on the next cache line.
+template <class Prefetch, class Callback>
+void WalkRunning(std::vector<Behaviour*>& list, std::size_t n, Prefetch prefetch, Callback callback) {
+    constexpr std::size_t kAhead = 16;
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kAhead < n)
-            if (const Behaviour* next = list[i + kAhead]) __builtin_prefetch(next);
+            if (const Behaviour* next = list[i + kAhead]) prefetch(next);
         if (Behaviour* b = list[i]) callback(b);
     }
 }
 
 } // namespace
 
+void World::PrefetchBehaviour(const Behaviour* b) {
+    __builtin_prefetch(b);
+    __builtin_prefetch(&b->started_);
+}
+
 void World::RunFixedUpdate() {
     {
         const PassGuard pass(*this);
-        WalkRunning(running_, running_.size(), [](Behaviour* b) { if (b->started_) b->FixedUpdate(); });
+        WalkRunning(running_, running_.size(), [](const Behaviour* b) { PrefetchBehaviour(b); }, [](Behaviour* b) { if (b->started_) b->FixedUpdate(); });
     }
     CompactRunning();
 }
@@ -210,7 +216,7 @@ void World::RunFixedUpdate() {
 void World::RunUpdate() {
     {
         const PassGuard pass(*this);
-        WalkRunning(running_, running_.size(), [](Behaviour* b) { if (b->started_) b->Update(); });
+        WalkRunning(running_, running_.size(), [](const Behaviour* b) { PrefetchBehaviour(b); }, [](Behaviour* b) { if (b->started_) b->Update(); });
     }
     CompactRunning();
 }
@@ -218,7 +224,7 @@ void World::RunUpdate() {
 void World::RunLateUpdate() {
     {
         const PassGuard pass(*this);
-        WalkRunning(running_, running_.size(), [](Behaviour* b) { if (b->started_) b->LateUpdate(); });
+        WalkRunning(running_, running_.size(), [](const Behaviour* b) { PrefetchBehaviour(b); }, [](Behaviour* b) { if (b->started_) b->LateUpdate(); });
     }
     CompactRunning();
 }

@@ -72,6 +72,7 @@ private:
     // Closes up the running list once enough holes have gathered (never during a pass).
     void CompactRunning();
     void CompactRunningNow();
+    static void PrefetchBehaviour(const Behaviour* b); // what a frame pass reads of it
     struct PassGuard {
         World& world;
         explicit PassGuard(World& w) : world(w) { ++world.runningPasses_; }
