@@ -183,6 +183,13 @@ public:
         const std::size_t n = entries_.size();
         PassGuard guard(*this);
         for (std::size_t i = 0; i < n; ++i) {
+            // Long lists (one entry per actor of a crowd) reach receivers scattered through memory:
+            // ask for the life token and the receiver of an entry a few ahead while this one runs.
+            if (i + kAhead < n) {
+                const Entry& ahead = entries_[i + kAhead];
+                __builtin_prefetch(ahead.token.get());
+                __builtin_prefetch(ahead.key.receiver);
+            }
             // The storage only grows at the back during a pass and never moves an element.
             const Entry& e = entries_[i];
             if (e.added > start || e.removed < start) continue;
@@ -193,6 +200,7 @@ public:
 
 private:
     static constexpr std::uint64_t kLive = std::numeric_limits<std::uint64_t>::max();
+    static constexpr std::size_t kAhead = 4;
 
     struct Entry {
         CallbackKey key;

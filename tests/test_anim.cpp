@@ -472,3 +472,58 @@ TEST_F(AnimatorTest, BrokenAssetsNameTheKey) {
 }
 
 } // namespace
+
+TEST_F(AnimatorTest, EveryCurveOfEveryClipReachesItsTargetAcrossStateChangesAndRebinds) {
+    // One clip with more curves than the animator keeps at hand, one with fewer, switching back and forth.
+    Make(Inline(R"({"parameters": [{"name": "Small", "type": "bool"}],
+      "states": [
+        {"name": "Wide", "clip": {"length": 1, "loop": true, "curves": [
+          {"path": "Body", "property": "position.x", "keys": [[0, 1], [1, 1]]},
+          {"path": "Body", "property": "position.y", "keys": [[0, 2], [1, 2]]},
+          {"path": "Body", "property": "scale.x", "keys": [[0, 3], [1, 3]]},
+          {"path": "Body", "property": "scale.y", "keys": [[0, 4], [1, 4]]},
+          {"path": "Body", "property": "rotation.z", "keys": [[0, 5], [1, 5]]},
+          {"path": "Body", "component": "SpriteRenderer", "property": "alpha", "keys": [[0, 0.5], [1, 0.5]]},
+          {"path": "Shadow", "property": "position.x", "keys": [[0, 7], [1, 7]]}]},
+         "transitions": [{"to": "Narrow", "conditions": [["Small", "If"]]}]},
+        {"name": "Narrow", "clip": {"length": 1, "loop": true, "curves": [
+          {"path": "Shadow", "property": "position.x", "keys": [[0, -7], [1, -7]]},
+          {"path": "Body", "property": "scale.y", "keys": [[0, -4], [1, -4]]}]},
+         "transitions": [{"to": "Wide", "conditions": [["Small", "IfNot"]]}]}]})"));
+    auto wide = [this](const char* when) {
+        const Transform* b = body->transform();
+        EXPECT_FLOAT_EQ(b->localPosition().x, 1.f) << when;
+        EXPECT_FLOAT_EQ(b->localPosition().y, 2.f) << when;
+        EXPECT_FLOAT_EQ(b->localScale().x, 3.f) << when;
+        EXPECT_FLOAT_EQ(b->localScale().y, 4.f) << when;
+        EXPECT_FLOAT_EQ(b->localEulerAngles().z, 5.f) << when;
+        EXPECT_FLOAT_EQ(bodyRenderer->color.a, 0.5f) << when;
+        EXPECT_FLOAT_EQ(shadow->transform()->localPosition().x, 7.f) << when;
+    };
+    auto narrow = [this](const char* when) {
+        EXPECT_FLOAT_EQ(shadow->transform()->localPosition().x, -7.f) << when;
+        EXPECT_FLOAT_EQ(body->transform()->localScale().y, -4.f) << when;
+        EXPECT_FLOAT_EQ(body->transform()->localPosition().x, 0.f) << when << ": back to its bound value";
+    };
+    anim->Step(0.1f);
+    wide("first pose");
+    anim->SetBool("Small", true);
+    anim->Step(0.1f);
+    narrow("after switching");
+    anim->SetBool("Small", false);
+    anim->Step(0.1f);
+    wide("switched back");
+
+    // The hierarchy changes: a new shadow and a new body take the old ones' names, and a rebind finds them.
+    World::Get().DestroyImmediate(shadow);
+    World::Get().DestroyImmediate(body);
+    body = World::Get().CreateGameObject("Body", root->transform());
+    bodyRenderer = body->AddComponent<SpriteRenderer>();
+    shadow = World::Get().CreateGameObject("Shadow", root->transform());
+    anim->Rebind();
+    anim->Step(0.1f);
+    wide("after a rebind");
+    anim->SetBool("Small", true);
+    anim->Step(0.1f);
+    narrow("after a rebind and a switch");
+}

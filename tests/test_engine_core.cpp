@@ -1,6 +1,7 @@
 // The engine core: lifecycle order, deferred destruction and handles, templates, scenes, time, routines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -393,4 +394,82 @@ TEST_F(CoreTest, ABehaviourPutAwayBeforeItsStartStartsOnceWhenItComesBack) {
     pool[7]->SetActive(true);
     Frame();
     EXPECT_EQ(Take(), (Lines{"c7.OnDisable", "c7.OnEnable", "c7.Update"}));
+}
+
+namespace {
+
+// Destroys another object at once from its Update.
+class ImmediateDestroyer : public Recorder {
+public:
+    GameObject* victim = nullptr;
+    void Update() override {
+        Recorder::Update();
+        if (victim) World::Get().DestroyImmediate(victim);
+        victim = nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(CoreTest, UpdatesFollowEnableOrderThroughPoolChurn) {
+    // Copies go back to the pool and come out again in a scrambled pattern; every frame the updates
+    // run in the order the running copies were last enabled, however the list closes its gaps.
+    constexpr int kCopies = 64;
+    std::vector<GameObject*> pool;
+    for (int i = 0; i < kCopies; ++i) {
+        GameObject* go = World::Get().CreateGameObject("Copy");
+        go->AddComponent<Recorder>()->label = std::to_string(i);
+        pool.push_back(go);
+    }
+    std::vector<int> order(kCopies); // enable order of the running copies
+    for (int i = 0; i < kCopies; ++i) order[static_cast<std::size_t>(i)] = i;
+    Frame();
+    Take();
+    unsigned state = 12345;
+    auto next = [&state] { state = state * 1103515245u + 12345u; return (state >> 8) % kCopies; };
+    // From a single gap to more than half the list gone in one frame.
+    for (int churn : {1, 2, 5, 9, 0, 3, 40, 1, 0, 17, 2, 6}) {
+        for (int k = 0; k < churn; ++k) {
+            const int i = static_cast<int>(next());
+            GameObject* go = pool[static_cast<std::size_t>(i)];
+            const auto at = std::find(order.begin(), order.end(), i);
+            if (go->activeSelf()) {
+                go->SetActive(false);
+                order.erase(at);
+            } else {
+                go->SetActive(true);
+                order.push_back(i);
+            }
+        }
+        Frame();
+        Lines expected;
+        for (int i : order) expected.push_back(std::to_string(i) + ".Update");
+        Lines updates;
+        for (const std::string& line : Take())
+            if (line.ends_with(".Update")) updates.push_back(line);
+        ASSERT_EQ(updates, expected) << "after churning " << churn;
+    }
+}
+
+TEST_F(CoreTest, ADestroyImmediateDuringUpdatesSkipsNoOneElse) {
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 6; ++i) {
+        GameObject* go = World::Get().CreateGameObject("O" + std::to_string(i));
+        objects.push_back(go);
+        if (i == 3) go->AddComponent<ImmediateDestroyer>()->label = "3";
+        else go->AddComponent<Recorder>()->label = std::to_string(i);
+    }
+    Frame();
+    Take();
+    objects[3]->GetComponent<ImmediateDestroyer>()->victim = objects[1];
+    Frame();
+    Lines updates;
+    for (const std::string& line : Take())
+        if (line.ends_with(".Update")) updates.push_back(line);
+    EXPECT_EQ(updates, (Lines{"0.Update", "1.Update", "2.Update", "3.Update", "4.Update", "5.Update"}));
+    Frame();
+    updates.clear();
+    for (const std::string& line : Take())
+        if (line.ends_with(".Update")) updates.push_back(line);
+    EXPECT_EQ(updates, (Lines{"0.Update", "2.Update", "3.Update", "4.Update", "5.Update"}));
 }

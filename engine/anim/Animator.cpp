@@ -60,9 +60,9 @@ public:
         for (std::size_t i = 0; i < n; ++i) {
             // A crowd's animators are scattered through memory and each one's step is short: ask for
             // the next ones' data while this one works, a stage further along for each one ahead.
-            if (i + 3 < n && list[i + 3]) list[i + 3]->Prefetch(0);
-            if (i + 2 < n && list[i + 2]) list[i + 2]->Prefetch(1);
-            if (i + 1 < n && list[i + 1]) list[i + 1]->Prefetch(2);
+            if (i + 4 < n && list[i + 4]) list[i + 4]->Prefetch(0);
+            if (i + 3 < n && list[i + 3]) list[i + 3]->Prefetch(1);
+            if (i + 2 < n && list[i + 2]) list[i + 2]->Prefetch(2);
             Animator* a = list[i];
             if (!a) continue;
             a->Step(a->updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
@@ -416,16 +416,20 @@ void Animator::Prefetch(int stage) const {
         break;
     }
     case 1:
-        if (poseEnd_ > poseBegin_ && poseEnd_ <= poseSlots_.size()) {
-            const char* begin = reinterpret_cast<const char*>(poseSlots_.data() + poseBegin_);
+        if (poseEnd_ > poseBegin_ + nearCount_ && poseEnd_ <= poseSlots_.size()) {
+            const char* begin = reinterpret_cast<const char*>(poseSlots_.data() + poseBegin_ + nearCount_);
             const char* end = reinterpret_cast<const char*>(poseSlots_.data() + poseEnd_);
             for (const char* at = begin; at < end; at += 64) __builtin_prefetch(at);
             __builtin_prefetch(end - 1);
         }
         break;
     default:
+        for (std::uint32_t k = 0; k < nearCount_; ++k) {
+            __builtin_prefetch(nearSlots_[k].token);
+            __builtin_prefetch(nearSlots_[k].target);
+        }
         if (poseEnd_ <= poseSlots_.size())
-            for (std::uint32_t i = poseBegin_; i < poseEnd_; ++i) {
+            for (std::uint32_t i = poseBegin_ + nearCount_; i < poseEnd_; ++i) {
                 __builtin_prefetch(poseSlots_[i].token);
                 __builtin_prefetch(poseSlots_[i].target);
             }
@@ -573,6 +577,7 @@ void Animator::Unbind() {
     poseSlots_.clear();
     clipSlots_.clear();
     poseClip_ = -1;
+    nearCount_ = 0;
     eventReceivers_.clear();
     bound_ = false;
 }
@@ -623,6 +628,7 @@ void Animator::EnsureBound() {
         }
     }
     poseSlots_.clear();
+    nearCount_ = 0;
     clipSlots_.assign(clipBindings_.size(), {0, 0});
     for (std::size_t ci = 0; ci < clipBindings_.size(); ++ci) {
         const AnimationClip& clip = *controller_->clips[ci];
@@ -672,13 +678,15 @@ void Animator::ApplyPose() {
         poseClip_ = s.clipIndex;
         poseBegin_ = clipSlots_[ci].first;
         poseEnd_ = clipSlots_[ci].second;
+        nearCount_ = std::min(poseEnd_ - poseBegin_, kNearSlots);
+        std::copy_n(poseSlots_.begin() + poseBegin_, nearCount_, nearSlots_.begin());
     }
     const AnimationClip& clip = *s.clip;
     const double len = clip.length;
     const float t = len <= 0 ? 0.f : static_cast<float>(s.loop ? std::fmod(stateTime_, len) : std::min(stateTime_, len));
     // By index and bounded each time: a setter (an object switched off, say) may rebind this animator.
     for (std::uint32_t i = poseBegin_; i < poseEnd_ && i < poseSlots_.size(); ++i) {
-        const PoseSlot& slot = poseSlots_[i];
+        const PoseSlot& slot = i - poseBegin_ < nearCount_ ? nearSlots_[i - poseBegin_] : poseSlots_[i];
         if (!slot.token->alive) continue;
         // Write only what changed: transforms count every write as a move.
         if (slot.binder->kind == PropertyKind::Sprite) {

@@ -180,6 +180,12 @@ private:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> clipSlots_; // per controller clip: [begin, end) in poseSlots_
     int poseClip_ = -1;
     std::uint32_t poseBegin_ = 0, poseEnd_ = 0;
+    // The first slots of the clip last posed, copied in here: a crowd's animators are each a few cache
+    // misses apart, and slots read from the animator itself spare one of them (and a step of prefetching).
+    // Emptied whenever the slots are made again, so a pose that rebinds reads the new ones.
+    static constexpr std::uint32_t kNearSlots = 4;
+    std::array<PoseSlot, kNearSlots> nearSlots_{};
+    std::uint32_t nearCount_ = 0;
     std::vector<char> scratch_;
     // The receivers of each clip event, found on first use: a name lookup per event would allocate.
     // Looked up again when the object's components change.

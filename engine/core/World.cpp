@@ -104,7 +104,7 @@ void World::UnloadScene() {
     std::vector<Handle<GameObject>> handles(doomed.begin(), doomed.end());
     for (auto& h : handles)
         if (GameObject* go = h.get()) DestroyNow(go);
-    CompactRunning();
+    if (runningPasses_ == 0) CompactRunningNow();
 }
 
 void World::Clear() {
@@ -116,7 +116,7 @@ void World::Clear() {
     destroyQueue_.clear();
     componentDestroyQueue_.clear();
     pendingStart_.clear();
-    CompactRunning();
+    if (runningPasses_ == 0) CompactRunningNow();
 }
 
 void World::AddRunning(Behaviour* b) {
@@ -125,24 +125,38 @@ void World::AddRunning(Behaviour* b) {
 }
 
 void World::RemoveRunning(Behaviour* b) {
-    if (b->listIndex_ >= 0 && b->listIndex_ < static_cast<int>(running_.size()) && running_[b->listIndex_] == b) {
-        running_[b->listIndex_] = nullptr;
-        runningHasHoles_ = true;
+    const int i = b->listIndex_;
+    if (i >= 0 && i < static_cast<int>(running_.size()) && running_[static_cast<std::size_t>(i)] == b) {
+        running_[static_cast<std::size_t>(i)] = nullptr;
+        if (runningHoles_ == 0 || static_cast<std::size_t>(i) < firstRunningHole_) firstRunningHole_ = static_cast<std::size_t>(i);
+        ++runningHoles_;
     }
     b->listIndex_ = -1;
 }
 
 void World::CompactRunning() {
-    if (!runningHasHoles_) return;
-    std::size_t w = 0;
-    for (std::size_t r = 0; r < running_.size(); ++r) {
+    // Never while a pass walks the list: moving entries under it would skip the ones that slid
+    // below its index (a DestroyImmediate from an Update, say). The pass compacts when it ends.
+    if (runningPasses_ > 0 || runningHoles_ == 0) return;
+    // Closing up rewrites the slot of every behaviour past the first hole, a cache miss each in a
+    // crowd; holes cost a null check per pass. So let a few gather before closing up, which keeps
+    // the order (and so the callbacks) exactly as closing up every time would.
+    if (runningHoles_ * 8 < running_.size()) return;
+    CompactRunningNow();
+}
+
+void World::CompactRunningNow() {
+    if (runningHoles_ == 0) return;
+    std::size_t w = firstRunningHole_;
+    for (std::size_t r = firstRunningHole_; r < running_.size(); ++r) {
         if (!running_[r]) continue;
         running_[w] = running_[r];
         running_[w]->listIndex_ = static_cast<int>(w);
         ++w;
     }
     running_.resize(w);
-    runningHasHoles_ = false;
+    runningHoles_ = 0;
+    firstRunningHole_ = 0;
 }
 
 void World::QueueStart(Behaviour* b) { pendingStart_.emplace_back(b); }
@@ -168,24 +182,50 @@ void World::RunStarts() {
     }
 }
 
+namespace {
+
+// Calls `callback` on every behaviour in the first `n` slots (those enabled during the pass wait for
+// the next one). The behaviours of a crowd lie scattered through memory and most callbacks are empty
+// or short, so the pass asks well ahead for what it reads of each: the object's first bytes (its
+// type) and its flags, which may lie on the next cache line.
+template <class Prefetch, class Callback>
+void WalkRunning(std::vector<Behaviour*>& list, std::size_t n, Prefetch prefetch, Callback callback) {
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n)
+            if (const Behaviour* next = list[i + kAhead]) prefetch(next);
+        if (Behaviour* b = list[i]) callback(b);
+    }
+}
+
+} // namespace
+
+void World::PrefetchBehaviour(const Behaviour* b) {
+    __builtin_prefetch(b);
+    __builtin_prefetch(&b->started_);
+}
+
 void World::RunFixedUpdate() {
-    const std::size_t n = running_.size();
-    for (std::size_t i = 0; i < n; ++i)
-        if (Behaviour* b = running_[i]; b && b->started_) b->FixedUpdate();
+    {
+        const PassGuard pass(*this);
+        WalkRunning(running_, running_.size(), [](const Behaviour* b) { PrefetchBehaviour(b); }, [](Behaviour* b) { if (b->started_) b->FixedUpdate(); });
+    }
     CompactRunning();
 }
 
 void World::RunUpdate() {
-    const std::size_t n = running_.size();
-    for (std::size_t i = 0; i < n; ++i)
-        if (Behaviour* b = running_[i]; b && b->started_) b->Update();
+    {
+        const PassGuard pass(*this);
+        WalkRunning(running_, running_.size(), [](const Behaviour* b) { PrefetchBehaviour(b); }, [](Behaviour* b) { if (b->started_) b->Update(); });
+    }
     CompactRunning();
 }
 
 void World::RunLateUpdate() {
-    const std::size_t n = running_.size();
-    for (std::size_t i = 0; i < n; ++i)
-        if (Behaviour* b = running_[i]; b && b->started_) b->LateUpdate();
+    {
+        const PassGuard pass(*this);
+        WalkRunning(running_, running_.size(), [](const Behaviour* b) { PrefetchBehaviour(b); }, [](Behaviour* b) { if (b->started_) b->LateUpdate(); });
+    }
     CompactRunning();
 }
 

@@ -69,15 +69,25 @@ public:
 
 private:
     void DestroyNow(GameObject* object);
+    // Closes up the running list once enough holes have gathered (never during a pass).
     void CompactRunning();
+    void CompactRunningNow();
+    static void PrefetchBehaviour(const Behaviour* b); // what a frame pass reads of it
+    struct PassGuard {
+        World& world;
+        explicit PassGuard(World& w) : world(w) { ++world.runningPasses_; }
+        ~PassGuard() { --world.runningPasses_; }
+    };
 
     std::vector<GameObject*> objects_;        // every live object, owned (deleted in DestroyNow)
-    std::vector<Behaviour*> running_;         // enabled behaviours on active objects, in enable order
+    std::vector<Behaviour*> running_;         // enabled behaviours on active objects, in enable order; null: left
     std::vector<Handle<Behaviour>> pendingStart_;
     std::vector<Handle<Behaviour>> startSpare_; // RunStarts' second buffer
     std::vector<Handle<GameObject>> destroyQueue_;
     std::vector<Handle<Component>> componentDestroyQueue_;
-    bool runningHasHoles_ = false;
+    std::size_t runningHoles_ = 0;      // nulls in running_
+    std::size_t firstRunningHole_ = 0;  // lowest null slot while there are any
+    int runningPasses_ = 0;             // frame passes walking running_ right now
 };
 
 // Engine-style free functions.
