@@ -56,6 +56,27 @@ bool Collide(const b2Shape* shape, const b2Transform& xf, const b2CircleShape& c
 
 bool Layered(std::uint32_t row, int layer) { return layer >= 0 && layer < 32 && ((row >> layer) & 1u); }
 
+// The members, their records, colliders and transforms lie all over memory and the work per member
+// is short: ask for the ones a few further on while this one is worked (a hint; it never faults).
+void Prefetch(const void* p) { __builtin_prefetch(p); }
+void PrefetchMember(const std::vector<BodyState*>& members, std::size_t i) {
+    const std::size_t n = members.size();
+    if (i + 4 < n) Prefetch(members[i + 4]);
+    if (i + 2 < n) {
+        const BodyState* s = members[i + 2];
+        Prefetch(s->owner);
+        if (s->crowdShape) {
+            Prefetch(s->crowdShape);
+            Prefetch(s->crowdShape->owner);
+        }
+    }
+    if (i + 1 < n) {
+        const BodyState* s = members[i + 1];
+        Prefetch(s->owner->transform());
+        if (s->crowdShape && s->crowdShape->object) Prefetch(s->crowdShape->object);
+    }
+}
+
 } // namespace
 
 // --- membership --------------------------------------------------------------------------------
@@ -112,7 +133,9 @@ void CrowdBodies::Step(float dt, b2Vec2 gravity, const std::vector<ColliderState
 }
 
 void CrowdBodies::Move(float dt, b2Vec2 gravity) {
-    for (BodyState* s : members_) {
+    for (std::size_t m = 0; m < members_.size(); ++m) {
+        PrefetchMember(members_, m);
+        BodyState* s = members_[m];
         const Rigidbody2D* rb = s->owner;
         const Vector2 from = Position(rb->transform());
         Vector2 to = from;
@@ -160,7 +183,9 @@ void CrowdBodies::Index() {
     radiusScratch_.clear();
     maxRadius_ = 0;
     layers_ = 0;
-    for (BodyState* s : members_) {
+    for (std::size_t m = 0; m < members_.size(); ++m) {
+        PrefetchMember(members_, m);
+        BodyState* s = members_[m];
         ColliderState* shape = s->crowdShape;
         if (!shape) continue;
         const Vector2 c = s->lastPosition + CentreOffset(*shape);
