@@ -61,19 +61,23 @@ bool Layered(std::uint32_t row, int layer) { return layer >= 0 && layer < 32 && 
 void Prefetch(const void* p) { __builtin_prefetch(p); }
 void PrefetchMember(const std::vector<BodyState*>& members, std::size_t i) {
     const std::size_t n = members.size();
-    if (i + 4 < n) Prefetch(members[i + 4]);
-    if (i + 2 < n) {
-        const BodyState* s = members[i + 2];
+    if (i + 6 < n) Prefetch(members[i + 6]);
+    if (i + 3 < n) {
+        // Its record came in three members ago: what it points at is next.
+        const BodyState* s = members[i + 3];
         Prefetch(s->owner);
-        if (s->crowdShape) {
-            Prefetch(s->crowdShape);
-            Prefetch(s->crowdShape->owner);
+        if (s->object) {
+            const char* t = reinterpret_cast<const char*>(s->object->transform());
+            Prefetch(t);
+            Prefetch(t + 64);
         }
+        if (s->crowdShape) Prefetch(s->crowdShape);
     }
     if (i + 1 < n) {
-        const BodyState* s = members[i + 1];
-        Prefetch(s->owner->transform());
-        if (s->crowdShape && s->crowdShape->object) Prefetch(s->crowdShape->object);
+        if (const ColliderState* c = members[i + 1]->crowdShape) {
+            Prefetch(c->owner);
+            if (c->object) Prefetch(c->object);
+        }
     }
 }
 
@@ -137,7 +141,7 @@ void CrowdBodies::Move(float dt, b2Vec2 gravity) {
         PrefetchMember(members_, m);
         BodyState* s = members_[m];
         const Rigidbody2D* rb = s->owner;
-        const Vector2 from = Position(rb->transform());
+        const Vector2 from = Position(s->object->transform());  // the body's own object
         Vector2 to = from;
         const RigidbodyType2D type = rb->bodyType();
         if (type == RigidbodyType2D::Static) {

@@ -31,7 +31,7 @@ void from_json(const nlohmann::json& j, RigidbodyType2D& type) {
     else throw std::runtime_error("unknown body type '" + s + "' (Dynamic, Kinematic or Static)");
 }
 
-Rigidbody2D::Rigidbody2D() : handle_(PhysicsWorld::Get().AcquireBody(this)) {}
+Rigidbody2D::Rigidbody2D() : handle_(PhysicsWorld::Get().AcquireBody(this)), state_(&PhysicsWorld::Get().body(handle_)) {}
 
 Rigidbody2D::~Rigidbody2D() {
     PhysicsWorld& w = PhysicsWorld::Get();
@@ -40,7 +40,7 @@ Rigidbody2D::~Rigidbody2D() {
     w.ReleaseBody(handle_);
 }
 
-BodyState& Rigidbody2D::state() const { return PhysicsWorld::Get().body(handle_); }
+BodyState& Rigidbody2D::state() const { return *state_; }
 
 b2Body* Rigidbody2D::body() const { return state().body; }
 

@@ -107,6 +107,7 @@ private:
     bool continuous_ = false;
     bool crowd_ = false;
     int handle_ = -1;
+    physics_detail::BodyState* state_ = nullptr;  // the record of handle_ (records keep their address)
 };
 
 } // namespace ef
