@@ -139,21 +139,27 @@ void ContactTracker::BeginContact(b2Contact* contact) {
         if (p.state == State::Ended || p.state == State::Suspended) SetState(p, p.entered ? State::Touching : State::Began);
         return;
     }
+    const int s = Open(a, b, key, contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor());
+    pairs_[static_cast<std::size_t>(s)].contact = contact;
+}
+
+int ContactTracker::Open(Collider2D* a, Collider2D* b, std::uint64_t key, bool trigger) {
     const int s = Allocate();
     Pair& p = pairs_[static_cast<std::size_t>(s)];
     p.a = a;
     p.b = b;
     p.as = &world_.state(a);
     p.bs = &world_.state(b);
-    p.contact = contact;
+    p.contact = nullptr;
     p.key = key;
     p.crowd = false;
     SetState(p, State::Began);
-    p.trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+    p.trigger = trigger;
     p.entered = 0;
     ++p.as->pairCount;
     ++p.bs->pairCount;
     map_.Insert(key, s);
+    return s;
 }
 
 void ContactTracker::EndContact(b2Contact* contact) {
@@ -209,23 +215,11 @@ void ContactTracker::CrowdTouch(ColliderState& member, ColliderState& other, boo
         if (p.state == State::Ended) SetState(p, p.entered ? State::Touching : State::Began);
         return;
     }
-    const int s = Allocate();
+    const int s = Open(a, b, key, trigger);
     Pair& p = pairs_[static_cast<std::size_t>(s)];
-    p.a = a;
-    p.b = b;
-    p.as = &world_.state(a);
-    p.bs = &world_.state(b);
-    p.contact = nullptr;
-    p.key = key;
     p.crowd = true;
     p.crowdSeen = crowdStamp_;
     p.crowdContact = kept;
-    SetState(p, State::Began);
-    p.trigger = trigger;
-    p.entered = 0;
-    ++p.as->pairCount;
-    ++p.bs->pairCount;
-    map_.Insert(key, s);
     crowdSlots_.push_back({s, p.generation});
 }
 

@@ -103,6 +103,8 @@ private:
     enum class Kind { Enter, Stay, Exit };
 
     int Allocate();
+    // A new pair, just begun, booked for both colliders: its slot.
+    int Open(Collider2D* a, Collider2D* b, std::uint64_t key, bool trigger);
     void Free(int slot);
     void SetState(Pair& p, State s);
     // Calls one kind of callback on both sides; false when the pair went away meanwhile.
