@@ -54,6 +54,13 @@ bool Collide(const b2Shape* shape, const b2Transform& xf, const b2CircleShape& c
     return m.pointCount > 0;
 }
 
+// A step's move, no longer than Box2D lets a body go in one step.
+Vector2 Capped(Vector2 d) {
+    const float limit = CrowdBodies::kMaxTranslation;
+    if (d.sqrMagnitude() <= limit * limit) return d;
+    return d * (limit / d.magnitude());
+}
+
 bool Layered(std::uint32_t row, int layer) { return layer >= 0 && layer < 32 && ((row >> layer) & 1u); }
 
 // The members, their records, colliders and transforms lie all over memory and the work per member
@@ -149,10 +156,7 @@ void CrowdBodies::Move(float dt, b2Vec2 gravity) {
         } else if (s->hasMove) {
             // As a Box2D body moved by MovePosition: this step's velocity takes it there, and its own
             // velocity is what it was once the step is done.
-            Vector2 d = (s->moveTarget - from);
-            const float len = d.magnitude();
-            if (len > kMaxTranslation) d = d * (kMaxTranslation / len);
-            to = from + d;
+            to = from + Capped(s->moveTarget - from);
             s->hasMove = s->hasMoveRotation = false;
         } else {
             Vector2 v = s->velocity;
@@ -163,10 +167,7 @@ void CrowdBodies::Move(float dt, b2Vec2 gravity) {
                 v = v * (1.f / (1.f + dt * rb->drag()));
             }
             s->velocity = v;
-            Vector2 d = v * dt;
-            const float len = d.magnitude();
-            if (len > kMaxTranslation) d = d * (kMaxTranslation / len);
-            to = from + d;
+            to = from + Capped(v * dt);
         }
         s->force = {};
         s->lastPosition = to;
