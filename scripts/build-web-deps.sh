@@ -5,6 +5,8 @@
 #
 #   scripts/build-web-deps.sh            build (or reuse) the cache; prints nothing else when it is ready
 #   scripts/build-web-deps.sh --prefix   print the install prefix of the cache (building it first)
+#   scripts/build-web-deps.sh --plan     print which library steps a build would reuse or build; builds nothing
+#   scripts/build-web-deps.sh --keys     print each library step's key
 #
 # EMBERFIELD_WEB_DEPS overrides the cache root; JOBS (default 6) limits parallel jobs.
 set -euo pipefail
@@ -12,7 +14,13 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 JOBS="${JOBS:-6}"
 PRINT_PREFIX=0
-[ "${1:-}" = "--prefix" ] && PRINT_PREFIX=1
+PLAN=0
+case "${1:-}" in
+  --prefix) PRINT_PREFIX=1 ;;
+  --plan) PLAN=1 ;;
+  --keys|"") ;;
+  *) echo "build-web-deps.sh: unknown argument '$1' (use --prefix, --plan or --keys)" >&2; exit 2 ;;
+esac
 
 # Toolchain and tools this build needs; installed the same way scripts/install-deps.sh does.
 PACKAGES=(emscripten icu-devtools ninja-build cmake dpkg-dev tcl chromium nlohmann-json3-dev fonts-dejavu-core fonts-nanum fonts-tlwg-garuda-ttf)
@@ -56,11 +64,13 @@ install_packages() {
   fi
 }
 
-install_packages
+# --plan and --keys only read: they install nothing.
+[ $PLAN -eq 1 ] || [ "${1:-}" = "--keys" ] || install_packages
 export NODE_PATH=/usr/share/nodejs
 
 # (sed, not head: head would close the pipe early, and pipefail would end the script.)
-emver="$(emcc --version 2>/dev/null | sed -n 1p)"
+emver="$(emcc --version 2>/dev/null | sed -n 1p || true)"
+if [ -z "$emver" ] && [ $PLAN -eq 1 ]; then echo "note: emcc is not installed; the plan's keys assume no toolchain"; fi
 # The cache is named after what decides its content: the source packages, the toolchain and the recipes.
 hash="$( { printf '%s\n' "${SOURCES[@]}"; echo "$emver"; sed -n '/^# >>> recipes/,/^# <<< recipes/p;/^# >>> step reuse/,/^# <<< step reuse/p' "$0"; } |
   sha256sum | cut -c1-16)"
@@ -256,28 +266,60 @@ lib_step() {
   if step_done "$name"; then log "$name reused"; return 0; fi
   step "$name" "b_$name" "$@" && step_key "$name" >"$cache/stamps/$name"
 }
+# The newest complete cache other than this one, or nothing. It always succeeds: under pipefail a
+# search that finds nothing must not end the script.
+previous_cache() {
+  local d
+  for d in $(ls -td "$root"/*/ 2>/dev/null || true); do
+    d="${d%/}"
+    if [ "$d" != "$cache" ] && [ -f "$d/complete" ] && [ -d "$d/stamps" ]; then echo "$d"; return 0; fi
+  done
+  return 0
+}
+# Whether step $2 of the earlier cache $1 still holds for this script (same key).
+reusable_from() { [ -n "$1" ] && [ "$(cat "$1/stamps/$2" 2>/dev/null)" = "$(step_key "$2")" ]; }
 # Copies the newest complete cache's libraries and the stamps that still hold. Install paths
 # inside text files (.pc, CMake configs, icu-config) are moved to the new folder.
 seed_from_previous() {
-  local prev
-  prev="$(ls -td "$root"/*/ 2>/dev/null | while read -r d; do d="${d%/}"
-    [ "$d" != "$cache" ] && [ -f "$d/complete" ] && [ -d "$d/stamps" ] && { echo "$d"; break; }; done)"
+  local prev; prev="$(previous_cache)"
   [ -n "$prev" ] || return 0
   local name kept=0
   for name in "${!STEP_DEPS[@]}"; do
-    [ "$(cat "$prev/stamps/$name" 2>/dev/null)" = "$(step_key "$name")" ] && { cp "$prev/stamps/$name" "$cache/stamps/"; kept=1; }
+    if reusable_from "$prev" "$name"; then cp "$prev/stamps/$name" "$cache/stamps/"; kept=1; fi
   done
   [ $kept -eq 1 ] || return 0
   log "reusing unchanged libraries from $prev"
   cp -a "$prev/prefix/." "$P/"
-  grep -rlI --null -F "$prev/prefix" "$P" | xargs -0 -r sed -i "s|$prev/prefix|$P|g"
+  grep -rlI --null -F "$prev/prefix" "$P" | xargs -0 -r sed -i "s|$prev/prefix|$P|g" || true
 }
 # <<< step reuse
+
+# What a build would do, without installing or building anything: a line naming the cache and what it
+# starts from, then one "step NAME reuse|build" line per library step, sorted.
+print_plan() {
+  local name
+  if [ -f "$cache/complete" ]; then
+    echo "cache $cache ready"
+    for name in "${!STEP_DEPS[@]}"; do echo "step $name reuse"; done | sort
+    return 0
+  fi
+  local prev; prev="$(previous_cache)"
+  local from="nothing"
+  [ -n "$prev" ] && from="$prev"
+  local again=""
+  [ -d "$cache" ] && again=" (an interrupted build there starts again)"
+  echo "cache $cache build from $from$again"
+  for name in "${!STEP_DEPS[@]}"; do
+    if reusable_from "$prev" "$name"; then echo "step $name reuse"; else echo "step $name build"; fi
+  done | sort
+}
 
 if [ "${1:-}" = "--keys" ]; then   # the step keys of this script, as "step key" lines
   for name in "${!STEP_DEPS[@]}"; do echo "$name $(step_key "$name")"; done | sort
   exit 0
 fi
+
+if [ $PLAN -eq 1 ]; then print_plan; exit 0; fi
 
 if [ -f "$cache/complete" ]; then
   finish >/dev/null 2>&1 || { echo "web-deps: finishing $P failed" >&2; exit 1; }
