@@ -1,6 +1,8 @@
 // The audio manager stays harmless without a device, finds and loads every clip the game names, and its
 // switches really stop playback. The clips themselves are checked as waveforms, since nobody listens in CI.
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -164,6 +166,30 @@ TEST_F(AudioTest, WithoutADeviceEveryCallIsHarmless) {
     EXPECT_TRUE(audio.IsSoundMuted());
     EXPECT_EQ(audio.MusicVolume(), 50);
     EXPECT_EQ(audio.CurrentMusic(), "LobbyBGM");
+}
+
+TEST_F(AudioTest, ABackgroundOpeningKeepsWhatWasAskedMeanwhileAndTheFrameLoopTakesItUp) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioManager& audio = AudioManager::Get();
+    audio.OpenInBackground();
+    // Asked for before the device is there: remembered, started once the opening is taken up.
+    audio.SetMusicVolume(40);
+    audio.PlayMusic("LobbyBGM");
+    for (int i = 0; i < 500 && audio.IsOpening(); ++i) {
+        audio.FinishOpening();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(audio.IsOpening()) << "the opener never finished";
+    EXPECT_TRUE(audio.IsAvailable());
+    EXPECT_TRUE(audio.IsMusicPlaying());
+    EXPECT_EQ(audio.MusicVolume(), 40);
+
+    // Shutting down while the opener still runs waits for it, and leaves nothing open.
+    audio.Shutdown();
+    audio.OpenInBackground();
+    audio.Shutdown();
+    EXPECT_FALSE(audio.IsOpening());
+    EXPECT_FALSE(audio.IsAvailable());
 }
 
 TEST_F(AudioTest, EveryEffectIsAHealthyWaveform) {

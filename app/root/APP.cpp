@@ -34,7 +34,8 @@ void APP::SubclassAwake() {
     };
     dataStore = AppManagers::Current().CreateDataStore(); // none stops the start-up (SubclassStart)
     if (ef::Engine::Get().initialized()) {
-        ef::AudioManager::Get().Init(); // a machine without audio plays silently
+        // Off the start-up path; a machine without audio plays silently.
+        ef::AudioManager::Get().OpenInBackground();
         audioOpened_ = true;
     }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "engine/core/FrameHooks.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -24,29 +25,75 @@ AudioManager& AudioManager::Get() {
 
 AudioManager::AudioManager() { musicName_.reserve(64); }
 
-bool AudioManager::Init() {
-    if (initialised_) return available_;
-    initialised_ = true;
+// The frame loop takes up a background opening as soon as it is done.
+FrameModule audioModule("audio", [] { FrameHooks::Add(Phase::EndOfFrame, [] { AudioManager::Get().FinishOpening(); }); });
+
+bool AudioManager::OpenDevice(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning(std::string("Audio: no audio device, the game plays silently (") + SDL_GetError() + ")");
+        error = std::string("no audio device, the game plays silently (") + SDL_GetError() + ")";
         return false;
     }
     Mix_Init(MIX_INIT_OGG);  // WAV needs no decoder; OGG support is optional
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        Log::Warning(std::string("Audio: can't open the audio device, the game plays silently (") + Mix_GetError() +
-                     ")");
+        error = std::string("can't open the audio device, the game plays silently (") + Mix_GetError() + ")";
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(kSoundChannels);
-    available_ = true;
-    ApplyVolumes();
-    ApplyMusic();
     return true;
 }
 
+void AudioManager::StartMixer() {
+    Mix_AllocateChannels(kSoundChannels);
+    available_ = true;
+    ApplyVolumes();
+    ApplyMusic();  // a track asked for while the device was opening starts now
+}
+
+bool AudioManager::Init() {
+    if (initialised_) {
+        FinishOpening(true);
+        return available_;
+    }
+    initialised_ = true;
+    std::string error;
+    if (!OpenDevice(error)) {
+        Log::Warning("Audio: " + error);
+        return false;
+    }
+    StartMixer();
+    return true;
+}
+
+void AudioManager::OpenInBackground() {
+#ifdef __EMSCRIPTEN__
+    Init();
+#else
+    if (initialised_) return;
+    initialised_ = true;
+    opening_ = true;
+    openResult_.store(0);
+    opener_ = std::thread([this] {
+        std::string error;
+        const bool ok = OpenDevice(error);
+        openError_ = std::move(error);
+        openResult_.store(ok ? 1 : -1, std::memory_order_release);
+    });
+#endif
+}
+
+void AudioManager::FinishOpening(bool wait) {
+    if (!opening_) return;
+    if (!wait && openResult_.load(std::memory_order_acquire) == 0) return;
+    opener_.join();
+    opening_ = false;
+    if (openResult_.load(std::memory_order_acquire) > 0) StartMixer();
+    else Log::Warning("Audio: " + openError_);
+}
+
 void AudioManager::Shutdown() {
+    // Quitting within the first moments: the opener must be done before SDL audio is closed.
+    FinishOpening(true);
     if (available_) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();

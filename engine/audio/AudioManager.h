@@ -9,11 +9,13 @@
 // Without an audio device (or when SDL audio can't start) Init logs one line and every call after that
 // is a silent no-op. Switch and volume states are still remembered so the settings screens read back
 // what they set, and they take effect if a device is opened later.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
+#include <thread>
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
@@ -26,6 +28,15 @@ public:
 
     // Opens the audio device. False when there is none (logged once; later calls don't retry until Shutdown).
     bool Init();
+    // Opens the audio device on a thread of its own, so a slow driver probe (ALSA looking for a card that
+    // is not there can take 130 ms) never holds up the first frames. The frame loop finishes the opening
+    // once the thread is done; until then every call is remembered as without a device. Where there
+    // are no threads (the web build) this is Init().
+    void OpenInBackground();
+    // True while the background opening has not been taken up by the frame loop.
+    bool IsOpening() const { return opening_; }
+    // Takes up a finished background opening (called by the frame loop; cheap when there is none).
+    void FinishOpening(bool wait = false);
     // Stops everything, frees every cached clip and closes the device. Switches and volumes are kept.
     void Shutdown();
     bool IsAvailable() const { return available_; }
@@ -99,8 +110,17 @@ private:
     void ApplyVolumes();
     void FreeClips();
 
+    // Opens SDL audio and the mixer; the error text on failure. Touches no member but its result.
+    static bool OpenDevice(std::string& error);
+    // What Init does once the device is open.
+    void StartMixer();
+
     bool initialised_ = false;
     bool available_ = false;
+    bool opening_ = false;
+    std::thread opener_;
+    std::atomic<int> openResult_{0};  // 0 while the opener runs, 1 opened, -1 failed
+    std::string openError_;           // written by the opener before openResult_, read after it
 
     std::map<std::string, SoundClip, std::less<>> sounds_;
     std::map<std::string, Mix_Music*, std::less<>> music_;

@@ -34,6 +34,8 @@ Engine& Engine::Get() {
 }
 
 bool Engine::Init(const EngineConfig& config, std::string* error, bool* noDisplay) {
+    startedAt_ = std::chrono::steady_clock::now();
+    firstFrameLogged_ = false;
     config_ = config;
     if (noDisplay) *noDisplay = false;
     if (config_.headless) {
@@ -158,6 +160,13 @@ void Engine::Frame(float seconds) {
     SceneManager::ProcessPending();
     FrameHooks::Run(Phase::EndOfFrame);
 
+    if (!firstFrameLogged_) {
+        // How long the start took (read in the log, never by the simulation).
+        firstFrameLogged_ = true;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - startedAt_);
+        Log::Info("first frame done " + std::to_string(ms.count()) + " ms after the engine started");
+    }
+
     if (config_.quitAfterSeconds >= 0 && Time::unscaledTime() + 1e-6 >= config_.quitAfterSeconds) Quit(exitCode_);
     if (config_.quitAfterFrames >= 0 && static_cast<long long>(Time::frameCount()) >= config_.quitAfterFrames) Quit(exitCode_);
 }
@@ -252,6 +261,9 @@ bool Engine::SaveScreenshot(const std::string& file) {
 }
 
 void Engine::Shutdown() {
+    // The window goes first: closing the audio device and the world can take a moment the player
+    // should not see.
+    if (window_) SDL_HideWindow(window_);
     FrameHooks::Run(Phase::Shutdown);
     World::Get().Clear();
     RoutineRunner::Get().Clear();

@@ -6,6 +6,7 @@
 // The phases and their hooks live in engine/core/FrameHooks; engine modules (physics, rendering,
 // widgets, ...) register there with a static FrameModule, or here with an EngineModule when they need
 // the engine itself, and add their hooks when the engine starts, so the loop knows none of them.
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -97,6 +98,8 @@ private:
     bool drawing_ = false;
     bool forceDraw_ = false;
     int exitCode_ = 0;
+    std::chrono::steady_clock::time_point startedAt_{};
+    bool firstFrameLogged_ = false;
     std::function<void(const std::string&)> frameError_;
     void FrameFailed(const std::string& message);
 };
