@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -18,8 +19,17 @@ namespace {
 
 class Watchdog : public testing::EmptyTestEventListener {
 public:
-    explicit Watchdog(double limitSeconds) : limit_(limitSeconds) {
-        std::thread([this] { Watch(); }).detach();
+    explicit Watchdog(double limitSeconds) : limit_(limitSeconds), thread_([this] { Watch(); }) {}
+    ~Watchdog() override { Stop(); }
+
+    // Ends the watch; called once every test has run, before GoogleTest frees its listeners.
+    void Stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
     }
 
     void OnTestStart(const testing::TestInfo& info) override {
@@ -37,10 +47,10 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void Watch() {
-        for (;;) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            std::lock_guard lock(mutex_);
-            if (!running_) continue;
+        std::unique_lock lock(mutex_);
+        while (!stop_) {
+            wake_.wait_for(lock, std::chrono::milliseconds(250));
+            if (stop_ || !running_) continue;
             const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
             if (seconds < limit_) continue;
             std::fprintf(stderr, "\n[  TIMEOUT ] %s ran past %.0f s (EF_TEST_TIMEOUT); the test program stops\n",
@@ -53,9 +63,12 @@ private:
 
     double limit_;
     std::mutex mutex_;
+    std::condition_variable wake_;
     std::string name_;
     Clock::time_point started_{};
     bool running_ = false;
+    bool stop_ = false;
+    std::thread thread_;  // last: it starts once everything it reads is there
 };
 
 double TimeoutFromEnvironment() {
@@ -75,6 +88,9 @@ double TimeoutFromEnvironment() {
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     const double limit = TimeoutFromEnvironment();
-    if (limit > 0) testing::UnitTest::GetInstance()->listeners().Append(new Watchdog(limit));
-    return RUN_ALL_TESTS();
+    Watchdog* watchdog = limit > 0 ? new Watchdog(limit) : nullptr;
+    if (watchdog) testing::UnitTest::GetInstance()->listeners().Append(watchdog);  // GoogleTest owns it
+    const int status = RUN_ALL_TESTS();
+    if (watchdog) watchdog->Stop();
+    return status;
 }

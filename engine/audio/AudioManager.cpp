@@ -73,19 +73,29 @@ void AudioManager::OpenInBackground() {
     initialised_ = true;
     opening_ = true;
     openResult_.store(0);
-    opener_ = std::thread([this] {
-        std::string error;
-        const bool ok = OpenDevice(error);
-        openError_ = std::move(error);
-        openResult_.store(ok ? 1 : -1, std::memory_order_release);
-    });
+    opener_ = SDL_CreateThread(
+        [](void* self) -> int {
+            auto& audio = *static_cast<AudioManager*>(self);
+            std::string error;
+            const bool ok = OpenDevice(error);
+            audio.openError_ = std::move(error);
+            audio.openResult_.store(ok ? 1 : -1, std::memory_order_release);
+            return 0;
+        },
+        "AudioOpen", this);
+    if (!opener_) {  // no thread to be had: open it here
+        opening_ = false;
+        initialised_ = false;
+        Init();
+    }
 #endif
 }
 
 void AudioManager::FinishOpening(bool wait) {
     if (!opening_) return;
     if (!wait && openResult_.load(std::memory_order_acquire) == 0) return;
-    opener_.join();
+    SDL_WaitThread(opener_, nullptr);
+    opener_ = nullptr;
     opening_ = false;
     if (openResult_.load(std::memory_order_acquire) > 0) StartMixer();
     else Log::Warning("Audio: " + openError_);

@@ -15,9 +15,9 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <thread>
 
 struct Mix_Chunk;
+struct SDL_Thread;
 typedef struct _Mix_Music Mix_Music;
 
 namespace ef {
@@ -118,7 +118,7 @@ private:
     bool initialised_ = false;
     bool available_ = false;
     bool opening_ = false;
-    std::thread opener_;
+    SDL_Thread* opener_ = nullptr;  // an SDL thread: SDL frees what it keeps per thread when it ends
     std::atomic<int> openResult_{0};  // 0 while the opener runs, 1 opened, -1 failed
     std::string openError_;           // written by the opener before openResult_, read after it
 
