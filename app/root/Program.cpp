@@ -8,11 +8,13 @@
 #include <system_error>
 
 #include "app/CrashReporter.h"
+#include "app/ErrorScreen.h"
 #include "app/root/AutoPlay.h"
 #include "app/root/StateDump.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Engine.h"
 #include "engine/core/Paths.h"
 #include "engine/platform/WebBridge.h"
@@ -45,6 +47,23 @@ int WriteDump(const std::string& file) {
     }
     out << BuildStateDump().dump(2) << "\n";
     return 0;
+}
+
+// Another game plays from this folder. Headless: the message and exit 2. With a window: the same
+// message on the error screen, so a player who double-clicked twice is told why nothing opens.
+int RefuseBusyFolder(const LaunchOptions& options, const std::string& message) {
+    if (!options.headless) {
+        ef::EngineConfig config;
+        std::string error;
+        ef::Engine& engine = ef::Engine::Get();
+        if (engine.Init(config, &error)) {
+            ShowErrorScreen("the game is already open", {message});
+            engine.Shutdown();
+            return 2;
+        }
+    }
+    std::cerr << "emberfield: " << message << "\n";
+    return 2;
 }
 
 } // namespace
@@ -95,6 +114,16 @@ int RunProgram(const LaunchOptions& given, const char* argv0) {
             return 2;
         }
         ef::Paths::SetDataDir(options.dataDir);
+    }
+    // One writer per data folder: a second game on the same folder would mix the save.
+    ef::DataFolderLock& lock = ef::DataFolderLock::Process();
+    switch (lock.Acquire(ef::Paths::DataDir())) {
+    case ef::DataFolderLock::State::Busy: return RefuseBusyFolder(options, lock.BusyMessage());
+    case ef::DataFolderLock::State::Unlockable:
+        // Nothing can be written there either, so two readers cannot mix anything.
+        std::cerr << "emberfield: warning: " << lock.detail() << "\n";
+        break;
+    default: break;
     }
     ef::Log::OpenFile((ef::Paths::DataDir() / "log.txt").string());
 
