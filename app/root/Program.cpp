@@ -19,6 +19,7 @@
 #include "engine/core/Paths.h"
 #include "engine/platform/WebBridge.h"
 #include "engine/ui/UIScript.h"
+#include "ui/ScreenTemplateCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -151,6 +152,19 @@ int RunProgram(const LaunchOptions& given, const char* argv0) {
         std::string scriptError;
         if (!ef::UIScript::Start(options.script, scriptError)) {
             std::cerr << "emberfield: --script: " << scriptError << "\n";
+            engine.Shutdown();
+            return 2;
+        }
+    }
+    if (options.scene.empty()) {
+        // A screen a run needs that is missing or no screen (a page saved as "{}") would leave the
+        // player stuck at its first use: refuse it here, as --check-data --strict does.
+        std::vector<std::string> problems;
+        for (const ScreenTemplateProblem& p : FindScreenTemplateProblems(assets))
+            problems.push_back("assets/" + p.path + ".json: " + p.kind + " \"" + p.screen + "\": " + p.problem);
+        if (!problems.empty()) {
+            for (const std::string& line : problems) ef::Log::Info("screen template error: " + line);
+            ShowErrorScreen("the game has " + std::to_string(problems.size()) + " broken screen template(s); no run can start", problems);
             engine.Shutdown();
             return 2;
         }
