@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Paths.h"
+#include "engine/platform/CloudKeyValueStore.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/SqliteDb.h"
 
@@ -48,39 +50,69 @@ void Chmod(const fs::path& root, fs::perms dirs, fs::perms files) {
 
 } // namespace
 
-// The tutorial is done in prefs.db, and the folder cannot be written: the start reads the flag
-// (the lobby opens, the tutorial does not replay over the save), says that progress cannot be
-// saved, and leaves the file as it was.
+// A finished save in a folder that cannot be written: the start reads it as it stands (the
+// tutorial flag of prefs.db, so the lobby opens and the tutorial does not replay over the save;
+// the progress of cloud.db), says that progress cannot be saved, and leaves the files as they were.
 TEST(DataFolderFaults, AReadOnlyFolderIsStillReadAndThePlayerIsTold) {
-    SharedTemp temp;
-    const fs::path data = temp.dir / "data", out = temp.dir / "out";
-    fs::create_directories(data);
-    fs::create_directories(out);
-    fs::permissions(out, fs::perms::all);
-    ef::Prefs::Open(data / "prefs.db");
-    ef::Prefs::SetInt("Tutorial", 1);
-    ef::Prefs::Close();
-    ef::Prefs::Open(ef::Paths::DataDir() / "prefs.db");  // back to this process's own
-    const std::string before = ReadFile(data / "prefs.db");
-    ASSERT_FALSE(before.empty());
-    Chmod(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
-                    fs::perms::others_read | fs::perms::others_exec,
-          fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& data)> save;
+        std::function<void(const nlohmann::json& state)> check;
+    };
+    const Case cases[] = {
+        {"prefs.db",
+         [](const fs::path& data) {
+             ef::Prefs::Open(data / "prefs.db");
+             ef::Prefs::SetInt("Tutorial", 1);
+             ef::Prefs::Close();
+             ef::Prefs::Open(ef::Paths::DataDir() / "prefs.db");  // back to this process's own
+         },
+         [](const nlohmann::json& state) { EXPECT_EQ(state["scene"], "Lobby"); }},
+        {"cloud.db",
+         [](const fs::path& data) {
+             ef::CloudKeyValueStore::Settings settings;
+             settings.devicePath = data / "cloud.db";
+             settings.remotePath = data / "cloud-remote.db";
+             ef::CloudKeyValueStore cloud(settings);
+             cloud.SetString("INFO_KEY", R"({"QXID":"ABCDEFGHIJ","nickname":"READONLY","Cash":777,"SelectedCharacter":"1009"})");
+             cloud.SetString("CHARA_KEY", R"([{"CharacterID":"1001"},{"CharacterID":"1009"}])");
+             cloud.SetString("ABILITY_KEY", "[]");
+         },
+         [](const nlohmann::json& state) {
+             EXPECT_EQ(state["scene"], "Lobby");
+             EXPECT_EQ(state["player"]["gold"], 777);
+             EXPECT_EQ(state["player"]["heroes"], nlohmann::json::array({"1001", "1009"}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedTemp temp;
+        const fs::path data = temp.dir / "data", out = temp.dir / "out";
+        fs::create_directories(data);
+        fs::create_directories(out);
+        fs::permissions(out, fs::perms::all);
+        c.save(data);
+        const std::string before = ReadFile(data / c.name);
+        ASSERT_FALSE(before.empty());
+        Chmod(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
-    // Root writes anywhere; the game plays as an ordinary user, to whom the folder is read-only.
-    const std::string as = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-    const fs::path err = out / "stderr.txt", dump = out / "state.json";
-    const std::string cmd = "HOME=" + out.string() + " " + as + EMBERFIELD_BINARY + " --headless --frames 60 --data-dir " + data.string() +
-                            " --dump-state " + dump.string() + " >/dev/null 2>" + err.string();
-    const int status = std::system(cmd.c_str());
-    const std::string said = ReadFile(err);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << said;
-    const nlohmann::json state = nlohmann::json::parse(ReadFile(dump), nullptr, false);
-    ASSERT_TRUE(state.is_object()) << said;
-    EXPECT_EQ(state["scene"], "Lobby") << said;
-    EXPECT_NE(said.find("warning: Progress cannot be saved: the data folder is read-only or full."), std::string::npos) << said;
-    EXPECT_EQ(ReadFile(data / "prefs.db"), before);
+        // Root writes anywhere; the game plays as an ordinary user, to whom the folder is read-only.
+        const std::string as = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+        const fs::path err = out / "stderr.txt", dump = out / "state.json";
+        const std::string cmd = "HOME=" + out.string() + " " + as + EMBERFIELD_BINARY + " --headless --frames 60 --data-dir " +
+                                data.string() + " --dump-state " + dump.string() + " >/dev/null 2>" + err.string();
+        const int status = std::system(cmd.c_str());
+        const std::string said = ReadFile(err);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+        const nlohmann::json state = nlohmann::json::parse(ReadFile(dump), nullptr, false);
+        ASSERT_TRUE(state.is_object()) << said;
+        c.check(state);
+        EXPECT_NE(said.find("warning: Progress cannot be saved: the data folder is read-only or full."), std::string::npos) << said;
+        EXPECT_EQ(ReadFile(data / c.name), before);
+    }
 }
 
 // Another program's SQLite database under the name of one of ours is set aside whole (as a

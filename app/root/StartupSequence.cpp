@@ -41,7 +41,7 @@ static void TellWhenProgressCannotBeSaved() {
     // Tables of an older content set may lack the row; the player is told all the same.
     if (text.empty()) text = "Progress cannot be saved: the data folder is read-only or full.";
     std::cerr << "emberfield: warning: " << text << "\n";
-    ef::Log::Warning("data folder " + ef::Paths::DataDir().string() + ": progress cannot be saved this session");
+    ef::Log::Info("data folder " + ef::Paths::DataDir().string() + ": progress cannot be saved this session");
     ef::Engine& engine = ef::Engine::Get();
     if (!engine.headless() && engine.window())
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Emberfield", text.c_str(), engine.window());

@@ -123,8 +123,12 @@ void DataFolderLock::Release() {
 #endif
 
 std::string DataFolderLock::BusyMessage() const {
+#ifdef __EMSCRIPTEN__
+    return "Emberfield is already open with this data folder in another tab of this browser. Close that tab, then reload this one.";
+#else
     return "Emberfield is already open with this data folder (" + folder_.string() +
-           "). Close the other game window or browser tab first, or start with another --data-dir.";
+           "). Close the other game first, or start with another --data-dir.";
+#endif
 }
 
 DataFolderLock& DataFolderLock::Process() {

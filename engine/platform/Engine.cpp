@@ -173,7 +173,7 @@ EM_JS(void, ef_show_folder_busy, (const char* text), {
     note.id = 'ef-folder-busy';
     note.setAttribute('role', 'alert');
     note.textContent = UTF8ToString(text);
-    note.style.cssText = 'position:fixed;left:0;right:0;top:40%;margin:0 auto;max-width:24em;padding:1em;' +
+    note.style.cssText = 'position:fixed;left:1em;right:1em;top:40%;margin:0 auto;max-width:24em;padding:1em;' +
         'background:#2a1a12;color:#ffe2c0;border:2px solid #ff9a3c;border-radius:8px;font:16px sans-serif;' +
         'text-align:center;z-index:1000';
     document.body.appendChild(note);
