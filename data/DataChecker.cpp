@@ -539,6 +539,7 @@ private:
     void CheckRanges() {
         constexpr double MAX_SPAWN = 200, MAX_POOL = 5000, MAX_WEIGHT = 1e6, MAX_SPEED = 50, MAX_PERCENT = 100000;
         constexpr double MAX_HEALTH = 1e9, MAX_GOLD = 1e8, MAX_SECONDS = 86400, MAX_COUNT = 100;
+        constexpr double MIN_COOLTIME = 0.1, MAX_SCALE = 20, MAX_RANGE = 50, MAX_BONUS = 10, MAX_BONUS_CUT = 0.9;
         for (const std::string& id : tables_.stageIDList) {
             const StageInfo& stage = *tables_.GetStageInfo(id);
             const std::string file = tables_.GetStageFile(id);
@@ -597,7 +598,17 @@ private:
             const BasicInfo& b = tables_.GetSkillInfo(id)->basicInfo;
             Range(skills, id, "BASIC_INFO.COUNT", b.Count, 0, MAX_COUNT, "a number of effects per use");
             Range(skills, id, "BASIC_INFO.SPEED", b.Speed, 0, MAX_SPEED, "a speed in units per second");
-            Range(skills, id, "BASIC_INFO.COOLTIME", b.CoolTime, -1, 600, "a cool time in seconds");
+            if (tables_.GetSkillInfo(id)->IsPassive()) {
+                // A passive's values are bonuses (-0.06: 6 % shorter); -1 or less would leave nothing.
+                Range(skills, id, "BASIC_INFO.COOLTIME", b.CoolTime, -MAX_BONUS_CUT, MAX_BONUS, "a cool time bonus (a fraction)");
+                Range(skills, id, "BASIC_INFO.SCALE", b.Scale, -MAX_BONUS_CUT, MAX_BONUS, "a size bonus (a fraction)");
+                Range(skills, id, "BASIC_INFO.SEARCHRANGE", b.SearchRange, -MAX_BONUS_CUT, MAX_BONUS, "a search range bonus (a fraction)");
+            } else {
+                // A cool time of 0 fires every step: a run then takes many times longer than its clock.
+                Range(skills, id, "BASIC_INFO.COOLTIME", b.CoolTime, MIN_COOLTIME, 600, "a cool time in seconds");
+                Range(skills, id, "BASIC_INFO.SCALE", b.Scale, 0, MAX_SCALE, "a size factor");
+                Range(skills, id, "BASIC_INFO.SEARCHRANGE", b.SearchRange, 0, MAX_RANGE, "a search range in units");
+            }
             Range(skills, id, "BASIC_INFO.DAMAGE", b.Damage, 0, MAX_HEALTH, "a skill's damage");
         }
         const std::string stats = File(TableManager::filePath_SkillStats);

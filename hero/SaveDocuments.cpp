@@ -37,6 +37,12 @@ std::optional<nlohmann::json> Parse(std::string_view text, std::string& problem)
         problem = "the stored text is empty";
         return std::nullopt;
     }
+    // Read whole, an absurd text costs ten times its size in memory.
+    if (text.size() > MAX_DOCUMENT_BYTES) {
+        problem = "the stored text is " + std::to_string(text.size()) + " bytes, more than the " + std::to_string(MAX_DOCUMENT_BYTES) +
+                  " a save document may hold";
+        return std::nullopt;
+    }
     try {
         return nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::exception& e) {
@@ -237,10 +243,27 @@ std::optional<std::string> FindTextField(const std::string& text, const std::reg
     return std::nullopt;
 }
 
+// An oversized copy is read without keeping what cannot count: a hero listed again, or a text
+// longer than any field of ours holds (dropped, so the field comes from elsewhere).
+nlohmann::json ParseCollapsed(std::string_view text) {
+    std::set<std::string> heroes;
+    auto keep = [&heroes](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        if (event == nlohmann::json::parse_event_t::value && parsed.is_string())
+            return parsed.get_ref<const std::string&>().size() <= MAX_FIELD_BYTES;
+        if (event == nlohmann::json::parse_event_t::object_end && depth == 1) {
+            auto id = parsed.find("CharacterID");
+            if (id != parsed.end() && id->is_string()) return heroes.insert(id->get<std::string>()).second;
+        }
+        return true;
+    };
+    return nlohmann::json::parse(text.begin(), text.end(), keep, false);
+}
+
 Salvaged SalvageCopy(std::string_view text) {
     Salvaged out;
     if (text.empty()) return out;
-    nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    nlohmann::json doc = text.size() > MAX_DOCUMENT_BYTES ? ParseCollapsed(text)
+                                                          : nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (!doc.is_discarded()) {
         if (doc.is_object()) {
             out.qxid = TextOf(doc, "QXID");

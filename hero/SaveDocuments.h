@@ -20,6 +20,10 @@ inline constexpr int QXID_LENGTH = 10;
 inline constexpr int NICKNAME_LENGTH = 8;
 inline constexpr int START_CASH = 500;
 inline constexpr const char* START_CHARACTER = "1001";
+// A document of every hero and ability is well under a kilobyte; a bigger text is damage (a text
+// past this is not read whole, and one of its fields past MAX_FIELD_BYTES is not salvaged).
+inline constexpr std::size_t MAX_DOCUMENT_BYTES = 64 * 1024;
+inline constexpr std::size_t MAX_FIELD_BYTES = 1024;
 
 // What is wrong with a stored text, or nothing when it is a document of the key's shape.
 // info: {"QXID": text, "nickname": text, "Cash": 32-bit integer, "SelectedCharacter": text}

@@ -135,6 +135,16 @@ TEST(DataChecker, ReportsEachBrokenReference) {
          "error: Data/SKill_Stats.json: DAMAGE_UP_10: ID: stat record named by the game is missing"},
         {"level gap", edit("Data/LV", [](json& rows) { rows[1]["LV"] = 5; }),
          "error: Data/LV.json: 1: LV: level 1 is missing below level 5"},
+        {"cool time 0", edit("Data/Skill", [](json& rows) { rows[0]["BASIC_INFO"]["COOLTIME"] = 0; }),
+         "error: Data/Skill.json: SKILL_DAGGER01: BASIC_INFO.COOLTIME: 0 is outside the sane range [0.1, 600] of a cool time in seconds"},
+        {"negative scale", edit("Data/Skill", [](json& rows) { rows[0]["BASIC_INFO"]["SCALE"] = -3; }),
+         "error: Data/Skill.json: SKILL_DAGGER01: BASIC_INFO.SCALE: -3 is outside the sane range [0, 20] of a size factor"},
+        {"negative search range", edit("Data/Skill", [](json& rows) { rows[1]["BASIC_INFO"]["SEARCHRANGE"] = -5; }),
+         "error: Data/Skill.json: SKILL_DAGGER03: BASIC_INFO.SEARCHRANGE: -5 is outside the sane range [0, 50] of a search range in units"},
+        {"passive search range", edit("Data/Skill", [](json& rows) { rows[20]["BASIC_INFO"]["SEARCHRANGE"] = -5; }),
+         "error: Data/Skill.json: SKILL_SKILLRANGEUP: BASIC_INFO.SEARCHRANGE: -5 is outside the sane range [-0.9, 10] of a search range bonus (a fraction)"},
+        {"passive cool time", edit("Data/Skill", [](json& rows) { rows[19]["BASIC_INFO"]["COOLTIME"] = -1; }),
+         "error: Data/Skill.json: SKILL_COOLTIMEDOWN: BASIC_INFO.COOLTIME: -1 is outside the sane range [-0.9, 10] of a cool time bonus (a fraction)"},
     };
     for (const auto& c : cases) {
         DataFixture fixture;

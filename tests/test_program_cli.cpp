@@ -45,7 +45,7 @@ struct TempFiles {
 TEST(CommandLine, RejectsWhatItCannotUse) {
     TempFiles temp;
     const std::string file = temp.file.string(), folder = temp.dir.string();
-    struct Case { std::vector<std::string> args; const char* errorPart; };
+    struct Case { std::vector<std::string> args; std::string errorPart; };
     const Case cases[] = {
         {{"--seconds", "inf"}, "--seconds"},
         {{"--seconds", "nan"}, "--seconds"},
@@ -71,6 +71,19 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
         {{"--screenshot", "shot.png"}, "FILE@SECONDS"},
         {{"--screenshot", "@3"}, "FILE@SECONDS"},
         {{"--stage", "--headless"}, "--stage needs"},
+        {{"--dump-state", ""}, "--dump-state: '' is not a file name"},
+        {{"--dump-state", folder}, "--dump-state: '" + folder + "' is not a file name"},
+        {{"--dump-state", folder + "/missing/state.json"}, "--dump-state: the folder"},
+        {{"--seconds", "0x10"}, "--seconds: '0x10'"},
+        {{"--fixed-dt", "0x0.1"}, "--fixed-dt: '0x0.1'"},
+        {{"--seconds", " 5"}, "--seconds"},
+        {{"--seconds", "0"}, "--seconds: '0' is not a time in seconds above 0"},
+        {{"--frames", "0"}, "--frames: '0' is not a number of frames above 0"},
+        {{"--scene", "EngineDemo", "--stage", "Stage01"}, "--scene and --stage cannot be used together"},
+        {{"--seed", "1", "--seed", "2"}, "--seed is given twice"},
+        {{"--headless", "--autoplay", "--headless"}, "--headless is given twice"},
+        {{"--stage", "Stage01", "--stage", "Stage02"}, "--stage is given twice"},
+        {{"--check-data", "--check-data"}, "--check-data is given twice"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -82,7 +95,9 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
     // What lies inside the limits passes.
     const std::vector<std::vector<std::string>> fine = {
         {"--fixed-dt", "1"}, {"--script", file}, {"--data-dir", folder}, {"--data-dir", folder + "/new"},
-        {"--seconds", "10", "--screenshot", "end.png@10"}, {"--headless", "--frames", "60", "--screenshot", "end.png@1"}};
+        {"--seconds", "10", "--screenshot", "end.png@10"}, {"--headless", "--frames", "60", "--screenshot", "end.png@1"},
+        {"--seconds", "2e1"}, {"--seconds", "0.5"}, {"--dump-state", file + ".json"},
+        {"--screenshot", "a.png@1", "--screenshot", "b.png@2"}};
     for (const auto& args : fine) {
         std::string error;
         EXPECT_TRUE(Parse(args, error)) << args.front() << " " << args.back() << ": " << error;
@@ -94,7 +109,7 @@ TEST(CommandLine, ReadsEveryFlag) {
     std::string error;
     auto o = Parse({"--headless", "--seed", "42", "--fixed-dt", "0.02", "--seconds", "90", "--frames", "4000", "--autoplay",
                     "--stage", "Stage01", "--screenshot", "a.png@1.5", "--screenshot", "b@c.png@60", "--dump-state", "s.json",
-                    "--data-dir", temp.dir.string(), "--scene", "EngineDemo", "--script", temp.file.string()},
+                    "--data-dir", temp.dir.string(), "--script", temp.file.string()},
                    error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
@@ -108,7 +123,9 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(o->screenshots[1].file, "b@c.png");
     EXPECT_EQ(o->screenshots[1].seconds, 60);
     EXPECT_EQ(o->dumpState, "s.json");
-    EXPECT_EQ(o->scene, "EngineDemo");
+    auto scene = Parse({"--scene", "EngineDemo"}, error);
+    ASSERT_TRUE(scene) << error;
+    EXPECT_EQ(scene->scene, "EngineDemo");
     auto check = Parse({"--check-data", "some/dir", "--strict"}, error);
     ASSERT_TRUE(check);
     EXPECT_TRUE(check->checkData);
@@ -127,6 +144,35 @@ TEST(Program, ExitStatus) {
     // A screenshot that cannot be written is an error.
     EXPECT_EQ(RunGame("--headless --frames 30 --screenshot /nonexistent/dir/shot.png@0.1 --data-dir " + data.string()), 2);
     fs::remove_all(data);
+}
+
+// What used to start (and quit at once, or write nothing) now stops before the game starts, with
+// exit 2 and a message naming the flag or the script line.
+TEST(Program, RefusesWhatItCannotDo) {
+    TempFiles temp;
+    const std::string data = (temp.dir / "data").string();
+    const std::filesystem::path script = temp.dir / "far.txt";
+    std::ofstream(script) << "wait 0.1\ntap 1e30 1e30\n";
+    struct Case { std::string args; std::string message; };
+    const Case cases[] = {
+        {"--dump-state \"\"", "--dump-state: '' is not a file name"},
+        {"--seconds 0x10", "--seconds: '0x10'"},
+        {"--seconds 0", "--seconds: '0'"},
+        {"--frames 0", "--frames: '0'"},
+        {"--scene EngineDemo --stage Stage01", "--scene and --stage cannot be used together"},
+        {"--seed 1 --seed 2", "--seed is given twice"},
+        {"--script " + script.string() + " --frames 10", "script line 2: the point (1e30, 1e30) is outside"},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path err = temp.dir / "stderr.txt";
+        const std::string cmd = std::string(EMBERFIELD_BINARY) + " --headless --data-dir " + data + " " + c.args + " >/dev/null 2>" + err.string();
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.args;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << c.args;
+        std::ifstream in(err);
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.args << ": " << text;
+    }
 }
 
 TEST(Program, ASeededRunEndsTheSameWithOrWithoutScreenshots) {

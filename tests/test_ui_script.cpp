@@ -150,6 +150,10 @@ TEST_F(UIScriptTest, BadLinesAreReportedBeforeAnythingRuns) {
         {"wait -1\n", "script line 1: wait needs a time of 0 seconds or more"},
         {"# fine\nkey NoSuchKey\n", "script line 2: unknown key 'NoSuchKey' (use SDL key names: Escape, Space, Return, A, ...)"},
         {"click\n", "script line 1: expected 'click PATH' (an object path under the UI root, no spaces)"},
+        {"tap 1e30 1e30\n", "script line 1: the point (1e30, 1e30) is outside the 720 x 1280 design layout (x 0..720, y 0..1280)"},
+        {"wait 1\ntap -1 10\n", "script line 2: the point (-1, 10) is outside the 720 x 1280 design layout (x 0..720, y 0..1280)"},
+        {"drag 10 10 721 10 1\n", "script line 1: the point (721, 10) is outside the 720 x 1280 design layout (x 0..720, y 0..1280)"},
+        {"tap nan 10\n", "script line 1: 'nan' is not a number (tap X Y)"},
     };
     for (const Case& c : cases) {
         std::string err;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 namespace TextIds {
+inline constexpr int PROGRESS_NOT_SAVED = 904; // a read-only or full data folder, told at start-up
 inline constexpr int TRAIT_LEVEL = 71018;    // "Lv. {0}" on a traits frame
 inline constexpr int MAX_LEVEL = 71019;      // "MAX": a trait at its last level, and its price
 inline constexpr int LEVEL_UP = 72000;

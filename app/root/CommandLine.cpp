@@ -5,15 +5,19 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 namespace {
 
+// Plain decimal only ("1.5", "2e3"): no hexadecimal, no sign prefix '+', no spaces, nothing after.
 bool ParseDouble(const std::string& s, double& out) {
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0' && std::isfinite(out);
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);  // general format by default
+    return !s.empty() && ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(out);
 }
+
+// Flags that may be given more than once; any other flag given twice is a mistake worth naming.
+bool Repeatable(const std::string& flag) { return flag == "--screenshot"; }
 
 template <class Int>
 bool ParseInt(const std::string& s, Int& out) {
@@ -44,8 +48,14 @@ const char* UsageText() {
 
 std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, std::string& error) {
     LaunchOptions o;
+    std::set<std::string> seen;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "-h") arg = "--help";
+        if (!Repeatable(arg) && !seen.insert(arg).second) {
+            error = arg + " is given twice";
+            return std::nullopt;
+        }
         auto value = [&](const char* what) -> std::optional<std::string> {
             if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0) {
                 error = arg + " needs " + what;
@@ -74,13 +84,13 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, std::string
             auto v = value("a time in seconds");
             double d = 0;
             if (!v) return std::nullopt;
-            if (!ParseDouble(*v, d) || d < 0) { error = "--seconds: '" + *v + "' is not a time in seconds"; return std::nullopt; }
+            if (!ParseDouble(*v, d) || d <= 0) { error = "--seconds: '" + *v + "' is not a time in seconds above 0"; return std::nullopt; }
             o.seconds = d;
         } else if (arg == "--frames") {
             auto v = value("a number of frames");
             long long n = 0;
             if (!v) return std::nullopt;
-            if (!ParseInt(*v, n) || n < 0) { error = "--frames: '" + *v + "' is not a number of frames"; return std::nullopt; }
+            if (!ParseInt(*v, n) || n <= 0) { error = "--frames: '" + *v + "' is not a number of frames above 0"; return std::nullopt; }
             o.frames = n;
         } else if (arg == "--scene") {
             auto v = value("a scene name");
@@ -111,6 +121,16 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, std::string
         } else if (arg == "--dump-state") {
             auto v = value("a file");
             if (!v) return std::nullopt;
+            std::error_code ec;
+            if (v->empty() || std::filesystem::is_directory(*v, ec)) {
+                error = "--dump-state: '" + *v + "' is not a file name";
+                return std::nullopt;
+            }
+            const std::filesystem::path parent = std::filesystem::path(*v).parent_path();
+            if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
+                error = "--dump-state: the folder '" + parent.string() + "' does not exist";
+                return std::nullopt;
+            }
             o.dumpState = *v;
         } else if (arg == "--data-dir") {
             auto v = value("a folder");
@@ -128,6 +148,10 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, std::string
             error = "unknown option '" + arg + "'";
             return std::nullopt;
         }
+    }
+    if (!o.scene.empty() && !o.stage.empty()) {
+        error = "--scene and --stage cannot be used together (a development scene has no stages)";
+        return std::nullopt;
     }
     // A screenshot timed after the run's end would never be taken.
     double end = o.seconds;

@@ -8,15 +8,18 @@
 #include <system_error>
 
 #include "app/CrashReporter.h"
+#include "app/ErrorScreen.h"
 #include "app/root/AutoPlay.h"
 #include "app/root/StateDump.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Engine.h"
 #include "engine/core/Paths.h"
 #include "engine/platform/WebBridge.h"
 #include "engine/ui/UIScript.h"
+#include "ui/ScreenTemplateCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -45,6 +48,23 @@ int WriteDump(const std::string& file) {
     }
     out << BuildStateDump().dump(2) << "\n";
     return 0;
+}
+
+// Another game plays from this folder. Headless: the message and exit 2. With a window: the same
+// message on the error screen, so a player who double-clicked twice is told why nothing opens.
+int RefuseBusyFolder(const LaunchOptions& options, const std::string& message) {
+    if (!options.headless) {
+        ef::EngineConfig config;
+        std::string error;
+        ef::Engine& engine = ef::Engine::Get();
+        if (engine.Init(config, &error)) {
+            ShowErrorScreen("the game is already open", {message});
+            engine.Shutdown();
+            return 2;
+        }
+    }
+    std::cerr << "emberfield: " << message << "\n";
+    return 2;
 }
 
 } // namespace
@@ -96,6 +116,16 @@ int RunProgram(const LaunchOptions& given, const char* argv0) {
         }
         ef::Paths::SetDataDir(options.dataDir);
     }
+    // One writer per data folder: a second game on the same folder would mix the save.
+    ef::DataFolderLock& lock = ef::DataFolderLock::Process();
+    switch (lock.Acquire(ef::Paths::DataDir())) {
+    case ef::DataFolderLock::State::Busy: return RefuseBusyFolder(options, lock.BusyMessage());
+    case ef::DataFolderLock::State::Unlockable:
+        // Nothing can be written there either, so two readers cannot mix anything.
+        std::cerr << "emberfield: warning: " << lock.detail() << "\n";
+        break;
+    default: break;
+    }
     ef::Log::OpenFile((ef::Paths::DataDir() / "log.txt").string());
 
     ef::Random::InitState(options.seed.value_or(static_cast<unsigned long long>(std::random_device{}())));
@@ -122,6 +152,19 @@ int RunProgram(const LaunchOptions& given, const char* argv0) {
         std::string scriptError;
         if (!ef::UIScript::Start(options.script, scriptError)) {
             std::cerr << "emberfield: --script: " << scriptError << "\n";
+            engine.Shutdown();
+            return 2;
+        }
+    }
+    if (options.scene.empty()) {
+        // A screen a run needs that is missing or no screen (a page saved as "{}") would leave the
+        // player stuck at its first use: refuse it here, as --check-data --strict does.
+        std::vector<std::string> problems;
+        for (const ScreenTemplateProblem& p : FindScreenTemplateProblems(assets))
+            problems.push_back("assets/" + p.path + ".json: " + p.kind + " \"" + p.screen + "\": " + p.problem);
+        if (!problems.empty()) {
+            for (const std::string& line : problems) ef::Log::Info("screen template error: " + line);
+            ShowErrorScreen("the game has " + std::to_string(problems.size()) + " broken screen template(s); no run can start", problems);
             engine.Shutdown();
             return 2;
         }

@@ -3,6 +3,8 @@
 #include <exception>
 #include <iostream>
 
+#include <SDL.h>
+
 #include "app/CrashReporter.h"
 #include "app/ErrorScreen.h"
 #include "app/EventManager.h"
@@ -20,11 +22,30 @@
 #include "data/DataChecker.h"
 #include "data/StringConstants.h"
 #include "data/TableManager.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/DataFolderLock.h"
+#include "engine/platform/Prefs.h"
 #include "engine/platform/Engine.h"
 #include "engine/core/Paths.h"
 #include "services/PushMessageHandlers.h"
+#include "ui/TextIds.h"
 #include "ui/UIManager.h"
+
+// A read-only or full data folder: the game still reads what is there and plays, but the player
+// must know that nothing of this session will be kept.
+static void TellWhenProgressCannotBeSaved() {
+    const bool folderLocked = ef::DataFolderLock::Process().state() != ef::DataFolderLock::State::Unlockable;
+    if (ef::Prefs::Writable() && folderLocked) return;
+    std::string text = StringConstants::GetString(TextIds::PROGRESS_NOT_SAVED);
+    // Tables of an older content set may lack the row; the player is told all the same.
+    if (text.empty()) text = "Progress cannot be saved: the data folder is read-only or full.";
+    std::cerr << "emberfield: warning: " << text << "\n";
+    ef::Log::Info("data folder " + ef::Paths::DataDir().string() + ": progress cannot be saved this session");
+    ef::Engine& engine = ef::Engine::Get();
+    if (!engine.headless() && engine.window())
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Emberfield", text.c_str(), engine.window());
+}
 
 void APP::StartServiceCheck() {
     // Completes later; start-up does not wait for it.
@@ -52,6 +73,7 @@ void APP::OnDataStoreInit(bool) {
             for (const std::string& e : errors) ef::Log::Info("data error: " + e);
             throw TableLoadError(std::move(errors));
         }
+        TellWhenProgressCannotBeSaved();
         ResManager::Instance()->Init();
         EventManager::Instance()->Init();
         UpdateManager::Instance()->Init();

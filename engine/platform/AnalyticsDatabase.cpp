@@ -20,6 +20,13 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS attributions(id INTEGER PRIMARY KEY, name TEXT NOT NULL, \"values\" TEXT NOT NULL, time INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS crash_reports(id INTEGER PRIMARY KEY, message TEXT NOT NULL, time INTEGER NOT NULL);";
 
+const SqliteDb::Layout kLayout = {
+    {"product_events", {"id", "name", "params", "time"}},
+    {"event_reports", {"id", "name", "json", "time"}},
+    {"attributions", {"id", "name", "values", "time"}},
+    {"crash_reports", {"id", "message", "time"}},
+};
+
 // Table names cannot be bound as parameters, so each table has its own fixed statements.
 struct TableSql {
     const char* insert;
@@ -81,7 +88,11 @@ AnalyticsDatabase::AnalyticsDatabase(fs::path path) : impl_(std::make_unique<Imp
     try {
         SqliteOptions options;
         options.sync = SqliteOptions::Sync::Normal;  // a power cut may drop the latest reports, nothing more
-        impl_->db = SqliteDb::OpenOrRecover(impl_->path, options, [](SqliteDb& db) { db.Exec(kSchema); });
+        impl_->db = SqliteDb::OpenOrRecover(impl_->path, options, [](SqliteDb& db) {
+            // Another program's database under our name is set aside, never written into.
+            db.CheckLayout(kLayout);
+            db.Exec(kSchema);
+        });
         for (int i = 0; i < 4; ++i) impl_->insert[i] = impl_->db.Prepare(kTables[i].insert);
     } catch (const SqliteError& e) {
         for (auto& st : impl_->insert) st = SqliteStatement();

@@ -170,6 +170,33 @@ struct CloudKeyValueStore::Impl {
         return lastStamp;
     }
 
+    // A device copy that cannot be written (a read-only or full folder) is still the player's:
+    // the session plays from a copy of it in memory.
+    static void CopyReadable(const fs::path& path, SqliteDb& memory) {
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec)) return;
+        try {
+            SqliteOptions options;
+            options.access = SqliteOptions::Access::ReadOnly;
+            SqliteDb file(path, options);
+            CheckLayout(file, kDeviceLayout);
+            SqliteStatement rows = file.Prepare("SELECT key, value, stamp, base, dirty FROM entries");
+            SqliteStatement copy = memory.Prepare("INSERT OR REPLACE INTO entries(key, value, stamp, base, dirty) VALUES(?1, ?2, ?3, ?4, ?5)");
+            while (rows.Step()) {
+                copy.Bind(1, rows.ColumnText(0));
+                BindValue(copy, 2, ReadValue(rows, 1));
+                copy.Bind(3, rows.ColumnInt(2)).Bind(4, rows.ColumnInt(3)).Bind(5, rows.ColumnInt(4));
+                copy.Run();
+                copy.Reset();
+            }
+            SqliteStatement meta = file.Prepare("SELECT key, value FROM meta");
+            while (meta.Step()) WriteMeta(memory, meta.ColumnText(0), meta.ColumnText(1));
+            Log::Warning("cloud values of " + path.string() + " are read as they are; changes are not saved this session");
+        } catch (const SqliteError& e) {
+            Log::Error(std::string(e.what()) + " (reading the device copy that cannot be written)");
+        }
+    }
+
     void OpenDevice() {
         auto setup = [this](SqliteDb& db) {
             CheckLayout(db, kDeviceLayout);
@@ -188,6 +215,8 @@ struct CloudKeyValueStore::Impl {
             Log::Error(std::string(e.what()) + "; cloud values are kept in memory only for this session");
             device = SqliteDb(":memory:");
             setup(device);
+            CopyReadable(devicePath, device);
+            deviceId = ReadMeta(device, "device");
         }
         SqliteStatement newest = device.Prepare("SELECT max(stamp) FROM entries");
         if (newest.Step()) lastStamp = newest.ColumnInt(0);

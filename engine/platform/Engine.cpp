@@ -21,6 +21,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include "engine/platform/DataFolderLock.h"
 #endif
 
 namespace ef {
@@ -175,8 +176,32 @@ void Engine::Frame(float seconds) {
 namespace {
 // The browser owns the frame loop: it calls this once per animation frame, and a frame must return
 // to it. Saves written during the frame are copied to IndexedDB right after.
+// Another tab playing from the same folder: say so on the page and stop before anything is saved.
+EM_JS(void, ef_show_folder_busy, (const char* text), {
+    var note = document.createElement('div');
+    note.id = 'ef-folder-busy';
+    note.setAttribute('role', 'alert');
+    note.textContent = UTF8ToString(text);
+    note.style.cssText = 'position:fixed;left:1em;right:1em;top:40%;margin:0 auto;max-width:24em;padding:1em;' +
+        'background:#2a1a12;color:#ffe2c0;border:2px solid #ff9a3c;border-radius:8px;font:16px sans-serif;' +
+        'text-align:center;z-index:1000';
+    document.body.appendChild(note);
+});
+
 void BrowserFrame(void* arg) {
     Engine& engine = *static_cast<Engine*>(arg);
+    // No frame runs (and nothing is saved) until the browser says whether this tab owns the data folder.
+    DataFolderLock& lock = DataFolderLock::Process();
+    const DataFolderLock::State folder = lock.state();
+    if (folder == DataFolderLock::State::Pending) return;
+    if (folder == DataFolderLock::State::Busy) {
+        const std::string message = lock.BusyMessage();
+        Log::Error(message);
+        ef_show_folder_busy(message.c_str());
+        emscripten_cancel_main_loop();
+        emscripten_force_exit(2);
+        return;
+    }
     static double lastMs = emscripten_get_now();
     const double nowMs = emscripten_get_now();
     float dt = engine.config().fixedFrameTime;

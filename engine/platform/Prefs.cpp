@@ -25,6 +25,7 @@ struct State {
     std::map<std::string, Value, std::less<>> values;
     std::set<std::string, std::less<>> dirty;  // keys set or deleted since the last save
     bool clearAll = false;                     // DeleteAll since the last save
+    bool readOnly = false;                     // the file is read but cannot be written
 };
 
 void SaveAtExit();
@@ -37,30 +38,70 @@ State& S() {
     return state;
 }
 
+const SqliteDb::Layout kLayout = {{"prefs", {"key", "kind", "value"}}};
+
+void ReadRows(State& s) {
+    SqliteStatement rows = s.db.Prepare("SELECT key, kind, value FROM prefs");
+    while (rows.Step()) {
+        std::string key = rows.ColumnText(0);
+        switch (rows.ColumnInt(1)) {
+        case KindInt: s.values[key] = static_cast<int>(rows.ColumnInt(2)); break;
+        case KindFloat: s.values[key] = static_cast<float>(rows.ColumnDouble(2)); break;
+        case KindString: s.values[key] = rows.ColumnText(2); break;
+        default:
+            Log::Warning("preferences " + s.path.string() + ": key \"" + key + "\" has an unknown kind " +
+                         std::to_string(rows.ColumnInt(1)) + "; ignored");
+        }
+    }
+}
+
+// The file cannot be written (a read-only or full data folder): what it holds is still the
+// player's, so it is read as it stands and nothing is written back this session.
+bool LoadReadOnly(State& s, const std::string& why) {
+    std::error_code ec;
+    if (!fs::is_regular_file(s.path, ec)) return false;
+    try {
+        SqliteOptions options;
+        options.access = SqliteOptions::Access::ReadOnly;
+        s.db = SqliteDb(s.path, options);
+        s.db.CheckLayout(kLayout);
+        s.values.clear();
+        ReadRows(s);
+        s.readOnly = true;
+        Log::Warning(why + "; preferences are read as they are, and changes are not saved this session");
+        return true;
+    } catch (const SqliteError& e) {
+        s.db = SqliteDb();
+        s.values.clear();
+        Log::Error(std::string(e.what()) + " (after: " + why + ")");
+        return false;
+    }
+}
+
 void Load(const fs::path& path) {
     State& s = S();
     s.path = path;
     s.loaded = true;
+    s.readOnly = false;
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     try {
         s.db = SqliteDb::OpenOrRecover(path, {}, [](SqliteDb& db) {
+            // A database of something else under our name is set aside, not written into.
+            db.CheckLayout(kLayout);
             db.Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)");
         });
-        SqliteStatement rows = s.db.Prepare("SELECT key, kind, value FROM prefs");
-        while (rows.Step()) {
-            std::string key = rows.ColumnText(0);
-            switch (rows.ColumnInt(1)) {
-            case KindInt: s.values[key] = static_cast<int>(rows.ColumnInt(2)); break;
-            case KindFloat: s.values[key] = static_cast<float>(rows.ColumnDouble(2)); break;
-            case KindString: s.values[key] = rows.ColumnText(2); break;
-            default:
-                Log::Warning("preferences " + path.string() + ": key \"" + key + "\" has an unknown kind " +
-                             std::to_string(rows.ColumnInt(1)) + "; ignored");
-            }
+        if (s.db.ReadOnly()) {
+            const std::string why = "preferences " + path.string() + " cannot be written";
+            s.db = SqliteDb();
+            if (!LoadReadOnly(s, why)) Log::Error(why + "; preferences are kept in memory only for this session");
+            return;
         }
+        ReadRows(s);
     } catch (const SqliteError& e) {
         s.db = SqliteDb();
+        s.values.clear();
+        if (LoadReadOnly(s, e.what())) return;
         Log::Error(std::string(e.what()) + "; preferences are kept in memory only for this session");
     }
 }
@@ -143,7 +184,7 @@ void Prefs::DeleteAll() {
 
 void Prefs::Save() {
     State& s = S();
-    if (!s.loaded || !s.db.IsOpen() || (s.dirty.empty() && !s.clearAll)) return;
+    if (!s.loaded || !s.db.IsOpen() || s.readOnly || (s.dirty.empty() && !s.clearAll)) return;
     try {
         SqliteDb::Transaction tx(s.db);
         if (s.clearAll) s.db.Exec("DELETE FROM prefs");
@@ -177,6 +218,11 @@ void Prefs::Save() {
     }
 }
 
+bool Prefs::Writable() {
+    State& s = Loaded();
+    return s.db.IsOpen() && !s.readOnly;
+}
+
 void Prefs::Open(const fs::path& path) {
     Close();
     Load(path);
@@ -190,6 +236,7 @@ void Prefs::Close() {
     s.values.clear();
     s.dirty.clear();
     s.clearAll = false;
+    s.readOnly = false;
     s.loaded = false;
 }
 

@@ -4,7 +4,8 @@
 //
 // Reads work on an in-memory copy. Every change is written at once, in one transaction, so a crash
 // or a kill loses nothing and never leaves the file half-written. A write that fails is logged and
-// stays pending for the next Save() (Close() and the end of the process save too).
+// stays pending for the next Save() (Close() and the end of the process save too). A file that
+// cannot be written is still read; a database of something else is set aside like a damaged one.
 // Main thread only.
 #include <filesystem>
 #include <string>
@@ -29,6 +30,10 @@ public:
     // Writes the pending changes to the file. A failure is logged (naming the file) and the changes
     // stay pending for the next Save.
     static void Save();
+
+    // False when changes cannot reach the file this session: a read-only or full data folder (the
+    // file is then read as it stands) or a file that could not be opened at all (memory only).
+    static bool Writable();
 
     // Uses the given file instead of prefs.db in the data folder (tests, tools). Saves and closes
     // the one open before. Without a call the first access opens DataDir()/prefs.db.

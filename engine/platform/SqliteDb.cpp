@@ -29,6 +29,21 @@ std::string FileStamp() {
     std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
     return buf;
 }
+// "file:<path>?immutable=1", with the characters a URI gives meaning to escaped.
+std::string ImmutableUri(const fs::path& path) {
+    std::string uri = "file:";
+    static const char* hex = "0123456789ABCDEF";
+    for (unsigned char c : fs::absolute(path).string()) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + "?immutable=1";
+}
 } // namespace
 
 SqliteError::SqliteError(const fs::path& file, std::string_view what, int code, std::string_view detail)
@@ -140,6 +155,19 @@ SqliteDb::SqliteDb(const fs::path& path, const SqliteOptions& options) : path_(p
         Close();
         throw SqliteError(path_, "opening", rc, detail);
     }
+    if (options.access == SqliteOptions::Access::ReadOnly) {
+        // A WAL database in a folder that cannot be written has no room for its shared-memory
+        // file; read the file itself then (what a clean close left there).
+        if (sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            Close();
+            rc = sqlite3_open_v2(ImmutableUri(path).c_str(), &db_, SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            if (rc != SQLITE_OK) {
+                std::string detail = db_ ? sqlite3_errmsg(db_) : "";
+                Close();
+                throw SqliteError(path_, "opening read-only", rc, detail);
+            }
+        }
+    }
     try {
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, options.busyTimeoutMs);
@@ -215,6 +243,29 @@ void SqliteDb::Exec(std::string_view sql) {
         std::string detail = message ? message : "";
         sqlite3_free(message);
         throw SqliteError(path_, "running \"" + text + "\"", rc, detail);
+    }
+}
+
+bool SqliteDb::ReadOnly() const { return db_ && sqlite3_db_readonly(db_, "main") == 1; }
+
+void SqliteDb::CheckLayout(const Layout& expected) {
+    std::vector<std::string> tables;
+    {
+        SqliteStatement st = Prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+        while (st.Step()) tables.push_back(st.ColumnText(0));
+    }
+    for (const std::string& table : tables) {
+        auto it = expected.find(table);
+        if (it == expected.end()) throw SqliteError(path_, "checking the table layout", SQLITE_CORRUPT, "unexpected table \"" + table + "\"");
+        std::vector<std::string> columns;
+        SqliteStatement st = Prepare("SELECT name FROM pragma_table_info(?1)");
+        st.Bind(1, table);
+        while (st.Step()) columns.push_back(st.ColumnText(0));
+        if (columns != it->second) {
+            std::string have;
+            for (const auto& c : columns) have += (have.empty() ? "" : ", ") + c;
+            throw SqliteError(path_, "checking the table layout", SQLITE_CORRUPT, "table \"" + table + "\" has the columns (" + have + ")");
+        }
     }
 }
 

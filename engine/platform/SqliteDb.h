@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -35,6 +37,8 @@ struct SqliteOptions {
         Normal,  // WAL: a power cut may drop the last commits, never corrupts
         Full,    // every commit is on disk before it returns
     };
+    // ReadOnly also reads a file whose folder cannot be written (no room for SQLite's side files):
+    // it then reads the database file as it stands.
     Access access = Access::ReadWriteCreate;
     Journal journal = Journal::Wal;
     Sync sync = Sync::Full;
@@ -99,6 +103,8 @@ public:
                                   const std::function<void(SqliteDb&)>& setup);
 
     bool IsOpen() const { return db_ != nullptr; }
+    // Open but unable to write (opened read-only, or the file or its folder cannot be written).
+    bool ReadOnly() const;
     const std::filesystem::path& Path() const { return path_; }
     sqlite3* Handle() const { return db_; }
 
@@ -107,6 +113,12 @@ public:
     SqliteStatement Prepare(std::string_view sql) { return SqliteStatement(*this, sql); }
     std::int64_t LastInsertRowId() const;
     int Changes() const;  // rows changed by the last statement
+
+    // Throws a "corrupt" SqliteError when the file holds tables other than these, or one of these
+    // with other columns: such a file belongs to something else and is set aside like a damaged
+    // one. Tables still missing are fine (setup makes them).
+    using Layout = std::map<std::string, std::vector<std::string>>;
+    void CheckLayout(const Layout& expected);
 
     // The journal mode that is really in force ("wal", "delete", ...).
     std::string JournalMode();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <tuple>
@@ -112,6 +113,46 @@ std::string UIFonts::FindFontFile(const std::string& family, bool bold) {
 }
 
 namespace {
+// Letters and digits only, lower case: "DejaVu Sans" and "DejaVuSans-Bold.ttf" compare alike.
+std::string Squeezed(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text)
+        if (std::isalnum(c)) out += static_cast<char>(std::tolower(c));
+    return out;
+}
+
+// A family fontconfig does not know may still have a file in a font folder that it could not read
+// (a damaged or truncated download): the file whose name is closest to the family, or "".
+std::string UnreadableFileOf(const std::string& family) {
+#ifdef __EMSCRIPTEN__
+    return WebFonts::FileFor(family, false);
+#else
+    if (!FcInit()) return {};
+    const std::string wanted = Squeezed(family);
+    std::string best;
+    FcStrList* dirs = FcConfigGetFontDirs(nullptr);
+    if (!dirs) return {};
+    std::error_code ec;
+    while (FcChar8* dir = FcStrListNext(dirs)) {
+        for (const auto& entry : std::filesystem::directory_iterator(reinterpret_cast<const char*>(dir), ec)) {
+            const std::string ext = Lower(entry.path().extension().string());
+            if (ext != ".ttf" && ext != ".otf" && ext != ".ttc") continue;
+            if (Squeezed(entry.path().stem().string()).rfind(wanted, 0) != 0) continue;
+            const std::string file = entry.path().string();
+            if (best.empty() || entry.path().filename().string().size() < std::filesystem::path(best).filename().string().size()) best = file;
+        }
+    }
+    FcStrListDone(dirs);
+    return best;
+#endif
+}
+
+// ": <file> is there but cannot be read as a font" when such a file exists, else "".
+std::string UnreadableNote(const std::string& family) {
+    const std::string file = UnreadableFileOf(family);
+    return file.empty() ? std::string() : ": " + file + " is there but cannot be read as a font";
+}
+
 // The font file used for a script (cached); falls back to the Latin font with one error line.
 const std::string& ResolveFile(TextScript script, bool bold, const std::string& override) {
     FontState& st = State();
@@ -122,7 +163,7 @@ const std::string& ResolveFile(TextScript script, bool bold, const std::string& 
         file = UIFonts::FindFontFile(override, bold);
         if (file.empty()) file = UIFonts::FindFontFile(override, false);
         if (file.empty() && st.reported.insert("family:" + override).second)
-            Log::Error("fonts: the font family '" + override + "' is not installed; using the default Latin font");
+            Log::Error("fonts: the font family '" + override + "' is not installed" + UnreadableNote(override) + "; using the default Latin font");
     }
     const FamilyChoice& choice = ChoiceFor(script);
     for (const char* f : choice.families) {
@@ -133,11 +174,12 @@ const std::string& ResolveFile(TextScript script, bool bold, const std::string& 
     if (file.empty() && script != TextScript::Latin) {
         if (st.reported.insert(std::string("script:") + choice.label).second)
             Log::Error(std::string("fonts: no ") + choice.label + " font found through fontconfig (wanted " + *choice.families.begin() +
-                       "; install " + choice.package + "); " + choice.label + " text falls back to the Latin font");
+                       UnreadableNote(*choice.families.begin()) + "; install " + choice.package + "); " + choice.label +
+                       " text falls back to the Latin font");
         file = ResolveFile(TextScript::Latin, bold, {});
     }
     if (file.empty() && st.reported.insert("script:Latin").second)
-        Log::Error("fonts: DejaVu Sans is not installed (install fonts-dejavu-core); labels cannot be drawn");
+        Log::Error("fonts: DejaVu Sans is not installed" + UnreadableNote("DejaVu Sans") + " (install fonts-dejavu-core); labels cannot be drawn");
     return st.scriptFiles.emplace(key, file).first->second;
 }
 } // namespace

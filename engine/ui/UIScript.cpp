@@ -1,5 +1,6 @@
 #include "engine/ui/UIScript.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -46,7 +47,12 @@ ScriptState& S() {
 bool ParseNumber(const std::string& s, float& out) {
     std::istringstream in(s);
     in >> out;
-    return !in.fail() && in.eof();
+    return !in.fail() && in.eof() && std::isfinite(out);
+}
+
+// A point a hand can touch: inside the design layout (edges included).
+bool OnScreen(float x, float y) {
+    return x >= 0 && x <= UIRoot::kDesignWidth && y >= 0 && y <= UIRoot::kDesignHeight;
 }
 
 std::string PathOf(GameObject* go) {
@@ -142,6 +148,9 @@ bool UIScript::StartText(const std::string& text, const std::string& name, std::
                 if (!ParseNumber(w[i + 1], c.v[i])) return bad("'" + w[i + 1] + "' is not a number (" + usage + ")");
             return true;
         };
+        auto outside = [&](int first) {
+            return "the point (" + w[first + 1] + ", " + w[first + 2] + ") is outside the 720 x 1280 design layout (x 0..720, y 0..1280)";
+        };
         const std::string& op = w[0];
         if (op == "wait") {
             c.op = Op::Wait;
@@ -154,10 +163,13 @@ bool UIScript::StartText(const std::string& text, const std::string& name, std::
         } else if (op == "tap") {
             c.op = Op::Tap;
             if (!numbers(2, "tap X Y")) return false;
+            if (!OnScreen(c.v[0], c.v[1])) return bad(outside(0));
         } else if (op == "drag") {
             c.op = Op::Drag;
             if (!numbers(5, "drag X1 Y1 X2 Y2 SECONDS")) return false;
             if (c.v[4] < 0) return bad("drag needs a time of 0 seconds or more");
+            if (!OnScreen(c.v[0], c.v[1])) return bad(outside(0));
+            if (!OnScreen(c.v[2], c.v[3])) return bad(outside(2));
         } else if (op == "key") {
             c.op = Op::Key;
             if (w.size() != 2) return bad("expected 'key NAME'");

@@ -136,6 +136,24 @@ describe('web build in a phone browser', () => {
     console.log(`account ${before.qxid} with ${before.gold} gold kept across the reload`);
   });
 
+  test('a second tab on the same data folder is told the game is already open, and the first plays on', async () => {
+    await waitForState('first tab playing', (s) => s.scene, 60000);
+    const frames = () => page.evaluate(() => window.Module._ef_frame_count());
+    const second = await context.newPage();
+    const secondLines = [];
+    second.on('console', (m) => secondLines.push(`[${m.type()}] ${m.text()}`));
+    await second.goto(`${base}/emberfield.html`);
+    await second.waitForSelector('#ef-folder-busy', { timeout: 60000 })
+      .catch(() => assert.fail(`no message in the second tab; it said:\n  ${secondLines.slice(-20).join('\n  ')}`));
+    const told = await second.textContent('#ef-folder-busy');
+    await second.screenshot({ path: join(SHOTS, 'second-tab.png') });
+    await second.close();
+    assert.match(told, /already open with this data folder/);
+    const before = await frames();
+    await sleep(1000);
+    assert.ok((await frames()) > before, 'the first tab stopped playing');
+  });
+
   test('without WebGL a clear message replaces the canvas', async () => {
     const bare = await context.newPage();
     await bare.addInitScript(() => {

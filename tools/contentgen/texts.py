@@ -8,6 +8,9 @@ SYSTEM = {
     902: ("Not enough gold!", "골드가 부족합니다!", "ทองไม่พอ!"),
     903: ("All traits have been reset and your gold refunded.", "모든 특성이 초기화되고 골드가 환불되었습니다.",
           "รีเซ็ตคุณลักษณะทั้งหมดแล้ว และได้รับทองคืนครบ"),
+    904: ("Progress cannot be saved: the data folder is read-only or full. You can play, but nothing from this session will be kept.",
+          "진행 상황을 저장할 수 없습니다. 데이터 폴더가 읽기 전용이거나 가득 찼습니다. 플레이는 할 수 있지만 이번 플레이 내용은 남지 않습니다.",
+          "บันทึกความคืบหน้าไม่ได้ เพราะโฟลเดอร์ข้อมูลเป็นแบบอ่านอย่างเดียวหรือเต็ม เล่นต่อได้ แต่สิ่งที่ทำในครั้งนี้จะไม่ถูกเก็บไว้"),
     # Lobby, stage selection and stage-end screens.
     70001: ("START", "시작", "เริ่ม"),
     70002: ("Heroes", "영웅", "ฮีโร่"),
