@@ -68,6 +68,7 @@ protected:
         settings.localNetwork.displayFailureRate = 0;
         settings.localNetwork.rewardedSeconds = 2;
         settings.localNetwork.closeAfterRewardSeconds = 0.5f;
+        LocalAdNetwork::Get().Reset(); // a process-wide network: another test may have left it set up
         MediationManager::Instance()->Init(settings);
         ef::Random::InitState(7);
         ef::Screen::SetSize(720, 1280);
