@@ -33,10 +33,13 @@ std::string TextMember(const nlohmann::json& object, const char* member) {
 
 TableManager* Tables() { return TableManager::TryGetInstance(); }
 
-// The other copy of a document, parsed; null when there is none.
-nlohmann::json OtherCopy(DataStoreImpl* store, const char* key) {
+// The other copy of a document, parsed; null when there is none or it belongs to another account
+// (a value of someone else's save is no repair of this one).
+nlohmann::json OtherCopy(DataStoreImpl* store, const char* key, const std::string& account) {
     if (!store) return nullptr;
-    const std::optional<std::string> text = store->GetOtherCopy(key);
+    const std::optional<std::string> otherInfo = store->GetOtherCopy(SaveDocuments::INFO_KEY);
+    if (!otherInfo || SaveDocuments::InfoAccountId(*otherInfo) != std::optional<std::string>(account)) return nullptr;
+    const std::optional<std::string> text = std::string_view(key) == SaveDocuments::INFO_KEY ? otherInfo : store->GetOtherCopy(key);
     if (!text) return nullptr;
     nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
     return doc.is_discarded() ? nlohmann::json() : doc;
@@ -95,7 +98,7 @@ void PlayerController::RepairProgress() {
     // The other copy is read only when something needs it.
     std::optional<nlohmann::json> otherInfo;
     auto other = [&]() -> const nlohmann::json& {
-        if (!otherInfo) otherInfo = OtherCopy(dataStore, SaveDocuments::INFO_KEY);
+        if (!otherInfo) otherInfo = OtherCopy(dataStore, SaveDocuments::INFO_KEY, CurrentUserOwnData.QXID);
         return *otherInfo;
     };
     if (own.Cash < 0) {
@@ -120,7 +123,7 @@ void PlayerController::RepairProgress() {
         });
         if (userCharacterDataList.empty()) {
             // The other copy's known heroes before the starting hero.
-            const nlohmann::json otherHeroes = OtherCopy(dataStore, SaveDocuments::CHARA_KEY);
+            const nlohmann::json otherHeroes = OtherCopy(dataStore, SaveDocuments::CHARA_KEY, CurrentUserOwnData.QXID);
             if (otherHeroes.is_array())
                 for (const auto& element : otherHeroes) {
                     const std::string id = element.is_object() ? TextMember(element, "CharacterID") : std::string();
@@ -216,7 +219,7 @@ void PlayerController::LoadAbility() {
         const std::optional<AbilityInfo> info = tables ? tables->GetAbilityInfo(id) : std::nullopt;
         const std::int32_t top = info ? info->GetMaxLevel() : std::numeric_limits<std::int32_t>::max();
         if (record.Level >= 0 && record.Level <= top) continue;
-        if (!other) other = OtherCopy(dataStore, SaveDocuments::ABILITY_KEY);
+        if (!other) other = OtherCopy(dataStore, SaveDocuments::ABILITY_KEY, CurrentUserOwnData.QXID);
         std::optional<std::int32_t> kept;
         if (other->is_array())
             for (const auto& element : *other)

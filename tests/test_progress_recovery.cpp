@@ -178,6 +178,12 @@ TEST_F(SaveRecoveryTest, DamagedSavesKeepEveryFieldThatIsStillSound) {
                  SetRaw(f, SaveDocuments::INFO_KEY, R"({"QXID":"ABCDEFGHIJ","nickname":"N","Cash":-50,"SelectedCharacter":"1002"})");
          },
          {0, "ABCDEFGHIJ", "1002", {"1001", "1002"}, 3}, SaveDocuments::INFO_KEY, nullptr},
+        {"negative gold, the sync copy another account's",
+         [](const Places& t) {
+             SetRaw(t.device, SaveDocuments::INFO_KEY, R"({"QXID":"ABCDEFGHIJ","nickname":"N","Cash":-50,"SelectedCharacter":"1002"})");
+             SetRaw(t.target, SaveDocuments::INFO_KEY, R"({"QXID":"OTHERACCNT","nickname":"O","Cash":999,"SelectedCharacter":"1001"})");
+         },
+         {0, "ABCDEFGHIJ", "1002", {"1001", "1002"}, 3}, SaveDocuments::INFO_KEY, nullptr},
         {"levels past the table and below zero in both copies",
          [](const Places& t) {
              for (const fs::path& f : {t.device, t.target})
