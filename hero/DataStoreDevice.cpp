@@ -44,9 +44,16 @@ ef::CloudKeyValueStore::Settings WithDocumentChecks(ef::CloudKeyValueStore::Sett
     // A sync never puts a damaged document over a sound one, on either side.
     settings.isSound = [](std::string_view key, bool isText, std::string_view text) {
         if (key != SaveDocuments::INFO_KEY && key != SaveDocuments::CHARA_KEY && key != SaveDocuments::ABILITY_KEY) return true;
-        return isText && !SaveDocuments::FindProblem(key, text);
+        return isText && !SaveDocuments::FindProblem(key, text) && !SaveDocuments::FindValueProblem(key, text);
     };
     settings.backupKey = [](std::string_view key) { return SaveDocuments::DamagedBackupKey(key); };
+    // The info document names the account; another account's documents replace these only with
+    // these kept aside.
+    settings.accountOf = [](std::string_view key, std::string_view text) -> std::optional<std::string> {
+        if (key != SaveDocuments::INFO_KEY) return std::nullopt;
+        return SaveDocuments::InfoAccountId(text);
+    };
+    settings.replacedKey = [](std::string_view key) { return SaveDocuments::ReplacedBackupKey(key); };
     return settings;
 }
 } // namespace
@@ -102,8 +109,10 @@ void DataStoreDevice::RequestSync() {
 
 void DataStoreDevice::Init(std::function<void(bool)> callback) {
     cloud_->Synchronize([this, callback = std::move(callback)](bool success) {
-        // A returning player has done the tutorial already.
-        if (IsExistAccount()) QXPrefs::SetInt(PrefKeys::Tutorial, 1);
+        // A returning player has done the tutorial already - unless the account was made by a first
+        // start that was closed during its tutorial (an older save, without the key, has finished).
+        if (IsExistAccount() && SaveDocuments::InfoSaysTutorialDone(cloud_->GetString(SaveDocuments::INFO_KEY)))
+            QXPrefs::SetInt(PrefKeys::Tutorial, 1);
         if (callback) callback(success);
     });
     SchedulePoll();
@@ -186,6 +195,12 @@ void DataStoreDevice::KeepAside(const char* key, const char* why) {
 }
 
 void DataStoreDevice::WriteTogether(const std::function<void()>& writes) { cloud_->WriteTogether(writes); }
+
+std::optional<std::string> DataStoreDevice::GetOtherCopy(const char* key) {
+    std::optional<std::string> text = cloud_->RemoteString(key);
+    if (text && SaveDocuments::FindProblem(key, *text)) return std::nullopt;
+    return text;
+}
 
 void DataStoreDevice::OnEnable() {
     if (syncToken_) return;

@@ -43,6 +43,7 @@ public:
     void SetAbilityData() override;
     void KeepAside(const char* key, const char* why) override;
     void WriteTogether(const std::function<void()>& writes) override;
+    std::optional<std::string> GetOtherCopy(const char* key) override;
 
     // Asks for another synchronisation (its outcome arrives through the enable hook's events).
     void RequestSync();

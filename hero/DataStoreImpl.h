@@ -3,6 +3,7 @@
 // (see SaveDocuments.h). PlayerController supplies everything that is saved and is the only reader;
 // APP creates the store and drives its start-up.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/Notifications.h"
@@ -30,6 +31,9 @@ public:
 
     // Keeps the document now stored under key aside for inspection, before a repair replaces it.
     virtual void KeepAside(const char* /*key*/, const char* /*why*/) {}
+    // The document the other copy (the sync target) holds under key right now, or nothing. A
+    // repair of a bad value takes the value from there when it is sound.
+    virtual std::optional<std::string> GetOtherCopy(const char* /*key*/) { return std::nullopt; }
     // Runs `writes` (several Set*Data calls) as one commit: all of them are saved, or, when the
     // process dies on the way, none.
     virtual void WriteTogether(const std::function<void()>& writes) { writes(); }

@@ -33,6 +33,27 @@ std::string TextMember(const nlohmann::json& object, const char* member) {
 
 TableManager* Tables() { return TableManager::TryGetInstance(); }
 
+// The other copy of a document, parsed; null when there is none or it belongs to another account
+// (a value of someone else's save is no repair of this one).
+nlohmann::json OtherCopy(DataStoreImpl* store, const char* key, const std::string& account) {
+    if (!store) return nullptr;
+    const std::optional<std::string> otherInfo = store->GetOtherCopy(SaveDocuments::INFO_KEY);
+    if (!otherInfo || SaveDocuments::InfoAccountId(*otherInfo) != std::optional<std::string>(account)) return nullptr;
+    const std::optional<std::string> text = std::string_view(key) == SaveDocuments::INFO_KEY ? otherInfo : store->GetOtherCopy(key);
+    if (!text) return nullptr;
+    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    return doc.is_discarded() ? nlohmann::json() : doc;
+}
+
+std::optional<std::int32_t> Int32Member(const nlohmann::json& object, const char* member) {
+    if (!object.is_object()) return std::nullopt;
+    auto it = object.find(member);
+    if (it == object.end() || !it->is_number_integer()) return std::nullopt;
+    const std::int64_t v = it->get<std::int64_t>();
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+    return static_cast<std::int32_t>(v);
+}
+
 std::string Joined(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += (text.empty() ? "" : "; ") + line;
@@ -74,9 +95,22 @@ void PlayerController::RepairProgress() {
     if (!dataStore) return;
     std::vector<std::string> infoFixes, heroFixes;
     UserOwnData& own = CurrentUserOwnData;
+    // The other copy is read only when something needs it.
+    std::optional<nlohmann::json> otherInfo;
+    auto other = [&]() -> const nlohmann::json& {
+        if (!otherInfo) otherInfo = OtherCopy(dataStore, SaveDocuments::INFO_KEY, CurrentUserOwnData.QXID);
+        return *otherInfo;
+    };
     if (own.Cash < 0) {
-        infoFixes.push_back("\"Cash\" " + std::to_string(own.Cash) + " is negative, set to 0");
-        own.Cash = 0;
+        const std::optional<std::int32_t> kept = Int32Member(other(), "Cash");
+        if (kept && *kept >= 0) {
+            infoFixes.push_back("\"Cash\" " + std::to_string(own.Cash) + " is negative, restored to " + std::to_string(*kept) +
+                                " from the sync copy");
+            own.Cash = *kept;
+        } else {
+            infoFixes.push_back("\"Cash\" " + std::to_string(own.Cash) + " is negative and the sync copy holds no sound value, set to 0");
+            own.Cash = 0;
+        }
     }
     TableManager* tables = Tables();
     const std::vector<std::string>* heroes = tables ? &tables->GetCharacterInfoIDList() : nullptr;
@@ -88,11 +122,29 @@ void PlayerController::RepairProgress() {
             return true;
         });
         if (userCharacterDataList.empty()) {
+            // The other copy's known heroes before the starting hero.
+            const nlohmann::json otherHeroes = OtherCopy(dataStore, SaveDocuments::CHARA_KEY, CurrentUserOwnData.QXID);
+            if (otherHeroes.is_array())
+                for (const auto& element : otherHeroes) {
+                    const std::string id = element.is_object() ? TextMember(element, "CharacterID") : std::string();
+                    if (!known(id) || IsOwnCharacter(id)) continue;
+                    heroFixes.push_back("no known hero owned, \"" + id + "\" restored from the sync copy");
+                    userCharacterDataList.push_back(id);
+                }
+        }
+        if (userCharacterDataList.empty()) {
             const std::string first = known(SaveDocuments::START_CHARACTER) ? std::string(SaveDocuments::START_CHARACTER) : heroes->front();
             heroFixes.push_back("no hero owned, given the starting hero \"" + first + "\"");
             userCharacterDataList.push_back(first);
         }
-        if (!IsOwnCharacter(own.SelectedCharacter)) {
+        const std::string otherSelected = IsOwnCharacter(own.SelectedCharacter) || !other().is_object()
+                                              ? std::string() : TextMember(other(), "SelectedCharacter");
+        if (!IsOwnCharacter(own.SelectedCharacter) && known(otherSelected) && IsOwnCharacter(otherSelected)) {
+            infoFixes.push_back("\"SelectedCharacter\" \"" + own.SelectedCharacter + "\" is " +
+                                (known(own.SelectedCharacter) ? "not owned" : "no hero of Data/CharList") + ", restored to \"" +
+                                otherSelected + "\" from the sync copy");
+            own.SelectedCharacter = otherSelected;
+        } else if (!IsOwnCharacter(own.SelectedCharacter)) {
             infoFixes.push_back("\"SelectedCharacter\" \"" + own.SelectedCharacter + "\" is " +
                                 (known(own.SelectedCharacter) ? "not owned" : "no hero of Data/CharList") + ", set to \"" +
                                 userCharacterDataList.front() + "\"");
@@ -129,6 +181,9 @@ void PlayerController::LoadInfoData() {
     CurrentUserOwnData.Cash = cash != doc.end() && cash->is_number_integer() ? cash->get<std::int32_t>() : 0;
     CurrentUserOwnData.NickName = TextMember(doc, "nickname");
     CurrentUserOwnData.SelectedCharacter = TextMember(doc, "SelectedCharacter");
+    auto done = doc.find(SaveDocuments::TUTORIAL_DONE_MEMBER);
+    CurrentUserOwnData.TutorialDone = done == doc.end() || !done->is_boolean() || done->get<bool>();
+    CurrentUserOwnData.OpenStageCount = std::max(0, Int32Member(doc, SaveDocuments::OPEN_STAGES_MEMBER).value_or(0));
 }
 
 void PlayerController::LoadHeroData() {
@@ -159,14 +214,28 @@ void PlayerController::LoadAbility() {
     // The save check of the levels: within 0 and the table's top level.
     TableManager* tables = Tables();
     std::vector<std::string> fixes;
+    std::optional<nlohmann::json> other;  // the sync copy, read only when a level is bad
     for (auto& [id, record] : userAbilityDataList) {
         const std::optional<AbilityInfo> info = tables ? tables->GetAbilityInfo(id) : std::nullopt;
         const std::int32_t top = info ? info->GetMaxLevel() : std::numeric_limits<std::int32_t>::max();
-        const std::int32_t level = std::clamp(record.Level, 0, top);
-        if (level == record.Level) continue;
-        fixes.push_back("\"" + id + "\" level " + std::to_string(record.Level) + " is outside 0.." + std::to_string(top) +
-                        ", set to " + std::to_string(level));
-        record.Level = level;
+        if (record.Level >= 0 && record.Level <= top) continue;
+        if (!other) other = OtherCopy(dataStore, SaveDocuments::ABILITY_KEY, CurrentUserOwnData.QXID);
+        std::optional<std::int32_t> kept;
+        if (other->is_array())
+            for (const auto& element : *other)
+                if (element.is_object() && TextMember(element, "AbilityID") == id) {
+                    kept = Int32Member(element, "Level");
+                    break;
+                }
+        const std::string bad = "\"" + id + "\" level " + std::to_string(record.Level) + " is outside 0.." + std::to_string(top);
+        if (kept && *kept >= 0 && *kept <= top) {
+            fixes.push_back(bad + ", restored to " + std::to_string(*kept) + " from the sync copy");
+            record.Level = *kept;
+        } else {
+            const std::int32_t level = std::clamp(record.Level, 0, top);
+            fixes.push_back(bad + " and the sync copy holds no sound level, set to " + std::to_string(level));
+            record.Level = level;
+        }
     }
     SumAbilityLevels();
     // An ability added to the table after the account was made starts at level 0, so that every
@@ -198,6 +267,23 @@ void PlayerController::AddGold(std::int64_t amount) {
 void PlayerController::MakeGold(std::int32_t gold) {
     AddGold(gold);
     if (dataStore) dataStore->SetInfoData();
+}
+
+void PlayerController::CreditStageClear(std::int32_t gold, std::int32_t openStages) {
+    AddGold(gold);
+    CurrentUserOwnData.OpenStageCount = std::max(CurrentUserOwnData.OpenStageCount, openStages);
+    // One document, one write: the gold and the opened stage are saved together or not at all.
+    if (dataStore) dataStore->SetInfoData();
+}
+
+void PlayerController::MarkTutorialDone() {
+    if (CurrentUserOwnData.TutorialDone) return;
+    CurrentUserOwnData.TutorialDone = true;
+    if (dataStore) dataStore->SetInfoData();
+}
+
+std::int32_t PlayerController::OpenStageCount(std::int32_t minimum) const {
+    return std::max(minimum, CurrentUserOwnData.OpenStageCount);
 }
 
 void PlayerController::CharacterSelect(const std::string& heroId) {

@@ -41,6 +41,13 @@ public:
 
     bool IsOwnCharacter(const std::string& heroId) const;
     void MakeGold(std::int32_t gold);
+    // A cleared stage: its gold (the run's and the clear bonus) and the stages it opens
+    // (`openStages`: at least this many of the list open afterwards), saved as one write.
+    void CreditStageClear(std::int32_t gold, std::int32_t openStages);
+    // Records in the info document that the first-start tutorial has been played (once).
+    void MarkTutorialDone();
+    // How many stages of the stage list are open: the first `minimum`, and those cleared open the next.
+    std::int32_t OpenStageCount(std::int32_t minimum) const;
     void CharacterSelect(const std::string& heroId);
     void CharacterBuy(const std::string& heroId);
     void AbilityUp(const std::string& abilityId, std::int32_t price);
@@ -54,9 +61,10 @@ public:
     void LoadHeroData();
     void LoadAbility();
     // The save check after a load (LoadAbility checks the levels): gold never negative, owned
-    // heroes known to the tables and never none, the selected hero owned. Anything else is
-    // repaired (nearest valid value, the first owned hero), logged with its key, and saved - the
-    // stored text kept aside first.
+    // heroes known to the tables and never none, the selected hero owned. A bad value is taken
+    // from the other copy (the sync target) when that one holds a sound value for the field, and
+    // only otherwise repaired (nearest valid value, the first owned hero); each is logged with its
+    // key and saved - the stored text kept aside first.
     void RepairProgress();
 
     // The ability records in dictionary order (what the ability document holds).

@@ -139,12 +139,45 @@ std::optional<std::string> FindProblem(std::string_view key, std::string_view te
     return std::nullopt;
 }
 
+bool InfoSaysTutorialDone(std::string_view text) {
+    const nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (!doc.is_object()) return true;
+    auto it = doc.find(TUTORIAL_DONE_MEMBER);
+    return it == doc.end() || !it->is_boolean() || it->get<bool>();
+}
+
+std::optional<std::string> InfoAccountId(std::string_view text) {
+    const nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (!doc.is_object()) return std::nullopt;
+    auto it = doc.find("QXID");
+    if (it == doc.end() || !it->is_string() || it->get<std::string>().empty()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+std::optional<std::string> FindValueProblem(std::string_view key, std::string_view text) {
+    const nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (key == INFO_KEY && doc.is_object()) {
+        auto cash = doc.find("Cash");
+        if (cash != doc.end() && cash->is_number_integer() && cash->get<std::int64_t>() < 0) return "\"Cash\" is negative, " + cash->dump();
+    }
+    if (key == ABILITY_KEY && doc.is_array()) {
+        for (const auto& e : doc) {
+            if (!e.is_object()) continue;
+            auto level = e.find("Level");
+            if (level != e.end() && level->is_number_integer() && level->get<std::int64_t>() < 0)
+                return "a \"Level\" is negative, " + level->dump();
+        }
+    }
+    return std::nullopt;
+}
+
 std::string NewInfoDocument() {
     UserOwnData data;
     data.QXID = GenerateText(QXID_LENGTH);
     data.NickName = GenerateText(NICKNAME_LENGTH);
     data.Cash = START_CASH;
     data.SelectedCharacter = START_CHARACTER;
+    data.TutorialDone = false;
     return InfoDocument(data);
 }
 
@@ -165,6 +198,8 @@ std::string InfoDocument(const UserOwnData& data) {
     j["nickname"] = data.NickName;
     j["Cash"] = data.Cash;
     j["SelectedCharacter"] = data.SelectedCharacter;
+    j[TUTORIAL_DONE_MEMBER] = data.TutorialDone;
+    if (data.OpenStageCount > 0) j[OPEN_STAGES_MEMBER] = data.OpenStageCount;
     return Dump(j);
 }
 
@@ -192,7 +227,8 @@ constexpr std::size_t MAX_SALVAGE_SEARCH = 8 * 1024;
 // in a text too broken to parse (cut off, stray bytes).
 struct Salvaged {
     std::optional<std::string> qxid, nickname, selected;
-    std::optional<std::int32_t> cash;
+    std::optional<std::int32_t> cash, openStages;
+    std::optional<bool> tutorialDone;
     std::vector<std::string> heroes;
     std::vector<std::pair<std::string, std::int32_t>> abilities;
 };
@@ -270,6 +306,8 @@ Salvaged SalvageCopy(std::string_view text) {
             out.nickname = TextOf(doc, "nickname");
             out.cash = Int32Of(doc, "Cash");
             out.selected = TextOf(doc, "SelectedCharacter");
+            out.openStages = Int32Of(doc, OPEN_STAGES_MEMBER);
+            if (auto it = doc.find(TUTORIAL_DONE_MEMBER); it != doc.end() && it->is_boolean()) out.tutorialDone = it->get<bool>();
         }
         const nlohmann::json list = doc.is_array() ? doc : nlohmann::json::array({doc});
         for (const auto& e : list) {
@@ -314,6 +352,11 @@ std::string Salvage(std::string_view key, std::string_view first, std::string_vi
         data.NickName = pick(a.nickname, b.nickname, start.nickname, "nickname");
         data.Cash = pick(a.cash, b.cash, start.cash, "Cash");
         data.SelectedCharacter = pick(a.selected, b.selected, start.selected, "SelectedCharacter");
+        // Kept when either copy says; a damaged copy of an existing account otherwise counts as one
+        // that finished the tutorial (as an older save would).
+        const bool existing = !first.empty() || !second.empty();
+        data.TutorialDone = a.tutorialDone ? *a.tutorialDone : b.tutorialDone ? *b.tutorialDone : existing || start.tutorialDone.value_or(true);
+        data.OpenStageCount = std::max(a.openStages.value_or(0), b.openStages.value_or(0));
         return InfoDocument(data);
     }
     if (key == CHARA_KEY) {
@@ -350,7 +393,8 @@ std::string GenerateText(int length) {
     return text;
 }
 
-std::string DamagedBackupKey(std::string_view key) {
+namespace {
+std::string TimedKey(std::string_view key, const char* what) {
     // Two texts kept aside in the same millisecond (a damaged document, then a repair of its rebuilt
     // copy) must not share a name, or the second would overwrite the first. Each name takes a later
     // millisecond than the one before, so names are unique and sort in the order they were kept.
@@ -369,7 +413,11 @@ std::string DamagedBackupKey(std::string_view key) {
     std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &utc);
     char ms[8];
     std::snprintf(ms, sizeof ms, "%03d", static_cast<int>(millis));
-    return std::string(key) + "_damaged_" + stamp + ms + "Z";
+    return std::string(key) + what + stamp + ms + "Z";
 }
+} // namespace
+
+std::string DamagedBackupKey(std::string_view key) { return TimedKey(key, "_damaged_"); }
+std::string ReplacedBackupKey(std::string_view key) { return TimedKey(key, "_replaced_"); }
 
 } // namespace SaveDocuments

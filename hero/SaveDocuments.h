@@ -15,6 +15,9 @@ inline constexpr const char* INFO_KEY = "INFO_KEY";        // the info document 
 inline constexpr const char* CHARA_KEY = "CHARA_KEY";      // the hero document (array)
 inline constexpr const char* ABILITY_KEY = "ABILITY_KEY";  // the ability document (array)
 inline constexpr const char* ENCRYPT_KEY = "Encrypt";      // 1 once an account was created; nothing reads it
+// Keys of the info document after the four first ones (readers take a missing one as an older save).
+inline constexpr const char* TUTORIAL_DONE_MEMBER = "TutorialDone";  // bool; missing: finished
+inline constexpr const char* OPEN_STAGES_MEMBER = "OpenStageCount";  // int; missing: the first three
 
 inline constexpr int QXID_LENGTH = 10;
 inline constexpr int NICKNAME_LENGTH = 8;
@@ -35,9 +38,18 @@ std::optional<std::string> FindHeroProblem(std::string_view text);
 std::optional<std::string> FindAbilityProblem(std::string_view text);
 // The check of the document stored under key (one of the three keys above).
 std::optional<std::string> FindProblem(std::string_view key, std::string_view text);
+// What no copy may hold whatever the tables say: negative gold, a negative ability level. (A sync
+// keeps the other side's sound value rather than spread one of these.) Nothing for a sound text.
+std::optional<std::string> FindValueProblem(std::string_view key, std::string_view text);
 
-// Creation values: a new id and name, 500 gold and hero "1001"; the one starting hero; every
-// ability of the list at level 0.
+// Whether an info document says the first-start tutorial was finished: true when the key is
+// missing (an older save) or the text cannot be read; false only when it says so.
+bool InfoSaysTutorialDone(std::string_view text);
+// The account id ("QXID") an info document names, or nothing.
+std::optional<std::string> InfoAccountId(std::string_view text);
+
+// Creation values: a new id and name, 500 gold and hero "1001", the tutorial not yet played; the
+// one starting hero; every ability of the list at level 0.
 std::string NewInfoDocument();
 std::string NewHeroDocument();
 std::string NewAbilityDocument(const std::vector<std::string>& abilityIds);
@@ -62,5 +74,7 @@ std::string Salvage(std::string_view key, std::string_view first, std::string_vi
 
 // "<key>_damaged_<UTC time>": where a damaged document is kept for inspection.
 std::string DamagedBackupKey(std::string_view key);
+// "<key>_replaced_<UTC time>": where a document is kept before another account's replaces it.
+std::string ReplacedBackupKey(std::string_view key);
 
 } // namespace SaveDocuments

@@ -8,4 +8,9 @@ struct UserOwnData {
     std::int32_t Cash = 0;          // gold balance
     std::string NickName;           // generated name; no screen shows it
     std::string SelectedCharacter;  // hero id used in runs
+    // Whether the first-start tutorial was played to its end. A save without the key is older than
+    // the key and counts as finished; a new account starts with false.
+    bool TutorialDone = true;
+    // How many stages of the list are open; 0 (a save without the key) means the first three.
+    std::int32_t OpenStageCount = 0;
 };

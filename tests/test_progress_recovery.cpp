@@ -121,38 +121,75 @@ TEST_F(SaveRecoveryTest, DamagedSavesKeepEveryFieldThatIsStillSound) {
          [](const Places& t) { MakeForeign(t.device); }, intact, nullptr, "cloud.db.corrupt-"},
         {"sync copy a database of another layout",
          [](const Places& t) { MakeForeign(t.target); }, intact, nullptr, "cloud-remote.db.corrupt-"},
+        // A bad value in the device copy alone comes back from the sound sync copy...
         {"selected hero unknown to the tables",
          [](const Places& t) {
              SetRaw(t.device, SaveDocuments::INFO_KEY, R"({"QXID":"ABCDEFGHIJ","nickname":"N","Cash":1234,"SelectedCharacter":"9999"})");
          },
-         {1234, "ABCDEFGHIJ", "1001", {"1001", "1002"}, 3}, SaveDocuments::INFO_KEY, nullptr},
+         intact, SaveDocuments::INFO_KEY, nullptr},
         {"selected hero not owned",
          [](const Places& t) {
              SetRaw(t.device, SaveDocuments::INFO_KEY, R"({"QXID":"ABCDEFGHIJ","nickname":"N","Cash":1234,"SelectedCharacter":"1008"})");
          },
-         {1234, "ABCDEFGHIJ", "1001", {"1001", "1002"}, 3}, SaveDocuments::INFO_KEY, nullptr},
+         intact, SaveDocuments::INFO_KEY, nullptr},
         {"empty hero list",
          [](const Places& t) { SetRaw(t.device, SaveDocuments::CHARA_KEY, "[]"); },
-         {1234, "ABCDEFGHIJ", "1001", {"1001"}, 3}, SaveDocuments::CHARA_KEY, nullptr},
+         intact, SaveDocuments::CHARA_KEY, nullptr},
         {"only unknown heroes",
          [](const Places& t) { SetRaw(t.device, SaveDocuments::CHARA_KEY, R"([{"CharacterID":"7777"}])"); },
-         {1234, "ABCDEFGHIJ", "1001", {"1001"}, 3}, SaveDocuments::CHARA_KEY, nullptr},
+         intact, SaveDocuments::CHARA_KEY, nullptr},
         {"negative gold",
          [](const Places& t) {
              SetRaw(t.device, SaveDocuments::INFO_KEY, R"({"QXID":"ABCDEFGHIJ","nickname":"N","Cash":-50,"SelectedCharacter":"1002"})");
          },
-         {0, "ABCDEFGHIJ", "1002", {"1001", "1002"}, 3}, SaveDocuments::INFO_KEY, nullptr},
+         intact, SaveDocuments::INFO_KEY, nullptr},
+        {"negative gold written here and not yet pushed",
+         [](const Places& t) {
+             ef::CloudKeyValueStore device(t.files);
+             device.SetString(SaveDocuments::INFO_KEY, R"({"QXID":"ABCDEFGHIJ","nickname":"N","Cash":-50,"SelectedCharacter":"1002"})");
+         },
+         intact, SaveDocuments::INFO_KEY, nullptr},
         {"levels past the table and below zero",
          [](const Places& t) {
              SetRaw(t.device, SaveDocuments::ABILITY_KEY, R"([{"AbilityID":"HP","Level":7},{"AbilityID":"GOLD","Level":-4}])");
          },
-         {1234, "ABCDEFGHIJ", "1002", {"1001", "1002"}, 2}, SaveDocuments::ABILITY_KEY, nullptr},
+         intact, SaveDocuments::ABILITY_KEY, nullptr},
         {"two levels at 2e9 (their sum overflows 32 bits)",
          [](const Places& t) {
              SetRaw(t.device, SaveDocuments::ABILITY_KEY,
                     R"([{"AbilityID":"HP","Level":2000000000},{"AbilityID":"GOLD","Level":2000000000}])");
          },
-         {1234, "ABCDEFGHIJ", "1002", {"1001", "1002"}, 3}, SaveDocuments::ABILITY_KEY, nullptr},
+         intact, SaveDocuments::ABILITY_KEY, nullptr},
+        // ...and is clamped or reset only when neither copy holds a sound one.
+        {"selected hero unknown in both copies",
+         [](const Places& t) {
+             for (const fs::path& f : {t.device, t.target})
+                 SetRaw(f, SaveDocuments::INFO_KEY, R"({"QXID":"ABCDEFGHIJ","nickname":"N","Cash":1234,"SelectedCharacter":"9999"})");
+         },
+         {1234, "ABCDEFGHIJ", "1001", {"1001", "1002"}, 3}, SaveDocuments::INFO_KEY, nullptr},
+        {"only unknown heroes in both copies",
+         [](const Places& t) {
+             for (const fs::path& f : {t.device, t.target}) SetRaw(f, SaveDocuments::CHARA_KEY, R"([{"CharacterID":"7777"}])");
+         },
+         {1234, "ABCDEFGHIJ", "1001", {"1001"}, 3}, SaveDocuments::CHARA_KEY, nullptr},
+        {"negative gold in both copies",
+         [](const Places& t) {
+             for (const fs::path& f : {t.device, t.target})
+                 SetRaw(f, SaveDocuments::INFO_KEY, R"({"QXID":"ABCDEFGHIJ","nickname":"N","Cash":-50,"SelectedCharacter":"1002"})");
+         },
+         {0, "ABCDEFGHIJ", "1002", {"1001", "1002"}, 3}, SaveDocuments::INFO_KEY, nullptr},
+        {"negative gold, the sync copy another account's",
+         [](const Places& t) {
+             SetRaw(t.device, SaveDocuments::INFO_KEY, R"({"QXID":"ABCDEFGHIJ","nickname":"N","Cash":-50,"SelectedCharacter":"1002"})");
+             SetRaw(t.target, SaveDocuments::INFO_KEY, R"({"QXID":"OTHERACCNT","nickname":"O","Cash":999,"SelectedCharacter":"1001"})");
+         },
+         {0, "ABCDEFGHIJ", "1002", {"1001", "1002"}, 3}, SaveDocuments::INFO_KEY, nullptr},
+        {"levels past the table and below zero in both copies",
+         [](const Places& t) {
+             for (const fs::path& f : {t.device, t.target})
+                 SetRaw(f, SaveDocuments::ABILITY_KEY, R"([{"AbilityID":"HP","Level":7},{"AbilityID":"GOLD","Level":-4}])");
+         },
+         {1234, "ABCDEFGHIJ", "1002", {"1001", "1002"}, 2}, SaveDocuments::ABILITY_KEY, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

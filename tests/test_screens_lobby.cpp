@@ -3,6 +3,7 @@
 // and the gold label.
 #include <gtest/gtest.h>
 
+#include "data/StringConstants.h"
 #include "engine/ui/UILabel.h"
 #include "test_screens_fixture.h"
 #include "ui/lobby/LobbyPage_V2.h"
@@ -15,6 +16,10 @@ using screens_test::ScreensTest;
 
 class LobbyScreensTest : public ScreensTest {
 protected:
+    static std::string ReplaceFirst(std::string text, const std::string& what, const std::string& with) {
+        text.replace(text.find(what), what.size(), with);
+        return text;
+    }
     StageSelectPopup* OpenSelection() {
         return dynamic_cast<StageSelectPopup*>(UIManager::Instance()->Show("StageSelectPopup", nullptr, true, false));
     }
@@ -89,6 +94,11 @@ TEST_F(LobbyScreensTest, TheCarouselStartsOnlyOpenStagesAndTheGoldLabelFollowsTh
     Run(1.0f);
     EXPECT_EQ(frame->CurrentIndex(), 4);
     EXPECT_FLOAT_EQ(frame->transform()->localPosition().x, -740.f * 4);
+    // A locked stage says which clear opens it.
+    auto* hint = Find("LobbyPage_V2/LockBtn/Back/Label")->GetComponent<ef::UILabel>();
+    EXPECT_EQ(hint->text(), ReplaceFirst(StringConstants::GetString(StageSelectPopup::LOCK_HINT_TEXT), "{0}",
+                                         StringConstants::GetString(TableManager::Instance()->GetStageInfo("Stage04")->NameText)));
+    Shot("lobby_v2_lock_hint");
     // A locked stage starts nowhere, not even through the handlers themselves.
     page->OnClickInGame();
     page->OnClickInGameWithAD();

@@ -150,6 +150,8 @@ struct CloudKeyValueStore::Impl {
     std::function<std::int64_t()> clock;
     std::function<bool(std::string_view, bool, std::string_view)> isSound;
     std::function<std::string(std::string_view)> backupKey;
+    std::function<std::optional<std::string>(std::string_view, std::string_view)> accountOf;
+    std::function<std::string(std::string_view)> replacedKey;
     std::int64_t lastStamp = 0;
     std::string deviceId;
 
@@ -350,6 +352,33 @@ SyncResult CloudKeyValueStore::Impl::Sync() {
                        backup + "\" and the sound value on the other side is kept");
         };
 
+        // The account each side's values name (the first key that names one).
+        auto accountIn = [&](const auto& rows) -> std::optional<std::string> {
+            if (!accountOf) return std::nullopt;
+            for (const auto& [key, row] : rows)
+                if (row.value.isText)
+                    if (auto id = accountOf(key, row.value.text)) return id;
+            return std::nullopt;
+        };
+        const std::optional<std::string> localAccount = accountIn(localRows), remoteAccount = accountIn(remoteRows);
+        const bool otherAccount = localAccount && remoteAccount && *localAccount != *remoteAccount;
+        bool warnedOtherAccount = false;
+        // Another account's value never replaces this one's without a copy kept on the device.
+        auto keepReplaced = [&](const std::string& key, const Value& v) {
+            const std::string kept = replacedKey ? replacedKey(key) : key + "_replaced_" + std::to_string(Stamp());
+            keepAside.Bind(1, kept);
+            BindValue(keepAside, 2, v);
+            keepAside.Bind(3, Stamp()).Run();
+            keepAside.Reset();
+            if (!warnedOtherAccount) {
+                Log::Warning("cloud sync: the sync target " + remotePath.string() + " holds the account \"" + *remoteAccount +
+                             "\", not this device's account \"" + *localAccount + "\"; its progress replaces this device's, " +
+                             "and this device's values are kept under \"<key>_replaced_<time>\"");
+                warnedOtherAccount = true;
+            }
+            Log::Warning("cloud sync: the device value of \"" + key + "\" (account \"" + *localAccount + "\") is kept as \"" + kept + "\"");
+        };
+
         enum class Step { None, Push, Pull };
         for (const auto& [key, l] : localRows) {
             auto it = remoteRows.find(key);
@@ -379,8 +408,12 @@ SyncResult CloudKeyValueStore::Impl::Sync() {
                 doKeepAside(key, l.value, "device's");
                 step = Step::Pull;
             }
-            if (step == Step::Push) doPush(key, l, r.version + 1);
-            else if (step == Step::Pull && !(l.value == r.value && l.base == r.version && !l.dirty)) doPull(key, r, &l);
+            if (step == Step::Push) {
+                doPush(key, l, r.version + 1);
+            } else if (step == Step::Pull && !(l.value == r.value && l.base == r.version && !l.dirty)) {
+                if (otherAccount && !(l.value == r.value)) keepReplaced(key, l.value);
+                doPull(key, r, &l);
+            }
         }
         for (const auto& [key, r] : remoteRows) {
             if (localRows.find(key) == localRows.end()) doPull(key, r, nullptr);
@@ -408,6 +441,8 @@ CloudKeyValueStore::CloudKeyValueStore(Settings settings) : impl_(std::make_uniq
     impl_->clock = std::move(settings.clock);
     impl_->isSound = std::move(settings.isSound);
     impl_->backupKey = std::move(settings.backupKey);
+    impl_->accountOf = std::move(settings.accountOf);
+    impl_->replacedKey = std::move(settings.replacedKey);
     impl_->OpenDevice();
 }
 

@@ -86,6 +86,12 @@ public:
         std::function<bool(std::string_view key, bool isText, std::string_view text)> isSound;
         // Where a value set aside is kept; empty: "<key>_damaged_<ms since 1970>".
         std::function<std::string(std::string_view key)> backupKey;
+        // The player account a value names (only some keys name one), or nothing. When the target's
+        // values name another account than the device's, a sync that takes them first keeps every
+        // device value it replaces under replacedKey(key) and warns with both ids.
+        std::function<std::optional<std::string>(std::string_view key, std::string_view text)> accountOf;
+        // Where such a replaced value is kept; empty: "<key>_replaced_<ms since 1970>".
+        std::function<std::string(std::string_view key)> replacedKey;
     };
 
     CloudKeyValueStore();

@@ -44,6 +44,8 @@ SYSTEM = {
     70030: ("Best", "최고 기록", "สถิติ"),
     70031: ("The run is over. Your gold is safe.", "이번 도전은 끝났습니다. 골드는 지켜졌어요.", "การผจญภัยจบลงแล้ว ทองของคุณปลอดภัย"),
     70032: ("Stage Map", "스테이지 지도", "แผนที่ด่าน"),
+    # a locked stage on the stage selection: {0} is the stage whose clear opens it
+    70141: ("Clear {0} to open this stage.", "{0} 클리어 시 열립니다.", "ผ่านด่าน {0} เพื่อเปิดด่านนี้"),
     70090: ("Survive the night. Rekindle the flame.", "밤을 버텨 내고 불씨를 다시 피워라.", "รอดพ้นค่ำคืน แล้วจุดเปลวไฟอีกครั้ง"),
     # Settings popups.
     70033: ("Sound", "효과음", "เสียงเอฟเฟกต์"),

@@ -115,10 +115,12 @@ void HeroesPopup::OnOpen(std::shared_ptr<UIData>) {
         childHeroesFrames[id] = frame;
     }
     if (scrollGrid) scrollGrid->Reposition();
-    if (isFirstInClear_) {
+    // A heroes flow that a closed game cut off is picked up where it stopped.
+    pendingChapter_ = isFirstInClear_ ? std::string(TutorialChapters::HeroesFlowToResume()) : std::string(HERO_FIRSTIN_ID);
+    if (pendingChapter_.empty()) {
         ShowSelectedCharacter(player->SelectedCharacterID());
     } else {
-        ShowSelectedCharacter(TutorialChapters::TUTORIAL_HERO_ID, false);
+        ShowSelectedCharacter(TutorialChapters::TUTORIAL_HERO_ID, pendingChapter_ == HERO_FIRSTIN_ID ? false : true);
         UpdateManager::Instance()->AddUpdate(this);
         updating_ = true;
     }
@@ -138,7 +140,14 @@ void HeroesPopup::MainUpdate(float) {
     }();
     if (!opened) return;
     StopUpdates();
-    TutorialChapters::Show(HERO_FIRSTIN_ID);
+    if (pendingChapter_ == TutorialChapters::HEROES_GET) {
+        // The new hero popup runs its chapter, then the equip chapter as it closes.
+        if (auto info = TableManager::Instance()->GetCharacterInfo(TutorialChapters::TUTORIAL_HERO_ID))
+            UIManager::Instance()->Show(ScreenNames::GET_CHARACTER_POPUP, std::make_shared<HeroesUIData>(info), true, true);
+    } else if (!pendingChapter_.empty()) {
+        TutorialChapters::Show(pendingChapter_);
+    }
+    pendingChapter_.clear();
 }
 
 void HeroesPopup::ShowSelectedCharacter(const std::string& id, bool _isSelect) {

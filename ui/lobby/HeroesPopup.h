@@ -90,5 +90,7 @@ private:
     void StopUpdates();
     std::string selectedCharacterID;
     bool isFirstInClear_ = true;
+    // The chapter shown once the screen has opened (the first visit, or a flow picked up again).
+    std::string pendingChapter_;
     bool updating_ = false;
 };

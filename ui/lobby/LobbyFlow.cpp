@@ -96,5 +96,5 @@ std::string HeroFigureSpritePath(const std::string& prefabName) {
 bool IsStageUnlocked(const std::string& stageID) {
     const std::vector<std::string>& stages = TableManager::Instance()->GetStageIDList_RemoveTutorial();
     const auto it = std::find(stages.begin(), stages.end(), stageID);
-    return it != stages.end() && it - stages.begin() < StageSelectPopup::UNLOCK_STAGE_COUNT;
+    return it != stages.end() && StageSelectPopup::IsStageOpen(static_cast<int>(it - stages.begin()));
 }

@@ -67,6 +67,10 @@ void LobbyPage::UpdateHero(const EventParam*) {
 }
 
 void LobbyPage::OnOpen(std::shared_ptr<UIData>) {
+    // Reaching the lobby ends the first-start tutorial run: the account now says so, so that a
+    // start on any device goes to the lobby (an account made by a start closed during the
+    // tutorial plays it again).
+    PlayerController::Instance()->MarkTutorialDone();
     LobbyPlayMusic();
     LobbySendEvent("ZTRQV_Lobby_Loading");
     UpdateGoldLabel(PlayerController::Instance()->CurrentUserOwnData.Cash);

@@ -16,6 +16,7 @@
 #include "ui/TextIds.h"
 #include "ui/UIToolkit.h"
 #include "ui/lobby/LocalizeLabel.h"
+#include "ui/lobby/StageSelectPopup.h"
 #include "ui/lobby/LobbyFlow.h"
 
 namespace {
@@ -29,6 +30,7 @@ ef::Register<StageSelectFrame> reg("StageSelectFrame", [](auto& r) {
     r.Field("stagePanelTemplate", &StageSelectFrame::stagePanelTemplate);
     r.Field("unlockObjects", &StageSelectFrame::unlockObjects);
     r.Field("lockObjects", &StageSelectFrame::lockObjects);
+    r.Field("lockHint_label", &StageSelectFrame::lockHint_label);
     r.Method("OnClickRightArrow", &StageSelectFrame::OnClickRightArrow);
     r.Method("OnClickLeftArrow", &StageSelectFrame::OnClickLeftArrow);
 });
@@ -104,6 +106,10 @@ void StageSelectFrame::SettingSelectedStage(const std::string& _id) {
         if (go) go->SetActive(open);
     for (ef::GameObject* go : lockObjects)
         if (go) go->SetActive(!open);
+    if (!open) {
+        const auto it = std::find(stageIDList.begin(), stageIDList.end(), _id);
+        if (it != stageIDList.end()) StageSelectPopup::ShowLockHint(lockHint_label, static_cast<int>(it - stageIDList.begin()));
+    }
     std::shared_ptr<StageInfo> info = TableManager::Instance()->GetStageInfo(_id);
     if (!info) return;
     if (info->NameText > 0) LocalizeLabel::Show(stageName_label, info->NameText);

@@ -33,6 +33,8 @@ public:
     // Shown while the stage in the middle is open (the start buttons) or locked (the seal notice).
     std::vector<ef::GameObject*> unlockObjects;
     std::vector<ef::GameObject*> lockObjects;
+    // What opens a locked stage; optional.
+    ef::UILabel* lockHint_label = nullptr;
 
     std::vector<std::string> stageIDList;
     int maxCount = 0;

@@ -10,6 +10,8 @@
 #include "engine/core/Registry.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
+#include "data/StringConstants.h"
+#include "hero/PlayerController.h"
 #include "ui/UIManager.h"
 #include "ui/TextIds.h"
 #include "ui/UIToolkit.h"
@@ -30,6 +32,7 @@ ef::Register<StageSelectPopup> reg("StageSelectPopup", [](auto& r) {
     r.Field("lockBtn", &StageSelectPopup::lockBtn);
     r.Field("unlockBtn", &StageSelectPopup::unlockBtn);
     r.Field("stageNumber_label", &StageSelectPopup::stageNumber_label);
+    r.Field("lockHint_label", &StageSelectPopup::lockHint_label);
     r.Method("ArrowRight", &StageSelectPopup::ArrowRight);
     r.Method("ArrowLeft", &StageSelectPopup::ArrowLeft);
     r.Method("OnClickHeroesChange", &StageSelectPopup::OnClickHeroesChange);
@@ -71,9 +74,24 @@ void StageSelectPopup::SelectedStageIndex(int value) {
 
 void StageSelectPopup::SettingSelectedStage() {
     if (selectedStageNum < 0 || selectedStageNum >= static_cast<int>(stageIdList.size())) return;
-    isUnlockedStage = selectedStageNum < UNLOCK_STAGE_COUNT;
+    isUnlockedStage = IsStageOpen(selectedStageNum);
     SetUnlockAndLockObject(isUnlockedStage);
     SettingSelectedStage(stageIdList[static_cast<std::size_t>(selectedStageNum)]);
+    if (!isUnlockedStage) ShowLockHint(lockHint_label, selectedStageNum);
+}
+
+void StageSelectPopup::ShowLockHint(ef::UILabel* label, int index) {
+    const std::vector<std::string>& stages = TableManager::Instance()->GetStageIDList_RemoveTutorial();
+    if (!label || index < 1 || index > static_cast<int>(stages.size())) return;
+    // The stage before it opens it.
+    std::shared_ptr<StageInfo> before = TableManager::Instance()->GetStageInfo(stages[static_cast<std::size_t>(index - 1)]);
+    const std::string name = !before ? std::string() : before->NameText > 0 ? StringConstants::GetString(before->NameText) : before->Name;
+    LocalizeLabel::Show(label, LOCK_HINT_TEXT, {name});
+}
+
+bool StageSelectPopup::IsStageOpen(int index) {
+    PlayerController* player = PlayerController::TryGetInstance();
+    return index < (player ? player->OpenStageCount(UNLOCK_STAGE_COUNT) : UNLOCK_STAGE_COUNT);
 }
 
 void StageSelectPopup::SettingSelectedStage(const std::string& _id) {

@@ -105,8 +105,13 @@ int32_t creditedGold = 0;
 } // namespace
 
 void InGameResultBase::CreditRunGold() {
+    const int32_t due = TakeRunGoldDue();
+    if (due > 0) PlayerController::Instance()->MakeGold(due);
+}
+
+int32_t InGameResultBase::TakeRunGoldDue() {
     StageController* stage = StageController::TryGetInstance();
-    if (!stage) return;
+    if (!stage) return 0;
     // Another run (or the same controller started afresh) owes everything it has collected.
     if (creditedRun.get() != stage || stage->GetGold < creditedGold) {
         creditedRun = ef::Handle<StageController>(stage);
@@ -114,7 +119,7 @@ void InGameResultBase::CreditRunGold() {
     }
     const int32_t due = stage->GetGold - creditedGold;
     creditedGold = stage->GetGold;
-    if (due > 0) PlayerController::Instance()->MakeGold(due);
+    return due > 0 ? due : 0;
 }
 
 int32_t InGameResultBase::RunGold() {

@@ -64,6 +64,9 @@ protected:
     // Credits what the run has collected since its last crediting: a run's gold is paid once,
     // however many result popups it shows (deaths after continues, a clear after a continue).
     static void CreditRunGold();
+    // The gold the run has collected since its last crediting, marked as credited: the caller
+    // pays it (with what else belongs to the same save).
+    static int32_t TakeRunGoldDue();
     void ShowGold(int32_t gold);
     // Closes the popup and leaves for the lobby.
     void GoLobby();

@@ -9,6 +9,8 @@
 #include "hero/PlayerController.h"
 #include "ui/UIToolkit.h"
 
+#include <algorithm>
+
 namespace {
 ef::Register<InGameResultClear> reg("InGameResultClear", [](auto& r) {
     r.template Base<InGameResultBase>();
@@ -23,10 +25,17 @@ void InGameResultClear::Awake() {
 
 void InGameResultClear::CreditOnOpen() {
     PlayerController* player = PlayerController::Instance();
-    CreditRunGold();
     std::shared_ptr<StageInfo> info;
     if (APP* app = APP::TryGetInstance()) info = app->CurrentStageInfo;
-    if (info) player->MakeGold(info->StageClearGold);
+    // Clearing a stage opens the next one of the list.
+    int32_t open = 0;
+    if (info) {
+        const std::vector<std::string>& stages = TableManager::Instance()->GetStageIDList_RemoveTutorial();
+        const auto it = std::find(stages.begin(), stages.end(), info->StageID);
+        if (it != stages.end()) open = static_cast<int32_t>(std::min<std::size_t>(static_cast<std::size_t>(it - stages.begin()) + 2, stages.size()));
+    }
+    // The run's gold, the clear bonus and the opened stage are one save: a kill keeps all or none.
+    player->CreditStageClear(TakeRunGoldDue() + (info ? info->StageClearGold : 0), open);
     SetLabelText(clearBonus_label, "+" + std::to_string(info ? info->StageClearGold : 0));
 }
 

@@ -7,6 +7,7 @@
 #include "app/root/APP.h"
 #include "app/QXLog.h"
 #include "data/TableManager.h"
+#include "hero/PlayerController.h"
 #include "ui/UIData.h"
 #include "ui/UIManager.h"
 
@@ -22,9 +23,39 @@ const TutorialInfo* Find(std::string_view chapterId) {
 }
 } // namespace
 
-bool IsClear(std::string_view chapterId) {
+namespace {
+bool FlagSet(std::string_view chapterId) {
     if (!Find(chapterId)) return true;
     return TableManager::Instance()->IsTutorialClear(std::string(chapterId));
+}
+
+// The purchase the flow leads to is in the save (a hero the tables lack cannot be bought).
+bool TutorialHeroBought() {
+    PlayerController* player = PlayerController::TryGetInstance();
+    if (!player || !TableManager::Instance()->GetCharacterInfo(TUTORIAL_HERO_ID)) return true;
+    return player->IsOwnCharacter(TUTORIAL_HERO_ID);
+}
+} // namespace
+
+bool IsClear(std::string_view chapterId) {
+    if (!FlagSet(chapterId)) return false;
+    // The new hero popup's chapter is shown only after the purchase was saved: its flag proves it.
+    if (chapterId == HEROES_BUY) return TutorialHeroBought() || FlagSet(HEROES_GET);
+    if (chapterId == HEROES_GET) return IsClear(HEROES_BUY);
+    if (chapterId == HEROES_EQUIP) return IsClear(HEROES_GET);
+    return true;
+}
+
+std::string_view HeroesFlowToResume() {
+    if (!IsClear(HEROES_FIRSTIN)) return {};
+    if (!IsClear(HEROES_BUY)) {
+        PlayerController* player = PlayerController::TryGetInstance();
+        auto hero = TableManager::Instance()->GetCharacterInfo(TUTORIAL_HERO_ID);
+        return player && hero && player->OwnGold() >= hero->Unlock ? HEROES_FIRSTIN : std::string_view();
+    }
+    if (!IsClear(HEROES_GET)) return HEROES_GET;
+    if (!IsClear(HEROES_EQUIP)) return HEROES_EQUIP;
+    return {};
 }
 
 bool IsShowing(std::string_view chapterId, int step) {

@@ -16,11 +16,21 @@ inline constexpr const char* TUTORIAL_HERO_ID = "1009";
 
 // True when the chapter has been completed (its device preference); a chapter the table does not
 // have counts as complete, so a trimmed table never locks a screen.
+// The heroes chapters are one flow whose flags are written when their last step is tapped, which
+// can be just before the purchase they lead to. So they count only in order and only once the
+// save holds what they record: "Heroes_Buy" once the tutorial hero is owned (or the chapter after
+// it, shown only after the purchase was saved, was recorded), "Heroes_Get" and
+// "Heroes_Equip" once the chapter before them counts. A flow cut off by a closed game thus opens
+// again at the chapter that did not finish (HeroesFlowToResume).
 bool IsClear(std::string_view chapterId);
 // True when the tutorial popup last showed step `step` of the chapter (what APP was told).
 bool IsShowing(std::string_view chapterId, int step);
 // True while the application is in its tutorial-aware mode (APP.IsTutorial).
 bool IsTutorialMode();
+// The heroes chapter to pick up when the heroes screen opens on a flow that was cut off:
+// "Heroes_FirstIn" again when it finished but the hero was not bought (while the gold allows),
+// "Heroes_Get" (the new hero popup) or "Heroes_Equip" after the purchase; empty otherwise.
+std::string_view HeroesFlowToResume();
 // Shows the chapter's popup stacked on what is open (nothing when the table lacks the chapter).
 void Show(std::string_view chapterId);
 } // namespace TutorialChapters
