@@ -78,7 +78,10 @@ TEST(DataFolderLock, ASecondGameOnTheFolderIsRefusedAndAKilledOneLeavesNoLock) {
     // offscreen video driver stands in for a display) shows the message on the error screen,
     // which prints it too.
     const std::string headless = std::string(EMBERFIELD_BINARY) + " --headless";
-    const std::string windowed = "env DISPLAY=:0 SDL_VIDEODRIVER=offscreen " + std::string(EMBERFIELD_BINARY);
+    // (Under LeakSanitizer the offscreen driver's EGL libraries leave their one-time allocations
+    // behind once they are unloaded, where no suppression can name them: leaks are not this test's
+    // concern, the sanitizer soak looks for ours.)
+    const std::string windowed = "env DISPLAY=:0 SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 " + std::string(EMBERFIELD_BINARY);
     for (const std::string& game : {headless, windowed}) {
         const fs::path log = dir / "second.txt";
         const int status = std::system((game + " --frames 30 --data-dir " + data.string() + " >" + log.string() + " 2>&1").c_str());

@@ -93,6 +93,9 @@ TEST(SaveDocumentLimits, AnOversizedDocumentIsSalvagedWithoutReadingItWhole) {
     EXPECT_NE(huge.log.find("bytes, more than the 65536 a save document may hold"), std::string::npos) << huge.log.substr(0, 2000);
     // The texts themselves are held (and kept aside) a few times over; read whole as JSON, the hero
     // list alone would add some tens of megabytes more.
+    // (AddressSanitizer keeps freed memory in quarantine, so its peaks say nothing about ours.)
+#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(huge.peakKb, sane.peakKb + 24 * 1024) << "peak kilobytes; a sane save peaks at " << sane.peakKb;
+#endif
     fs::remove_all(dir);
 }
