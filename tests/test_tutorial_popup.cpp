@@ -1,5 +1,6 @@
 // The tutorial popup: a chapter's steps in order, the pause rule, and event methods called by name.
 #include <gtest/gtest.h>
+#include <SDL.h>
 
 #include <filesystem>
 #include <memory>
@@ -118,6 +119,40 @@ TEST_F(TutorialPopupTest, TapsWalkTheStepsAndTheLastTapRecordsTheChapter) {
     EXPECT_TRUE(QXPrefs::GetBool("Test_Taps"));
     EXPECT_FALSE(IsOpen());
     EXPECT_EQ(ef::Time::timeScale(), 1.0f); // restored when it goes away
+}
+
+// A key pressed and released on two frames, where the frame reads its input.
+void PressKey(SDL_Keycode key) {
+    static SDL_Keycode pendingKey = SDLK_UNKNOWN;
+    static int pending = 0;
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        ef::Engine::Get().AddHook(ef::Phase::Input, [] {
+            if (pending == 2) ef::Input::InjectKey(pendingKey, true);
+            if (pending == 1) ef::Input::InjectKey(pendingKey, false);
+            if (pending > 0) --pending;
+        });
+    }
+    pendingKey = key;
+    pending = 2;
+    for (int i = 0; i < 3; ++i) ef::Engine::Get().Frame(1.0f / 60);
+}
+
+TEST_F(TutorialPopupTest, OnlyEnterAndSpaceAdvanceATipMovingKeysDoNot) {
+    TutorialPopup* popup = Open(Chapter("Test_Keys", {Step(60001), Step(60002), Step(60003), Step(60004), Step(60005)}), true);
+    ASSERT_NE(popup, nullptr);
+    for (SDL_Keycode moving : {SDLK_w, SDLK_a, SDLK_s, SDLK_d, SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_ESCAPE, SDLK_x}) {
+        PressKey(moving);
+        EXPECT_EQ(popup->textIndex, 0) << SDL_GetKeyName(moving);
+    }
+    int expected = 0;
+    for (SDL_Keycode next : {SDLK_RETURN, SDLK_SPACE, SDLK_KP_ENTER}) {
+        PressKey(next);
+        EXPECT_EQ(popup->textIndex, ++expected) << SDL_GetKeyName(next);
+    }
+    Tap(); // a click still does
+    EXPECT_EQ(popup->textIndex, 4);
 }
 
 TEST_F(TutorialPopupTest, ClosedEarlyTheChapterStaysIncomplete) {

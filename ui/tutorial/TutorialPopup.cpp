@@ -92,7 +92,10 @@ void CallOnOpenScreen(std::string_view screen, std::string_view method) {
 }
 
 bool PressWentDown() {
-    if (ef::Input::anyKeyDown() || ef::Input::GetMouseButtonDown(0)) return true;
+    // Only the keys that mean "go on": the movement keys must not skip a text.
+    if (ef::Input::GetKeyDown("Return") || ef::Input::GetKeyDown("Keypad Enter") || ef::Input::GetKeyDown("Space") ||
+        ef::Input::GetMouseButtonDown(0))
+        return true;
     for (int i = 0; i < ef::Input::touchCount(); ++i)
         if (ef::Input::GetTouch(i).phase == ef::TouchPhase::Began) return true;
     return false;
