@@ -19,6 +19,7 @@
 #include "stage/StageController.h"
 #include "test_screens_fixture.h"
 #include "ui/RewardedAdButton.h"
+#include "ui/TextIds.h"
 #include "ui/run/InGameGetBoxPopup.h"
 #include "ui/UIData.h"
 
@@ -103,7 +104,7 @@ TEST_F(RewardedButtonsTest, EveryRewardedButtonShowsNotReadyAndANoticeUntilAnAdL
         for (int language : {StringConstants::LANGUAGE_KOREAN, StringConstants::LANGUAGE_THAI, StringConstants::LANGUAGE_ENGLISH}) {
             StringConstants::StringTableInit(language);
             Step(0);
-            EXPECT_EQ(label->text(), StringConstants::GetString(74101)) << language;
+            EXPECT_EQ(label->text(), StringConstants::GetString(TextIds::AD_NOT_READY)) << language;
             std::string shot = c.button;
             for (char& ch : shot)
                 if (ch == '/') ch = '-';

@@ -104,7 +104,7 @@ SYSTEM = {
     # a rewarded button pressed while no advertisement has loaded; an evolution card's result
     74101: ("No video is ready yet. Try again in a moment.", "아직 준비된 광고가 없습니다. 잠시 후 다시 시도하세요.",
             "ยังไม่มีวิดีโอพร้อม ลองใหม่อีกครั้งในอีกสักครู่"),
-    74102: ("Evolves into {0}", "{0}(으)로 진화", "วิวัฒนาการเป็น {0}"),
+    74102: ("Evolves into {0}", "진화 형태: {0}", "วิวัฒนาการเป็น {0}"),
 }
 
 # Stage id -> text id of its name (rows above)
