@@ -119,8 +119,8 @@ void MediationManager::OnRewardedAdLoadedEvent(const std::string&, const AdInfo&
 
 void MediationManager::OnRewardedAdLoadFailedEvent(const std::string&, const AdErrorInfo&) {
     ++retryAttempt;
-    // Scaled game time: the wait stands still while the game is paused.
-    ef::DelayedCall::After(RetryDelaySeconds(retryAttempt), [this] { LoadRewardedAd(); }, false, this);
+    // Real time: the screens that offer an ad pause the run, and the ad must be able to load meanwhile.
+    ef::DelayedCall::After(RetryDelaySeconds(retryAttempt), [this] { LoadRewardedAd(); }, true, this);
 }
 
 void MediationManager::OnRewardedAdDisplayFailedEvent(const std::string& adUnitId, const AdErrorInfo& error, const AdInfo&) {

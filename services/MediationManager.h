@@ -1,7 +1,7 @@
 #pragma once
 // The game's one contact with the advertisement mediation SDK: starts it, keeps one rewarded ad
 // loaded (reloading after every show, retrying failed loads after 2, 4, 8, 16, 32, then 64 seconds
-// of game time), shows it on request and tells the requester the outcome, shows and hides the
+// of real time, so that it also loads while a screen pauses the run), shows it on request and tells the requester the outcome, shows and hides the
 // banner, and reports ad revenue to analytics.
 #include <cstdint>
 #include <functional>

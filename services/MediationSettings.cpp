@@ -122,7 +122,9 @@ MediationSettings MediationSettings::LoadPackaged() {
     for (const auto& p : problems) ef::Log::Error(p);
     if (const char* mode = std::getenv("EMBERFIELD_ADS"); mode && *mode) {
         if (std::string(mode) == "instant") s.localNetwork.instant = true;
-        else ef::Log::Warning(std::string("EMBERFIELD_ADS: unknown mode \"") + mode + "\" ignored (known: instant)");
+        // Every load fails: how the screens look and behave while no ad is ready.
+        else if (std::string(mode) == "none") s.localNetwork.loadFailureRate = 1;
+        else ef::Log::Warning(std::string("EMBERFIELD_ADS: unknown mode \"") + mode + "\" ignored (known: instant, none)");
     }
     return s;
 }

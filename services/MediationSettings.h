@@ -8,7 +8,8 @@
 struct LocalAdNetworkSettings {
     std::string networkName = "Emberfield House Ads";
     // Every load fills at once and every show rewards at once, on the next frame (the autoplay bot,
-    // tests). Also switched on by the environment variable EMBERFIELD_ADS=instant.
+    // tests). Also switched on by the environment variable EMBERFIELD_ADS=instant; EMBERFIELD_ADS=none
+    // makes every load fail instead (no ad is ever ready).
     bool instant = false;
     float initSeconds = 0.5f;             // SDK start-up, real time
     bool initSucceeds = true;

@@ -90,6 +90,7 @@ void Enemy::Init() {
     if (!targetPlayer) targetPlayer = hero;
     if (targetPlayer) maxHP = maxHP * (1 + targetPlayer->ability.EHP);
     if (hitCollider) hitCollider->set_enabled(true);
+    isUnstoppable = MonsterRank == MonsterInfo::RANK_BOSS && stage && stage->IsTutorialRun();
     CurrentHp(maxHP);
 }
 
@@ -120,6 +121,7 @@ bool Enemy::OnPlayerHit(float _damage, bool _isCritical) {
         }
         if (HitEffector* hit = props->GetParts<HitEffector>(HITEFFECT_ID)) hit->Init(tr ? tr : transform());
     }
+    if (isUnstoppable) return true;
     isStiffed = true;
     hitStiffStopWatch->TimerStart();
     return true;
@@ -128,17 +130,20 @@ bool Enemy::OnPlayerHit(float _damage, bool _isCritical) {
 void Enemy::KillEnemy() { CurrentHp(0); }
 
 void Enemy::KnockBack(ef::Vector2 _dir, float _power) {
+    if (isUnstoppable) return;
     isKnockBack = true;
     if (rigid) rigid->set_velocity(_dir * _power);
 }
 
 void Enemy::StartSlowDown(float _figure) {
+    if (isUnstoppable) return;
     debuffType = DebuffType::SlowDown;
     eMoveSpeed += _figure;
     applyMoveSpeed = moveSpeed * (1 + _figure);
 }
 
 void Enemy::StartSlowDown(DebuffType _debuffType, float _figure, float _debuffFigure) {
+    if (isUnstoppable) return;
     isDebuffed = true;
     if (_debuffType == DebuffType::Week_Atk) {
         WeekFigure_Atk = _debuffFigure;
@@ -148,6 +153,7 @@ void Enemy::StartSlowDown(DebuffType _debuffType, float _figure, float _debuffFi
 }
 
 void Enemy::StartSlowDown() {
+    if (isUnstoppable) return;
     isDebuffed = true;
     applyMoveSpeed = 0;
 }
@@ -166,7 +172,7 @@ void Enemy::OnFixedUpdate() { MoveStep(ef::Time::fixedDeltaTime()); }
 void Enemy::MoveStep(float stepTime) {
     if (!isHpZero && rigid && tr) {
         if (!isKnockBack) rigid->set_velocity({0, 0});
-        if (IsFreeze) {
+        if (IsFreeze && !isUnstoppable) {
             if (actionAnim) {
                 actionAnim->speed = 0;
                 actionAnim->SetBool(ENEMY_RUN_ID, false);

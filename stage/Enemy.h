@@ -62,6 +62,9 @@ public:
     ef::Handle<Player> targetPlayer;
     // Set by the straight dagger that aims at this monster; nothing reads it.
     bool targeting = false;
+    // The tutorial run's boss: hits neither stiffen nor push it, and no slow, hold, weakening or
+    // freeze holds it back, so it always reaches the hero and its touch always hurts.
+    bool isUnstoppable = false;
 
     // Read by the hero's contact damage.
     float BaseAttack() const { return damage; }

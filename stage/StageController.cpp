@@ -39,6 +39,8 @@ void StageController::Init(bool _isTutorial) {
     currentKillBonusCount = KILLBONUS_COUNT;
     gameObject()->name = "GameManager";
     isFirstDie = true;
+    isTutorialRun_ = _isTutorial;
+    tutorialBossSecond_ = -1;
     if (_isTutorial) CreateTutorialPlayer();
     else CreatePlayer();
 }
@@ -85,6 +87,15 @@ void StageController::OnDisable() {
 void StageController::ElapsedTimeEvent(int32_t _hash) {
     ElapsedTime = _hash;
     CheckTimeStageScenario(_hash);
+    if (isTutorialRun_) CheckTutorialEnding(_hash);
+}
+
+void StageController::CheckTutorialEnding(int32_t _currentTime) {
+    if (tutorialBossSecond_ < 0 || _currentTime < tutorialBossSecond_ + TUTORIAL_BOSS_GRACE) return;
+    if (!ef::IsValid(player) || player->CurrentHp() <= 0) return;
+    QXLog::DevLog("StageController: the tutorial hero falls to the Dread Knight at second " + std::to_string(_currentTime));
+    tutorialBossSecond_ = -1;
+    player->CurrentHp(0);
 }
 
 void StageController::OnEnemyDied() {
@@ -189,6 +200,7 @@ void StageController::ApplyScenario(const ScenarioInfo& _info) {
             targetGimmickPropList.emplace_back(affect.GimmickID, affect.Percent);
         } else if (affect.Type == "BossSpawn") {
             spawnUp(affect);
+            if (isTutorialRun_ && tutorialBossSecond_ < 0) tutorialBossSecond_ = ElapsedTime;
             UIManager::Instance()->Show(ScreenNames::IN_GAME_BOSS_POPUP, nullptr, true, true);
         } else {
             throw std::runtime_error("StageController ApplyScenario : unknown effect type '" + affect.Type +

@@ -26,6 +26,9 @@ public:
     static constexpr int32_t KILLBONUS_COUNT = 10;
     // The hero the tutorial run always plays.
     static constexpr const char* TUTORIAL_HERO_ID = "1008";
+    // Seconds of play the tutorial's hero lasts after the Dread Knight's warning at most: the run
+    // ends with the death chapter then even when the hero has somehow kept the knight off.
+    static constexpr int32_t TUTORIAL_BOSS_GRACE = 20;
 
     // The stage being played: the table manager's record, so scenario changes reach the spawner.
     std::shared_ptr<StageInfo> currentStageInfo;
@@ -69,6 +72,8 @@ public:
     void ApplyScenario(const ScenarioInfo& _info);
     void SpawnRateClear();
 
+    bool IsTutorialRun() const { return isTutorialRun_; }
+
     void OnEnable() override;
     void OnDisable() override;
 
@@ -76,6 +81,13 @@ protected:
     bool IsDontDestroyOnLoad() override { return false; }
 
 private:
+    bool isTutorialRun_ = false;
+    // The run second of the tutorial boss's warning, or -1 before it.
+    int32_t tutorialBossSecond_ = -1;
+
+    // The tutorial's ending: the hero falls to the Dread Knight at the latest TUTORIAL_BOSS_GRACE
+    // seconds after its warning.
+    void CheckTutorialEnding(int32_t _currentTime);
     // Creates the hero from its record and opens the HUD; nothing when the record is missing.
     void SpawnPlayer(const std::string& heroId, bool isTutorial);
 };

@@ -129,9 +129,24 @@ TEST_F(HudTest, PickingAnEvolvingSkillTurnsTheCardsIntoItsEvolvedForms) {
     LevelUpSkillFrame* second = popup->levelUpSkillFrames[1];
     second->BaseSkillProperty(dagger);
     second->gameObject()->SetActive(true);
-    // The data key "Evolusion" is shown as the word for it.
-    EXPECT_EQ(second->txtSkillExplane->text(), StringConstants::GetString(TextIds::EVOLUTION));
+    // The data key "Evolusion" is shown as the word for it, on the type tag; the description names
+    // the forms the skill becomes, and the icon shows each form's in turn (on real time).
+    EXPECT_EQ(second->txtSkillType->text(), StringConstants::GetString(TextIds::EVOLUTION));
+    std::string names;
+    for (const std::string& form : *info->Trait_List)
+        names += (names.empty() ? "" : " / ") + StringConstants::GetString(TableManager::Instance()->GetSkillInfo(form)->Skill_Name);
+    const std::string named = StringConstants::GetString(TextIds::EVOLVES_INTO);
+    EXPECT_EQ(second->txtSkillExplane->text(), named.substr(0, named.find("{0}")) + names + named.substr(named.find("{0}") + 3));
     EXPECT_NE(second->txtSkillExplane->text(), LevelUpSkillFrame::EVOLUSION_TEXT);
+    std::vector<std::string> iconsSeen;
+    for (int frame = 0; frame < 60 * 4 && iconsSeen.size() < info->Trait_List->size(); ++frame) {
+        const std::string icon = second->imgSkill->spriteName();
+        if (iconsSeen.empty() || iconsSeen.back() != icon) iconsSeen.push_back(icon);
+        Frame();
+    }
+    std::vector<std::string> formIcons;
+    for (const std::string& form : *info->Trait_List) formIcons.push_back(Icon(form));
+    EXPECT_EQ(iconsSeen, formIcons) << "each evolved form's icon, in order, while the run is paused";
 
     second->OnClickCard();
     ASSERT_EQ(OpenChoiceNow(), popup) << "an evolving pick keeps the choice open";

@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "data/SkillInfo.h"
+#include "data/StringConstants.h"
 #include "engine/core/World.h"
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UIPanel.h"
+#include "engine/ui/UIWidget.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/UISprite.h"
 #include "hero/Player.h"
 #include "skills/PassiveSkill.h"
@@ -105,4 +109,62 @@ TEST_F(SkillRowsTest, EachSummaryScreenShowsEveryActiveAndPassiveSkillOfTheHeroI
     }
 }
 
+// The box a row's icons must stay inside: its clipping panel, else the row's backing sprite (the
+// sibling drawn under the grid at its place).
+ef::Rect BoxOf(ef::GameObject* rowParent, ef::Transform*& space) {
+    if (auto* panel = rowParent->GetComponentInParent<ef::UIPanel>(); panel && panel->clipping) {
+        space = panel->transform();
+        return panel->localClipRect();
+    }
+    for (ef::Transform* sibling : rowParent->transform()->parent()->children()) {
+        auto* back = sibling->gameObject()->GetComponent<ef::UIWidget>();
+        if (back && sibling != rowParent->transform() && sibling->gameObject()->name == rowParent->name + "Back") {
+            space = sibling;
+            return back->localRect();
+        }
+    }
+    space = nullptr;
+    return {};
+}
+
+TEST_F(SkillRowsTest, ThirteenWeaponsAndThirteenPassivesAllShowWholeInsideTheirRows) {
+    Learn(false, 13);
+    Learn(true, 13);
+    for (const char* screen : {"InGameSettingPopup", "InGameResult_Clear", "InGameResult_Fail"}) {
+        SCOPED_TRACE(screen);
+        UIBase* ui = UIManager::Instance()->ShowPopup(screen, nullptr, true, false);
+        const Rows rows = std::string(screen) == "InGameSettingPopup" ? RowsOf<InGameSettingPopup>(ui) : RowsOf<InGameResultBase>(ui);
+        ASSERT_TRUE(rows.actives && rows.activeParent && rows.passiveParent);
+        Run(0.6f); // opening animations
+        for (int language : {StringConstants::LANGUAGE_ENGLISH, StringConstants::LANGUAGE_THAI, StringConstants::LANGUAGE_KOREAN}) {
+            StringConstants::StringTableInit(language);
+            Step(0);
+            Shot(std::string("rows-") + screen + "-" + std::to_string(language));
+        }
+        for (auto [row, parent] : {std::pair{rows.actives, rows.activeParent}, std::pair{rows.passives, rows.passiveParent}}) {
+            ef::Transform* space = nullptr;
+            const ef::Rect box = BoxOf(parent, space);
+            ASSERT_NE(space, nullptr) << parent->name << " has no box";
+            int shown = 0;
+            for (InGamePopupSettingSkillFrame* icon : *row) {
+                if (!icon->gameObject()->activeSelf()) continue;
+                ++shown;
+                ef::Vector3 corners[4];
+                icon->GetComponent<ef::UIWidget>()->GetWorldCorners(corners);
+                for (const ef::Vector3& corner : corners) {
+                    const ef::Vector3 p = space->InverseTransformPoint(corner);
+                    EXPECT_TRUE(p.x >= box.x - 0.5f && p.x <= box.x + box.width + 0.5f && p.y >= box.y - 0.5f &&
+                                p.y <= box.y + box.height + 0.5f)
+                        << parent->name << ": icon " << shown << " reaches (" << p.x << ", " << p.y << ")";
+                }
+                EXPECT_GE(icon->transform()->localScale().x, 0.45f) << "still big enough to read";
+            }
+            EXPECT_EQ(shown, 13) << parent->name;
+        }
+        UIManager::Instance()->ClearPopupStack();
+        Step();
+    }
+}
+
 } // namespace
+

@@ -143,20 +143,20 @@ TEST_F(ServicesAdsTest, AskingWhileNoAdIsReadyShowsNothing) {
     EXPECT_FALSE(LocalAdNetwork::Get().IsShowingAd());
 }
 
-TEST_F(ServicesAdsTest, FailedLoadsRetryAfterGrowingDelaysOfGameTime) {
+TEST_F(ServicesAdsTest, FailedLoadsRetryAfterGrowingDelaysOfRealTimeAlsoWhileTheRunIsPaused) {
     MediationSettings s = TestSettings();
     s.localNetwork.loadSeconds = 0;
     s.localNetwork.loadFailureRate = 1;
     MediationManager* m = Start(s);
-    std::vector<float> failures;  // scaled time of each failed load
-    LocalAdNetwork::Get().Rewarded.OnAdLoadFailedEvent.Add([&](const std::string&, const AdErrorInfo&) { failures.push_back(ef::Time::time()); });
+    std::vector<float> failures;  // real time of each failed load
+    LocalAdNetwork::Get().Rewarded.OnAdLoadFailedEvent.Add([&](const std::string&, const AdErrorInfo&) { failures.push_back(ef::Time::unscaledTime()); });
 
     Run(10);  // first failure and retries after 2 and 4 s
-    // A pause of 100 s of real time does not bring the next retry closer.
+    // A screen that offers an ad pauses the run (the level-up choice): the retries go on.
     ef::Time::set_timeScale(0);
     const std::size_t beforePause = failures.size();
     Run(100, 0.1f);
-    EXPECT_EQ(failures.size(), beforePause);
+    EXPECT_EQ(failures.size(), beforePause + 3) << "retries after 8, 16 and 32 s while paused";
     ef::Time::set_timeScale(1);
     Run(300, 0.1f);
 

@@ -1,5 +1,6 @@
 // The tutorial popup: a chapter's steps in order, the pause rule, and event methods called by name.
 #include <gtest/gtest.h>
+#include <SDL.h>
 
 #include <filesystem>
 #include <memory>
@@ -25,6 +26,10 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UIWidget.h"
+#include "engine/ui/UIRoot.h"
+#include "engine/core/Transform.h"
+#include <algorithm>
+#include <cmath>
 #include "ui/UIManager.h"
 #include "ui/tutorial/TutorialPopup.h"
 
@@ -118,6 +123,40 @@ TEST_F(TutorialPopupTest, TapsWalkTheStepsAndTheLastTapRecordsTheChapter) {
     EXPECT_TRUE(QXPrefs::GetBool("Test_Taps"));
     EXPECT_FALSE(IsOpen());
     EXPECT_EQ(ef::Time::timeScale(), 1.0f); // restored when it goes away
+}
+
+// A key pressed and released on two frames, where the frame reads its input.
+void PressKey(SDL_Keycode key) {
+    static SDL_Keycode pendingKey = SDLK_UNKNOWN;
+    static int pending = 0;
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        ef::Engine::Get().AddHook(ef::Phase::Input, [] {
+            if (pending == 2) ef::Input::InjectKey(pendingKey, true);
+            if (pending == 1) ef::Input::InjectKey(pendingKey, false);
+            if (pending > 0) --pending;
+        });
+    }
+    pendingKey = key;
+    pending = 2;
+    for (int i = 0; i < 3; ++i) ef::Engine::Get().Frame(1.0f / 60);
+}
+
+TEST_F(TutorialPopupTest, OnlyEnterAndSpaceAdvanceATipMovingKeysDoNot) {
+    TutorialPopup* popup = Open(Chapter("Test_Keys", {Step(60001), Step(60002), Step(60003), Step(60004), Step(60005)}), true);
+    ASSERT_NE(popup, nullptr);
+    for (SDL_Keycode moving : {SDLK_w, SDLK_a, SDLK_s, SDLK_d, SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_ESCAPE, SDLK_x}) {
+        PressKey(moving);
+        EXPECT_EQ(popup->textIndex, 0) << SDL_GetKeyName(moving);
+    }
+    int expected = 0;
+    for (SDL_Keycode next : {SDLK_RETURN, SDLK_SPACE, SDLK_KP_ENTER}) {
+        PressKey(next);
+        EXPECT_EQ(popup->textIndex, ++expected) << SDL_GetKeyName(next);
+    }
+    Tap(); // a click still does
+    EXPECT_EQ(popup->textIndex, 4);
 }
 
 TEST_F(TutorialPopupTest, ClosedEarlyTheChapterStaysIncomplete) {
@@ -221,3 +260,41 @@ TEST_F(TutorialPopupTest, TheMaskDarkensAroundAClearHoleOverItsTarget) {
         ef::Engine::Get().Frame(1.0f / 60);
     }
 }
+
+// A highlight near a corner of the screen (the heroes and traits screens' close buttons) shows its
+// whole frame: the hole moves in by what the edge would cut off and stays over its target.
+TEST_F(TutorialPopupTest, AHighlightNearTheScreensEdgeKeepsItsWholeFrameOnScreen) {
+    struct Case {
+        ef::Vector2 position, scale;
+    };
+    for (const Case& c : {Case{{-300, 560}, {1.2f, 1.2f}}, Case{{300, 560}, {1.2f, 1.2f}}, Case{{0, -600}, {2.6f, 1.1f}},
+                          Case{{0, 0}, {1.2f, 1.2f}}}) {
+        SCOPED_TRACE(std::to_string(c.position.x) + ", " + std::to_string(c.position.y));
+        TutorialTextInfo step = Step(60012, "OnClickTutorialButton");
+        step.IsMask = true;
+        step.Position = c.position;
+        step.Scale = c.scale;
+        TutorialPopup* popup = Open(Chapter("Test_Edge", {step}), false);
+        ASSERT_NE(popup, nullptr);
+        ASSERT_NE(popup->maskRing, nullptr);
+        ef::GameObject* root = UIManager::Instance()->UiRoot();
+        ASSERT_NE(root, nullptr);
+        const ef::Rect screen = ef::UIRoot::VisibleRect();
+        ef::Vector3 corners[4];
+        popup->maskRing->GetWorldCorners(corners);
+        for (const ef::Vector3& corner : corners) {
+            const ef::Vector3 p = root->transform()->InverseTransformPoint(corner);
+            EXPECT_TRUE(p.x >= screen.x - 0.01f && p.x <= screen.x + screen.width + 0.01f && p.y >= screen.y - 0.01f &&
+                        p.y <= screen.y + screen.height + 0.01f)
+                << "a corner of the frame at (" << p.x << ", " << p.y << ")";
+        }
+        // Still over its target: moved by no more than what stuck out.
+        const ef::Vector3 centre = root->transform()->InverseTransformPoint(popup->alphaMask->transform()->position());
+        const float half = (TutorialPopup::MASK_HOLE_SIZE * c.scale.x + TutorialPopup::MASK_RING_MARGIN) / 2;
+        EXPECT_LE(std::abs(centre.x - c.position.x), std::max(0.f, std::abs(c.position.x) + half - screen.width / 2) + 0.01f);
+        if (c.position.x == 0 && c.position.y == 0) EXPECT_NEAR(centre.x, 0, 0.01f);
+        UIManager::Instance()->ClearPopupStack();
+        ef::Engine::Get().Frame(1.0f / 60);
+    }
+}
+

@@ -106,6 +106,10 @@ SYSTEM = {
     72023: ("Ruined Citadel", "폐허가 된 성채", "ป้อมปราการร้าง"),
     72024: ("Ember Abyss", "불씨의 심연", "ห้วงลึกเถ้าถ่าน"),
     72029: ("Ember Trial", "불씨의 시련", "บททดสอบเถ้าถ่าน"),
+    # a rewarded button pressed while no advertisement has loaded; an evolution card's result
+    74101: ("No video is ready yet. Try again in a moment.", "아직 준비된 광고가 없습니다. 잠시 후 다시 시도하세요.",
+            "ยังไม่มีวิดีโอพร้อม ลองใหม่อีกครั้งในอีกสักครู่"),
+    74102: ("Evolves into {0}", "진화 형태: {0}", "วิวัฒนาการเป็น {0}"),
 }
 
 # Stage id -> text id of its name (rows above)

@@ -30,8 +30,9 @@ void HighlightFrame::Init(PopupButton* _button) {
     if (ef::Transform* pivot = _button->PivotTf) {
         const ef::Vector3 target = pivot->position();
         ef::DOKill(transform());
-        // The lobby is not paused, but the marker should not depend on the game clock either.
-        if (moveDuration > 0) ef::DOMove(transform(), target, moveDuration).SetEase(ef::Ease::OutBack).SetUpdate(true);
+        // The lobby is not paused, but the marker should not depend on the game clock either. No
+        // overshoot: at the outermost buttons it would carry the marker past the bar and the screen.
+        if (moveDuration > 0) ef::DOMove(transform(), target, moveDuration).SetEase(ef::Ease::OutSine).SetUpdate(true);
         else transform()->set_position(target);
     }
     // The kind's name (HEROES) as the player reads it.

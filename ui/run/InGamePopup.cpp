@@ -231,7 +231,6 @@ void InGamePopup::OnDeadEnemy() { DrawKills(); }
 
 void InGamePopup::OnClickPause() {
     APP* app = APP::TryGetInstance();
-    if (app && app->CurrentScene == SceneType::Tutorial) return;
     UIManager::Instance()->Show(ScreenNames::IN_GAME_SETTING_POPUP, nullptr, true, true);
     if (app) app->SendEvent("ZTRQV_Ingame_Config_Btn_Click");
 }

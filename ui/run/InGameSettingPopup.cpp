@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/ui/UILabel.h"
 #include "hero/Player.h"
@@ -44,7 +45,21 @@ void InGameSettingPopup::OnOpen(std::shared_ptr<UIData> InUIData) {
     SettingPopupBase::OnOpen(std::move(InUIData));
     SkillFrameInitialize();
     UiInit();
+    ShowHomeOutsideTutorial();
     ef::Time::set_timeScale(0);
+}
+
+void InGameSettingPopup::ShowHomeOutsideTutorial() {
+    // The tutorial run ends with its death chapter, not from here: only Continue, in the middle.
+    APP* app = APP::TryGetInstance();
+    const bool tutorial = app && app->CurrentScene == SceneType::Tutorial;
+    if (ef::Transform* home = transform()->Find("Window/BtnHome")) home->gameObject()->SetActive(!tutorial);
+    if (ef::Transform* go = transform()->Find("Window/BtnContinue")) {
+        ef::Vector3 at = go->localPosition();
+        if (!continueXKnown_) continueX_ = at.x, continueXKnown_ = true;
+        at.x = tutorial ? 0.f : continueX_;
+        go->set_localPosition(at);
+    }
 }
 
 void InGameSettingPopup::OnClose() {

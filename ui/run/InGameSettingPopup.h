@@ -23,4 +23,10 @@ public:
 
     void UiInit();
     void OnClickHome();
+
+private:
+    // The Continue button's place beside Home (it moves to the middle in the tutorial run).
+    float continueX_ = 0;
+    bool continueXKnown_ = false;
+    void ShowHomeOutsideTutorial();
 };

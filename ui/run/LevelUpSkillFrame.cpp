@@ -3,6 +3,9 @@
 #include "app/QXLog.h"
 #include "data/SkillInfo.h"
 #include "data/SkillStatInfo.h"
+#include "data/StringConstants.h"
+#include "data/TableManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/UIButton.h"
@@ -57,6 +60,7 @@ void LevelUpSkillFrame::ShowTypeText(const std::string& skillType) {
 
 void LevelUpSkillFrame::BaseSkillProperty(const std::shared_ptr<BaseSkill>& value) {
     baseSkill = value;
+    evolvedIcons_.clear();
     // The card keeps its look when pressed.
     if (skillClick_Btn) skillClick_Btn->ClearTweenTarget();
     if (!baseSkill) {
@@ -83,8 +87,7 @@ void LevelUpSkillFrame::BaseSkillProperty(const std::shared_ptr<BaseSkill>& valu
     }
     LocalizeLabel::Show(txtSkillTitle, info->Skill_Name);
     if (baseSkill->isCanUpgrade) {
-        // The data key EVOLUSION_TEXT; the player reads the word for it.
-        LocalizeLabel::Show(txtSkillExplane, TextIds::EVOLUTION);
+        ShowEvolution(*info);
     } else {
         int descId = info->Skill_Desc;
         if (baseSkill->IsEquipSkill) {
@@ -96,6 +99,38 @@ void LevelUpSkillFrame::BaseSkillProperty(const std::shared_ptr<BaseSkill>& valu
     }
     SetLabelText(txtLevel, std::to_string(baseSkill->NextLevel()));
     SkillFrameSetting(*info);
+}
+
+void LevelUpSkillFrame::ShowEvolution(const SkillInfo& info) {
+    // The data key EVOLUSION_TEXT; the player reads the word for it, on the type tag.
+    LocalizeLabel::Show(txtSkillType, TextIds::EVOLUTION);
+    std::string names;
+    if (info.Trait_List) {
+        for (const std::string& id : *info.Trait_List) {
+            auto form = TableManager::Instance()->GetSkillInfo(id);
+            if (!form) {
+                QXLog::Error("LevelUpSkillFrame: skill '" + info.Skill_ID + "' evolves into '" + id + "', which is not in Data/Skill");
+                continue;
+            }
+            if (!names.empty()) names += " / ";
+            names += StringConstants::GetString(form->Skill_Name);
+            evolvedIcons_.push_back(SkillIconSpriteName(form->Skill_Img));
+        }
+    }
+    if (names.empty()) LocalizeLabel::Show(txtSkillExplane, TextIds::EVOLUTION);
+    else LocalizeLabel::Show(txtSkillExplane, TextIds::EVOLVES_INTO, {names});
+    ShowEvolvedIcon(0);
+}
+
+void LevelUpSkillFrame::ShowEvolvedIcon(std::size_t index) {
+    evolvedIconShown_ = index;
+    evolvedIconSince_ = ef::Time::unscaledTime();
+    if (imgSkill && index < evolvedIcons_.size()) imgSkill->set_spriteName(evolvedIcons_[index]);
+}
+
+void LevelUpSkillFrame::Update() {
+    if (evolvedIcons_.size() < 2 || ef::Time::unscaledTime() - evolvedIconSince_ < EVOLVED_ICON_SECONDS) return;
+    ShowEvolvedIcon((evolvedIconShown_ + 1) % evolvedIcons_.size());
 }
 
 void LevelUpSkillFrame::SkillFrameSetting(const SkillInfo& _skillInfo) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 
@@ -41,11 +42,17 @@ public:
     // The frame sprite: the passive frame for "PASSIVE", the active one otherwise.
     void SkillFrameSetting(const SkillInfo& _skillInfo);
 
-    // Puts back the type label's text from the template. A card showing an evolving skill leaves
-    // the type label alone, so a card reused for a new offer starts from the template's text.
+    // Puts back the type label's text from the template.
     void ResetTypeText();
 
+    // Seconds each evolved form's icon shows on an evolving skill's card (real time: the choice
+    // pauses the run).
+    static constexpr float EVOLVED_ICON_SECONDS = 1.2f;
+    // The icons of the forms an evolving skill's card names, in order (empty on other cards).
+    const std::vector<std::string>& EvolvedIcons() const { return evolvedIcons_; }
+
     void Awake() override;
+    void Update() override;
 
     // Who hears a tap on the card; unset, the SkillPopup above the card does (OnClickTraitsUp).
     // Other screens that show cards (the box popup) set it.
@@ -55,6 +62,14 @@ public:
 
 private:
     void ShowTypeText(const std::string& skillType);
+    // An evolving skill's card: "Evolution!" on the type tag, the forms it becomes named in the
+    // description, and their icons in turn.
+    void ShowEvolution(const SkillInfo& info);
+    void ShowEvolvedIcon(std::size_t index);
+
+    std::vector<std::string> evolvedIcons_;
+    std::size_t evolvedIconShown_ = 0;
+    float evolvedIconSince_ = 0;
 
     std::shared_ptr<BaseSkill> baseSkill;
     std::string spriteScratch_;

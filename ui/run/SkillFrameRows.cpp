@@ -1,5 +1,6 @@
 #include "ui/run/SkillFrameRows.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "app/QXLog.h"
@@ -7,6 +8,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
 #include "engine/ui/UIGrid.h"
+#include "engine/ui/UIPanel.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/UIScrollView.h"
 #include "hero/Player.h"
 #include "skills/BaseSkill.h"
@@ -92,6 +95,55 @@ void SkillFrameRows::CheckEmptySkillFrameList() {
         if (ef::IsValid(frame)) frame->CheckSkillFrame();
     for (InGamePopupSettingSkillFrame* frame : activeFrameList)
         if (ef::IsValid(frame)) frame->CheckSkillFrame();
-    Reposition(activeSkillFrameParent);
-    Reposition(passiveSkillFrameParent);
+    FitRow(activeSkillFrameParent, activeFrameList, activeLayout_);
+    FitRow(passiveSkillFrameParent, passiveFrameList, passiveLayout_);
+}
+
+SkillFrameRows::RowFit SkillFrameRows::FitIcons(int count, float cell, float width, float height) {
+    RowFit best;
+    if (count <= 0 || cell <= 0) return best;
+    best.scale = 0;
+    for (int lines = 1; lines <= MAX_LINES; ++lines) {
+        const int perLine = (count + lines - 1) / lines;
+        const float scale = std::min({1.f, width / (perLine * cell), height / (lines * cell)});
+        if (scale > best.scale + 1e-4f) best = {scale, lines == 1 ? 0 : perLine};
+        if (perLine == 1) break;
+    }
+    return best;
+}
+
+void SkillFrameRows::FitRow(ef::GameObject* parent, const Row& row, RowLayout& layout) {
+    if (!parent) return;
+    auto* grid = parent->GetComponent<ef::UIGrid>();
+    if (!grid) return;
+    if (layout.parent != parent) {
+        // The box: the clipping panel the row scrolls in, else the grid's own line of cells.
+        layout = RowLayout{parent, grid->cellWidth, 0, grid->cellHeight, parent->transform()->localPosition().x};
+        const int line = grid->maxPerLine > 0 ? grid->maxPerLine : 0;
+        layout.width = line > 0 ? line * grid->cellWidth : 0;
+        if (auto* panel = parent->GetComponentInParent<ef::UIPanel>(); panel && panel->clipping) {
+            layout.width = panel->clipRegion.width;
+            layout.height = panel->clipRegion.height;
+        }
+        layout.leftAligned = grid->pivot.x < 0.5f;
+        layout.left -= grid->cellWidth * 0.5f; // the left edge of the first cell
+    }
+    int shown = 0;
+    for (InGamePopupSettingSkillFrame* frame : row)
+        if (ef::IsValid(frame) && frame->gameObject()->activeSelf()) ++shown;
+    const RowFit fit = layout.width > 0 ? FitIcons(shown, layout.cell, layout.width, layout.height) : RowFit{};
+    const float cell = layout.cell * fit.scale;
+    // Shrunk icons keep the row's width: spread them over it, up to their full spacing.
+    const int across = fit.perLine > 0 ? fit.perLine : std::max(shown, 1);
+    grid->cellHeight = cell;
+    grid->cellWidth = layout.width > 0 ? std::max(cell, std::min(layout.cell, layout.width / across)) : cell;
+    grid->maxPerLine = fit.perLine;
+    for (InGamePopupSettingSkillFrame* frame : row)
+        if (ef::IsValid(frame)) frame->transform()->set_localScale({fit.scale, fit.scale, 1});
+    if (layout.leftAligned) {
+        ef::Vector3 at = parent->transform()->localPosition();
+        at.x = layout.left + grid->cellWidth * 0.5f;
+        parent->transform()->set_localPosition(at);
+    }
+    grid->Reposition();
 }

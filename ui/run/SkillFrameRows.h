@@ -2,7 +2,9 @@
 // The two rows of skill icons (active and passive) on the run's summary screens - the in-run
 // settings popup and the two result popups - as a part those screens derive from, next to their
 // screen base. The icons already under a row's parent are used in order, a copy of the icon
-// template is appended for each further skill, and icons left without a skill are hidden.
+// template is appended for each further skill, and icons left without a skill are hidden. A row
+// shows every icon at once: when they do not fit at full size they shrink and wrap onto more lines
+// inside the row's box (its clipping panel, or the grid's own line of cells).
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +37,16 @@ public:
     // both rows.
     void CheckEmptySkillFrameList();
 
+    // Lines a row may wrap onto, at most.
+    static constexpr int MAX_LINES = 3;
+    // The scale and the icons per line that show `count` icons of `cell` units in a box of
+    // `width` x `height`: the largest scale (at most 1) over 1 to MAX_LINES lines.
+    struct RowFit {
+        float scale = 1;
+        int perLine = 0;
+    };
+    static RowFit FitIcons(int count, float cell, float width, float height);
+
 protected:
     // `owner` names the screen in error messages.
     explicit SkillFrameRows(const char* owner) : owner_(owner) {}
@@ -46,5 +58,13 @@ private:
     // or carries no icon.
     InGamePopupSettingSkillFrame* CreateFrame(const std::shared_ptr<BaseSkill>& skill, ef::GameObject* parent,
                                               std::vector<InGamePopupSettingSkillFrame*>& row);
+    // The row's layout as its template gave it, kept for re-fitting.
+    struct RowLayout {
+        ef::GameObject* parent = nullptr;
+        float cell = 0, width = 0, height = 0, left = 0;
+        bool leftAligned = false;
+    };
+    void FitRow(ef::GameObject* parent, const std::vector<InGamePopupSettingSkillFrame*>& row, RowLayout& layout);
+    RowLayout activeLayout_, passiveLayout_;
     const char* owner_;
 };

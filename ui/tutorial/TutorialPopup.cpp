@@ -1,6 +1,8 @@
 #include "ui/tutorial/TutorialPopup.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICamera.h"
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UIRoot.h"
 #include "engine/ui/UIWidget.h"
 #include "stage/Exp.h"
 #include "stage/FollowCamera.h"
@@ -92,7 +95,10 @@ void CallOnOpenScreen(std::string_view screen, std::string_view method) {
 }
 
 bool PressWentDown() {
-    if (ef::Input::anyKeyDown() || ef::Input::GetMouseButtonDown(0)) return true;
+    // Only the keys that mean "go on": the movement keys must not skip a text.
+    if (ef::Input::GetKeyDown("Return") || ef::Input::GetKeyDown("Keypad Enter") || ef::Input::GetKeyDown("Space") ||
+        ef::Input::GetMouseButtonDown(0))
+        return true;
     for (int i = 0; i < ef::Input::touchCount(); ++i)
         if (ef::Input::GetTouch(i).phase == ef::TouchPhase::Began) return true;
     return false;
@@ -243,6 +249,22 @@ void TutorialPopup::TutorialBarPositioning(PivotType _pivotType) {
     }
 }
 
+void TutorialPopup::KeepMaskOnScreen(ef::Vector2 scale) {
+    // A target near a corner must not push the highlight's frame past the edge of the screen: the
+    // hole moves in by what would be cut off (a few units), and still sits over its target.
+    ef::GameObject* root = UIManager::Instance()->UiRoot();
+    if (!root) root = FindUiRoot();
+    if (!root || !alphaMask) return;
+    const float halfW = (MASK_HOLE_SIZE * std::abs(scale.x) + MASK_RING_MARGIN) * 0.5f;
+    const float halfH = (MASK_HOLE_SIZE * std::abs(scale.y) + MASK_RING_MARGIN) * 0.5f;
+    const ef::Rect screen = ef::UIRoot::VisibleRect();
+    ef::Transform* mask = alphaMask->transform();
+    ef::Vector3 p = root->transform()->InverseTransformPoint(mask->position());
+    if (halfW * 2 <= screen.width) p.x = std::clamp(p.x, screen.x + halfW, screen.x + screen.width - halfW);
+    if (halfH * 2 <= screen.height) p.y = std::clamp(p.y, screen.y + halfH, screen.y + screen.height - halfH);
+    mask->set_position(root->transform()->TransformPoint(p));
+}
+
 void TutorialPopup::TutorialMaskPositioning(const TutorialTextInfo& _textInfo, bool _isClickEvent) {
     if (_textInfo.IsMask && alphaMask) {
         ef::Transform* mask = alphaMask->transform();
@@ -277,6 +299,7 @@ void TutorialPopup::TutorialMaskPositioning(const TutorialTextInfo& _textInfo, b
             maskRing->transform()->set_localScale({1 / _textInfo.Scale.x, 1 / _textInfo.Scale.y, 1});
             maskRing->SetDimensions(MASK_HOLE_SIZE * _textInfo.Scale.x + MASK_RING_MARGIN, MASK_HOLE_SIZE * _textInfo.Scale.y + MASK_RING_MARGIN);
         }
+        KeepMaskOnScreen(_textInfo.Scale);
         if (_isClickEvent && clickFinger) {
             ef::Transform* finger = clickFinger->transform();
             finger->set_position(mask->position());

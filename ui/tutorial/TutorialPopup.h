@@ -55,6 +55,8 @@ public:
     void InitTutorialPopup(const TutorialPopupData& _data);
     void ShowTutorialText(const TutorialTextInfo& _textInfo);
     void TutorialBarPositioning(PivotType _pivotType);
+    // Moves the mask in so that its frame (`scale` times the hole, with the ring) stays on screen.
+    void KeepMaskOnScreen(ef::Vector2 scale);
     void TutorialMaskPositioning(const TutorialTextInfo& _textInfo, bool _isClickEvent);
     ef::Vector3 GetConvertWorldToUiScreenPos(ef::Vector3 _targetPos) const;
     void MoveToNextTutorial();
