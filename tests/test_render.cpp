@@ -444,6 +444,7 @@ TEST_F(RenderPixelsTest, WorldSpritesShareAnAtlasPageSoInterleavedDrawsKeepOneTe
     EXPECT_TRUE(apart) << "each keeps its own rectangle";
     EXPECT_EQ(RenderSystem::Get().lastSpriteDraws(), 20);
     EXPECT_EQ(RenderSystem::Get().lastTextureSwitches(), 1);
+    EXPECT_EQ(RenderSystem::Get().lastGeometryCalls(), 1) << "one page, one call";
     // Each shows its own pixels and none of its neighbour's.
     ExpectColour({-2, -1}, 255, 0, 0, "a red square");
     ExpectColour({-2.45f, -1}, 255, 0, 0, "near its left edge");
