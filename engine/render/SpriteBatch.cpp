@@ -27,7 +27,19 @@ void SpriteBatch::Add(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Ve
     const int base = static_cast<int>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices, vertices + count);
     for (int i = 0; i < indexCount; ++i) indices_.push_back(base + indices[i]);
-    if (!open_) Flush();
+    // Outside a camera's pass, or where sprites go out as copies, nothing waits: the order of
+    // draws is the order of calls.
+    if (!open_ || !UsesGeometry(renderer)) Flush();
+}
+
+bool SpriteBatch::UsesGeometry(SDL_Renderer* renderer) {
+    if (mode_ != Mode::Auto) return mode_ == Mode::Geometry;
+    if (renderer != probed_) {
+        probed_ = renderer;
+        SDL_RendererInfo info{};
+        probedSoftware_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    }
+    return !probedSoftware_;
 }
 
 void SpriteBatch::Flush() {

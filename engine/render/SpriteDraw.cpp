@@ -30,10 +30,91 @@ SpriteBox SpriteLocalBox(const Sprite& sprite, Vector2 slicedSize) {
     return {x0, y0, x0 + w, y0 + h};
 }
 
+namespace {
+
+// One rectangle of the texture (src, pixels, y down) onto the texel box [u0, u1] x [v0, v1] of an
+// orthogonal placement (rotation, scale, mirroring; no skew). SDL rotates about a centre point; the
+// pivot (texel 0, 0) is that point, so the box may lie anywhere around it.
+bool CopyPatch(SDL_Renderer* renderer, SDL_Texture* tex, const SDL_Rect& src, float u0, float v0, float u1, float v1,
+               const SpritePlacement& p, float lenX, float lenY, bool mirrored) {
+    const float w = (u1 - u0) * lenX, h = (v1 - v0) * lenY;
+    if (w <= 0 || h <= 0) return true;
+    if (std::fabs(p.axisX.y) < kAxisEps && std::fabs(p.axisY.x) < kAxisEps) {
+        // Upright (possibly mirrored): edges on whole pixels, so neighbours (tiles, slices) meet
+        // without gaps or overlaps.
+        const Vector2 a = p.Map(u0, v1), b = p.Map(u1, v0);
+        const float x0 = std::round(std::min(a.x, b.x)), x1 = std::round(std::max(a.x, b.x));
+        const float y0 = std::round(std::min(a.y, b.y)), y1 = std::round(std::max(a.y, b.y));
+        if (x1 <= x0 || y1 <= y0) return true;
+        const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+        const int flip = (p.axisX.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (p.axisY.y > 0 ? SDL_FLIP_VERTICAL : 0);
+        if (flip == 0) return SDL_RenderCopyF(renderer, tex, &src, &dst) == 0;
+        return SDL_RenderCopyExF(renderer, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip)) == 0;
+    }
+    // Mirrored placements are drawn flipped horizontally along the reversed x axis.
+    const Vector2 ux = mirrored ? -p.axisX : p.axisX;
+    const double angle = std::atan2(ux.y, ux.x) * 180.0 / 3.14159265358979;
+    const SDL_FPoint centre{mirrored ? u1 * lenX : -u0 * lenX, v1 * lenY};
+    const SDL_FRect dst{p.origin.x - centre.x, p.origin.y - centre.y, w, h};
+    return SDL_RenderCopyExF(renderer, tex, &src, &dst, angle, &centre, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE) == 0;
+}
+
+} // namespace
+
 SpriteDrawStats& SpriteDrawCounters() {
     static SpriteDrawStats stats;
     return stats;
 }
+
+namespace {
+
+// The software renderer (headless, screenshots) copies rectangles far faster than it fills triangles,
+// and its copies are the pixels the picture tests know: there each sprite goes out as copies.
+bool DrawByCopies(SDL_Renderer* renderer, SDL_Texture* tex, const SpritePlacement& p, const SDL_Color& c, bool sliced,
+                  const float (&xs)[4], const float (&ys)[4], const int (&px)[4], const int (&py)[4], int ox, int oy,
+                  float texW, float texH) {
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    const float lenX = p.axisX.magnitude(), lenY = p.axisY.magnitude();
+    if (lenX <= 0 || lenY <= 0) return false;
+    const float dot = Vector2::Dot(p.axisX, p.axisY);
+    const float cross = p.axisX.x * p.axisY.y - p.axisX.y * p.axisY.x;
+    if (std::fabs(dot) <= 1e-3f * lenX * lenY) {
+        // Rotated, scaled or mirrored without skew: copies, which every SDL renderer does exactly.
+        // (Unmirrored on screen, with y down, means the cross product is negative.)
+        const bool mirrored = cross > 0;
+        bool ok = true;
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                if (!sliced && (i != 0 || j != 0)) continue;
+                const int i1 = sliced ? i + 1 : 3, j1 = sliced ? j + 1 : 3;
+                const SDL_Rect src{px[i] + ox, py[j1] + oy, px[i1] - px[i], py[j] - py[j1]};
+                if (src.w <= 0 || src.h <= 0) continue;
+                ok = CopyPatch(renderer, tex, src, xs[i], ys[j], xs[i1], ys[j1], p, lenX, lenY, mirrored) && ok;
+            }
+        return ok;
+    }
+
+    // Skewed (a rotated parent with a non-uniform scale): triangles.
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_Vertex v[16];
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            v[j * 4 + i] = Vertex(p.Map(xs[i], ys[j]), c, static_cast<float>(px[i] + ox) / texW,
+                                  static_cast<float>(py[j] + oy) / texH);
+    int idx[54];
+    int n = 0;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const int a = j * 4 + i, b = a + 1, d = a + 4, e = d + 1;
+            idx[n++] = a; idx[n++] = b; idx[n++] = e;
+            idx[n++] = a; idx[n++] = e; idx[n++] = d;
+        }
+    return SDL_RenderGeometry(renderer, tex, v, 16, idx, n) == 0;
+}
+
+} // namespace
 
 bool DrawSprite(SDL_Renderer* renderer, const Sprite& sprite, const SpritePlacement& placementIn, const SpriteDrawOptions& o) {
     // The sprite's texels start at (ox, oy) of a texture texW x texH: its atlas page, or its own texture.
@@ -86,6 +167,8 @@ bool DrawSprite(SDL_Renderer* renderer, const Sprite& sprite, const SpritePlacem
     const int px[4] = {0, static_cast<int>(L), W - static_cast<int>(R), W};   // texture columns
     const int py[4] = {H, H - static_cast<int>(B), static_cast<int>(T), 0};   // texture rows, matching ys
 
+    if (!SpriteBatch::Get().UsesGeometry(renderer))
+        return DrawByCopies(renderer, tex, p, c, sliced, xs, ys, px, py, ox, oy, texW, texH);
     const float lenX = p.axisX.magnitude(), lenY = p.axisY.magnitude();
     if (lenX <= 0 || lenY <= 0) return false;
     // Upright (possibly mirrored): corners on whole pixels, so neighbours (tiles, slices) meet
