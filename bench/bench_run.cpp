@@ -29,7 +29,8 @@
 // addr2line) and allocations per hooked phase; EF_BENCH_CONTACTS=1 prints contacts by layer pair;
 // EF_BENCH_NO_SKILLS=1 runs the same stage with no skill firing; EF_BENCH_SPIKES=1 prints the
 // slowest measured frames split by frame phase, and the pools that made copies while measuring;
-// EF_BENCH_NO_BARE=1 leaves the bare Box2D world out (quick runs: box2d_ms and ratio read 0).
+// EF_BENCH_NO_BARE=1 leaves the bare Box2D world out (quick runs: box2d_ms and ratio read 0);
+// EF_BENCH_SHOT=PREFIX writes PREFIX-K.png of the field after measuring each K.
 // Run by hand on a Release build.
 #include <algorithm>
 #include <atomic>
@@ -819,6 +820,13 @@ int main(int argc, char** argv) {
                     bare.BodyCount(), ef::Physics2D::contactCount(), bare.ContactCount(), LiveEffectors(), gems, flying,
                     stage->EnemyDeadCount - deadBefore, radius, speed);
         std::fflush(stdout);
+        // EF_BENCH_SHOT=/tmp/field: a picture of the crowded field, /tmp/field-K.png (after measuring).
+        if (const char* shot = std::getenv("EF_BENCH_SHOT"); shot && *shot) {
+            ef::Engine::Get().RequestDraw();
+            ef::Engine::Get().Frame(kFrame);
+            const std::string file = std::string(shot) + "-" + std::to_string(k) + ".png";
+            if (!ef::Engine::Get().SaveScreenshot(file)) std::fprintf(stderr, "bench_run: could not write %s\n", file.c_str());
+        }
     }
     ef::Engine::Get().Shutdown();
     std::error_code ec;
