@@ -8,7 +8,7 @@
 //   p99/p50=... allocs_per_frame=... pool_copies=... density_core=... density_peak=... (details)
 // ns_per_monster: frame_p50 over K; pool_copies: copies any pool made while measuring (0: the pools
 // were made for the crowd); density_core: monsters per m² within 10 m of the hero; density_peak:
-// the most in any 2 x 2 m square, per m².
+// the most in any 2 x 2 m square, per m²; gems_in_view: gems inside the camera's view.
 // frame_*: one whole frame of game logic including the frame's spawns (nothing is drawn headless),
 // median and 99th percentile, in CPU time of the thread (the machine may be shared: time spent
 // waiting for a core is not the frame's); wall_*: the same in wall-clock time;
@@ -30,7 +30,9 @@
 // EF_BENCH_NO_SKILLS=1 runs the same stage with no skill firing; EF_BENCH_SPIKES=1 prints the
 // slowest measured frames split by frame phase, and the pools that made copies while measuring;
 // EF_BENCH_NO_BARE=1 leaves the bare Box2D world out (quick runs: box2d_ms and ratio read 0);
-// EF_BENCH_SHOT=PREFIX writes PREFIX-K.png of the field after measuring each K.
+// EF_BENCH_SHOT=PREFIX writes PREFIX-K.png of the field after measuring each K; EF_BENCH_GEMS=1 keeps
+// the hero's own pickup circle, so gems pile up and the field's merging holds them down (gem pools
+// then grow while measuring: pool_copies and allocs_per_frame count them).
 // Run by hand on a Release build.
 #include <algorithm>
 #include <atomic>
@@ -81,6 +83,8 @@
 #include "stage/Enemy.h"
 #include "stage/Exp.h"
 #include "stage/MonsterManager.h"
+#include "engine/render/Camera.h"
+#include "stage/PickupField.h"
 #include "stage/PropManager.h"
 #include "stage/StageController.h"
 
@@ -401,7 +405,10 @@ std::mt19937& SpreadRng() {
 void Sustain(Player* hero, std::size_t k) {
     hero->isInvincibility = true;
     hero->maxExp = 1e12f;
-    if (hero->expCollider && hero->expCollider->radius() < 10) hero->expCollider->set_radius(10);
+    // EF_BENCH_GEMS=1 keeps the hero's own pickup circle: the gems of the dead lie where they fell and
+    // the field's merging is what keeps their number down (see gems_in_view in the readout).
+    static const bool ownPickup = std::getenv("EF_BENCH_GEMS") != nullptr;
+    if (!ownPickup && hero->expCollider && hero->expCollider->radius() < 10) hero->expCollider->set_radius(10);
     MonsterManager* monsters = MonsterManager::TryGetInstance();
     if (!monsters || monsters->LivingCount() >= k) return;
     const std::size_t before = monsters->LivingCount();
@@ -808,13 +815,17 @@ int main(int argc, char** argv) {
             poolCopies += made > was ? made - was : 0;
         }
         const CrowdDensity density = MeasureDensity(ef::Vector2(hero->transform()->position()));
+        std::size_t inView = 0;
+        if (PropManager* props = PropManager::TryGetInstance(); props && ef::Camera::main())
+            inView = PickupField::CountInView(props->spawningExpObjectList, ef::Vector2(ef::Camera::main()->transform()->position()),
+                                              ef::Camera::main()->halfExtents());
         std::printf("K=%zu frame_p50_ms=%.3f frame_p99_ms=%.3f ns_per_monster=%.0f step_ms=%.3f box2d_ms=%.3f ratio=%.2f"
-                    " p99/p50=%.2f allocs_per_frame=%.2f pool_copies=%zu density_core=%.2f density_peak=%.2f"
+                    " p99/p50=%.2f allocs_per_frame=%.2f pool_copies=%zu density_core=%.2f density_peak=%.2f gems_in_view=%zu"
                     " (wall_p50_ms=%.3f wall_p99_ms=%.3f living=%.0f bodies=%d/%zu contacts=%d/%d"
                     " effectors=%d gems=%zu flying=%d kills=%d radius=%.2f speed=%.2f)\n",
                     k, p50, p99, p50 * 1e6 / static_cast<double>(std::max<std::size_t>(1, k)), step, b2,
                     b2 > 0 ? p50 / b2 : 0.0, p50 > 0 ? p99 / p50 : 0.0,
-                    double(allocs) / kMeasuredFrames, poolCopies, density.core, density.peak,
+                    double(allocs) / kMeasuredFrames, poolCopies, density.core, density.peak, inView,
                     Percentile(wallMs, 0.5), Percentile(wallMs, 0.99),
                     double(living) / kMeasuredFrames, ef::Physics2D::bodyCount(),
                     bare.BodyCount(), ef::Physics2D::contactCount(), bare.ContactCount(), LiveEffectors(), gems, flying,
