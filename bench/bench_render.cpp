@@ -1,8 +1,8 @@
 // One frame of world rendering (cull, sort, draw) with N sprites on the headless software renderer.
 // Prints milliseconds per frame and the C++ allocations per frame once warm (should be 0), then a
 // Stage05-like frame of 2,000 sprites (lava tiles, decorations, five monster kinds with two frames
-// each, gems, damage digits, hit flashes, the hero) with its sprite draws and texture switches per
-// frame (a switch ends one of the renderer's batches).
+// each, gems, damage digits, hit flashes, the hero) with its sprite draws, texture switches (a switch
+// ends one of the renderer's batches) and geometry calls per frame, as copies and as batched geometry.
 //   bench_render [frames]
 #include <atomic>
 #include <chrono>
@@ -21,6 +21,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteAtlas.h"
+#include "engine/render/SpriteBatch.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -92,7 +93,18 @@ int main(int argc, char** argv) {
     }
 
     // A Stage05-like frame, with the atlas and (for comparison) with a texture per sprite file.
-    for (bool atlas : {true, false}) {
+    // Each way sprites can go out: atlas pages as copies (the software renderer's own way), atlas
+    // pages as batched geometry (the accelerated renderers' way, forced here), a texture per file.
+    struct Way {
+        const char* name;
+        bool atlas;
+        SpriteBatch::Mode mode;
+    };
+    for (const Way& way : {Way{"atlas, copies", true, SpriteBatch::Mode::Copies},
+                           Way{"atlas, batched geometry", true, SpriteBatch::Mode::Geometry},
+                           Way{"a texture per file, copies", false, SpriteBatch::Mode::Copies}}) {
+        const bool atlas = way.atlas;
+        SpriteBatch::Get().set_mode(way.mode);
         SpriteCache::ReleaseTextures();
         SpriteAtlas::Get().set_enabled(atlas);
         World::Get().Clear();
@@ -139,17 +151,19 @@ int main(int argc, char** argv) {
         }
         for (int i = 0; i < 5; ++i) RenderSystem::Get().RenderAll();
         allocations = 0;
-        long draws = 0, switches = 0;
+        long draws = 0, switches = 0, calls = 0;
         const auto t0 = std::chrono::steady_clock::now();
         for (int f = 0; f < frames; ++f) {
             RenderSystem::Get().RenderAll();
             draws += RenderSystem::Get().lastSpriteDraws();
             switches += RenderSystem::Get().lastTextureSwitches();
+            calls += RenderSystem::Get().lastGeometryCalls();
         }
         const auto t1 = std::chrono::steady_clock::now();
-        std::printf("Stage05-like frame (%s): sprites=%d drawn=%ld ms/frame=%.3f texture_switches=%ld atlas_pages=%d allocs/frame=%.2f\n",
-                    atlas ? "atlas" : "a texture per file", total, draws / frames, std::chrono::duration<double, std::milli>(t1 - t0).count() / frames,
-                    switches / frames, SpriteAtlas::Get().pageCount(), static_cast<double>(allocations.load()) / frames);
+        std::printf("Stage05-like frame (%s): sprites=%d drawn=%ld ms/frame=%.3f texture_switches=%ld geometry_calls=%ld atlas_pages=%d"
+                    " allocs/frame=%.2f\n",
+                    way.name, total, draws / frames, std::chrono::duration<double, std::milli>(t1 - t0).count() / frames,
+                    switches / frames, calls / frames, SpriteAtlas::Get().pageCount(), static_cast<double>(allocations.load()) / frames);
     }
     World::Get().Clear();
     Engine::Get().Shutdown();

@@ -1,7 +1,14 @@
-// A real run, headless, with a fixed frame time: Stage01 with K living monsters around the hero
-// while the hero's four daggers fire, the dead are replaced at once and their gems are collected.
+// A real run, headless, with a fixed frame time: Stage01 (EF_BENCH_STAGE=Stage05 for another) with K
+// living monsters around the hero while the hero's four daggers fire, the dead are replaced at once
+// and their gems are collected. The crowd is spread evenly over a ring from the game's spawn circle
+// (7 m) outwards, one monster per m², as a swarm closing in from every side stands: well below the
+// packing the separation can hold apart (about 2.5 per m²).
 // For each K it prints
-//   K=2000 frame_p50_ms=... frame_p99_ms=... step_ms=... box2d_ms=... ratio=... allocs_per_frame=... (details)
+//   K=2000 frame_p50_ms=... frame_p99_ms=... ns_per_monster=... step_ms=... box2d_ms=... ratio=...
+//   p99/p50=... allocs_per_frame=... pool_copies=... density_core=... density_peak=... (details)
+// ns_per_monster: frame_p50 over K; pool_copies: copies any pool made while measuring (0: the pools
+// were made for the crowd); density_core: monsters per m² within 10 m of the hero; density_peak:
+// the most in any 2 x 2 m square, per m²; gems_in_view: gems inside the camera's view.
 // frame_*: one whole frame of game logic including the frame's spawns (nothing is drawn headless),
 // median and 99th percentile, in CPU time of the thread (the machine may be shared: time spent
 // waiting for a core is not the frame's); wall_*: the same in wall-clock time;
@@ -22,12 +29,16 @@
 // addr2line) and allocations per hooked phase; EF_BENCH_CONTACTS=1 prints contacts by layer pair;
 // EF_BENCH_NO_SKILLS=1 runs the same stage with no skill firing; EF_BENCH_SPIKES=1 prints the
 // slowest measured frames split by frame phase, and the pools that made copies while measuring;
-// EF_BENCH_NO_BARE=1 leaves the bare Box2D world out (quick runs: box2d_ms and ratio read 0).
+// EF_BENCH_NO_BARE=1 leaves the bare Box2D world out (quick runs: box2d_ms and ratio read 0);
+// EF_BENCH_SHOT=PREFIX writes PREFIX-K.png of the field after measuring each K; EF_BENCH_GEMS=1 keeps
+// the hero's own pickup circle, so gems pile up and the field's merging holds them down (gem pools
+// then grow while measuring: pool_copies and allocs_per_frame count them).
 // Run by hand on a Release build.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +83,8 @@
 #include "stage/Enemy.h"
 #include "stage/Exp.h"
 #include "stage/MonsterManager.h"
+#include "engine/render/Camera.h"
+#include "stage/PickupField.h"
 #include "stage/PropManager.h"
 #include "stage/StageController.h"
 
@@ -143,7 +156,7 @@ constexpr int kMeasuredFrames = 300; // 5 s
 constexpr int kQuietFrames = 120;
 constexpr int kMaxExtraWarmFrames = 1800;
 constexpr int kResnapFrames = 30;
-constexpr const char* kStage = "Stage01";
+constexpr const char* kStage = "Stage01";  // EF_BENCH_STAGE=Stage05 plays another
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -366,16 +379,49 @@ b2World* GameWorld(Player* hero) {
     return nullptr;
 }
 
+// Monsters per square metre the crowd is spread at: well below packing (about 2.5 for the game's
+// monsters, radius 0.34), as a swarm that closes in from all sides is, and where the separation can
+// keep them apart. Spawned all on the game's circle of 7 m, K=16000 packed itself at 3.6 per m².
+constexpr double kCrowdDensity = 1.0;
+constexpr float kSpawnInner = 7.f;  // the game's spawn circle
+constexpr std::size_t kCrowdPerEffect = 24;  // hit flashes and damage numbers made per this many monsters
+
+// The spawn ring's outer radius for a crowd of k at kCrowdDensity.
+float SpreadRadius(std::size_t k) {
+    return static_cast<float>(std::sqrt(static_cast<double>(k) / (3.14159265358979 * kCrowdDensity) +
+                                        double(kSpawnInner) * kSpawnInner));
+}
+
+// The benchmark's own draws (the game's generator stays the game's).
+std::mt19937& SpreadRng() {
+    static std::mt19937 rng(777u);
+    return rng;
+}
+
 // Keeps the run going: no death, no level-up screen (it would stop time), K monsters alive, and a
 // pickup radius over the whole crowd so that the gems of the dead go back to their pool (a hero
-// standing still would otherwise leave a growing carpet of them).
+// standing still would otherwise leave a growing carpet of them). Newcomers are spread evenly over
+// the ring from the game's spawn circle out to SpreadRadius(k) (uniform by area).
 void Sustain(Player* hero, std::size_t k) {
     hero->isInvincibility = true;
     hero->maxExp = 1e12f;
-    if (hero->expCollider && hero->expCollider->radius() < 10) hero->expCollider->set_radius(10);
+    // EF_BENCH_GEMS=1 keeps the hero's own pickup circle: the gems of the dead lie where they fell and
+    // the field's merging is what keeps their number down (see gems_in_view in the readout).
+    static const bool ownPickup = std::getenv("EF_BENCH_GEMS") != nullptr;
+    if (!ownPickup && hero->expCollider && hero->expCollider->radius() < 10) hero->expCollider->set_radius(10);
     MonsterManager* monsters = MonsterManager::TryGetInstance();
-    if (monsters && monsters->LivingCount() < k)
-        monsters->CreateEnemy(static_cast<int>(k - monsters->LivingCount()));
+    if (!monsters || monsters->LivingCount() >= k) return;
+    const std::size_t before = monsters->LivingCount();
+    monsters->CreateEnemy(static_cast<int>(k - before));
+    const ef::Vector3 h = hero->transform()->position();
+    const float r0 = kSpawnInner, r1 = SpreadRadius(k);
+    std::uniform_real_distribution<float> unit(0.f, 1.f);
+    auto& list = monsters->spawnEnemyList;
+    for (std::size_t i = before; i < list.size(); ++i) {
+        const float a = unit(SpreadRng()) * 6.2831853f;
+        const float r = std::sqrt(r0 * r0 + unit(SpreadRng()) * (r1 * r1 - r0 * r0));
+        list[i]->transform()->set_position({h.x + r * std::cos(a), h.y + r * std::sin(a), 0});
+    }
 }
 
 void LearnDaggers(Player* hero) {
@@ -500,6 +546,38 @@ struct ProxyChurn {
     }
 };
 
+// How tightly the crowd stands: monsters per m² within 10 m of the hero (the core), and the most in
+// any 2 x 2 m square (the peak). Packing is about 2.5 per m² for the game's monsters.
+struct CrowdDensity {
+    double core = 0, peak = 0;
+};
+CrowdDensity MeasureDensity(ef::Vector2 hero) {
+    CrowdDensity out;
+    MonsterManager* m = MonsterManager::TryGetInstance();
+    if (!m) return out;
+    constexpr float kCore = 10.f, kCell = 2.f;
+    std::vector<std::pair<std::int64_t, int>> cells;
+    std::vector<std::int64_t> keys;
+    int core = 0;
+    for (Enemy* e : m->spawnEnemyList) {
+        const ef::Vector2 p = ef::Vector2(e->transform()->position());
+        if ((p - hero).sqrMagnitude() < kCore * kCore) ++core;
+        const auto cx = static_cast<std::int64_t>(std::floor(p.x / kCell)), cy = static_cast<std::int64_t>(std::floor(p.y / kCell));
+        keys.push_back((cx << 32) ^ (cy & 0xFFFFFFFF));
+    }
+    std::sort(keys.begin(), keys.end());
+    int best = 0;
+    for (std::size_t i = 0; i < keys.size();) {
+        std::size_t j = i;
+        while (j < keys.size() && keys[j] == keys[i]) ++j;
+        best = std::max(best, static_cast<int>(j - i));
+        i = j;
+    }
+    out.core = core / (3.14159265358979 * kCore * kCore);
+    out.peak = best / double(kCell * kCell);
+    return out;
+}
+
 int Fail(const char* what) {
     std::fprintf(stderr, "bench_run: %s\n", what);
     return 1;
@@ -542,7 +620,8 @@ int main(int argc, char** argv) {
     if (!Frames(600, [] { return APP::HasInstance() && APP::Instance()->IsStarted() &&
                                  APP::Instance()->CurrentScene == SceneType::Lobby; }))
         return Fail("the game did not reach the lobby");
-    const EventParam param{{EventNames::KEY_stageID, std::string(kStage)}};
+    const char* stageEnv = std::getenv("EF_BENCH_STAGE");
+    const EventParam param{{EventNames::KEY_stageID, std::string(stageEnv && *stageEnv ? stageEnv : kStage)}};
     EventManager::Instance()->InvokeEvent(EventNames::CLICK_GO_INGAME, &param);
     Player* hero = nullptr;
     if (!Frames(600, [&] {
@@ -563,6 +642,10 @@ int main(int argc, char** argv) {
     for (std::size_t k : ks) {
         // The pools are made for the crowd asked for, as a stage makes them for its spawn tables.
         if (MonsterManager* monsters = MonsterManager::TryGetInstance()) monsters->ReserveCrowd(k);
+        // So are the hit flashes and damage numbers, which a larger crowd has more of at once.
+        if (PropManager* props = PropManager::TryGetInstance(); props && props->propsPool)
+            for (const char* key : {"HitEffect", "FloatingText"})
+                if (props->propsPool->IsExist(key)) props->propsPool->TopUp(key, std::max<std::size_t>(k / kCrowdPerEffect, 64));
         for (int i = 0; i < kWarmFrames / 2; ++i) {
             Sustain(hero, k);
             ef::Engine::Get().Frame(kFrame);
@@ -598,7 +681,7 @@ int main(int argc, char** argv) {
         }
 
         const bool spikes = std::getenv("EF_BENCH_SPIKES") != nullptr;
-        const auto copiesBefore = spikes ? PoolCopies() : std::vector<std::pair<std::string, std::size_t>>{};
+        const auto copiesBefore = PoolCopies();
         const bool trace = std::getenv("EF_BENCH_ALLOC_TRACE") != nullptr;
         struct FrameSplit {
             double ms, startS;  // CPU time; start on the monotonic clock (for perf record -k CLOCK_MONOTONIC)
@@ -725,15 +808,36 @@ int main(int argc, char** argv) {
         std::size_t gems = 0;
         int flying = 0;
         GemCounts(gems, flying);
-        std::printf("K=%zu frame_p50_ms=%.3f frame_p99_ms=%.3f step_ms=%.3f box2d_ms=%.3f ratio=%.2f p99/p50=%.2f"
-                    " allocs_per_frame=%.2f (wall_p50_ms=%.3f wall_p99_ms=%.3f living=%.0f bodies=%d/%zu contacts=%d/%d"
+        std::size_t poolCopies = 0;
+        for (const auto& [name, made] : PoolCopies()) {
+            std::size_t was = 0;
+            for (const auto& [n0, m0] : copiesBefore) if (n0 == name) was = m0;
+            poolCopies += made > was ? made - was : 0;
+        }
+        const CrowdDensity density = MeasureDensity(ef::Vector2(hero->transform()->position()));
+        std::size_t inView = 0;
+        if (PropManager* props = PropManager::TryGetInstance(); props && ef::Camera::main())
+            inView = PickupField::CountInView(props->spawningExpObjectList, ef::Vector2(ef::Camera::main()->transform()->position()),
+                                              ef::Camera::main()->halfExtents());
+        std::printf("K=%zu frame_p50_ms=%.3f frame_p99_ms=%.3f ns_per_monster=%.0f step_ms=%.3f box2d_ms=%.3f ratio=%.2f"
+                    " p99/p50=%.2f allocs_per_frame=%.2f pool_copies=%zu density_core=%.2f density_peak=%.2f gems_in_view=%zu"
+                    " (wall_p50_ms=%.3f wall_p99_ms=%.3f living=%.0f bodies=%d/%zu contacts=%d/%d"
                     " effectors=%d gems=%zu flying=%d kills=%d radius=%.2f speed=%.2f)\n",
-                    k, p50, p99, step, b2, b2 > 0 ? p50 / b2 : 0.0, p50 > 0 ? p99 / p50 : 0.0,
-                    double(allocs) / kMeasuredFrames, Percentile(wallMs, 0.5), Percentile(wallMs, 0.99),
+                    k, p50, p99, p50 * 1e6 / static_cast<double>(std::max<std::size_t>(1, k)), step, b2,
+                    b2 > 0 ? p50 / b2 : 0.0, p50 > 0 ? p99 / p50 : 0.0,
+                    double(allocs) / kMeasuredFrames, poolCopies, density.core, density.peak, inView,
+                    Percentile(wallMs, 0.5), Percentile(wallMs, 0.99),
                     double(living) / kMeasuredFrames, ef::Physics2D::bodyCount(),
                     bare.BodyCount(), ef::Physics2D::contactCount(), bare.ContactCount(), LiveEffectors(), gems, flying,
                     stage->EnemyDeadCount - deadBefore, radius, speed);
         std::fflush(stdout);
+        // EF_BENCH_SHOT=/tmp/field: a picture of the crowded field, /tmp/field-K.png (after measuring).
+        if (const char* shot = std::getenv("EF_BENCH_SHOT"); shot && *shot) {
+            ef::Engine::Get().RequestDraw();
+            ef::Engine::Get().Frame(kFrame);
+            const std::string file = std::string(shot) + "-" + std::to_string(k) + ".png";
+            if (!ef::Engine::Get().SaveScreenshot(file)) std::fprintf(stderr, "bench_run: could not write %s\n", file.c_str());
+        }
     }
     ef::Engine::Get().Shutdown();
     std::error_code ec;

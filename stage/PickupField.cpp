@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/platform/Engine.h"
+#include "engine/render/Camera.h"
 #include "hero/Player.h"
 #include "stage/Exp.h"
 #include "stage/PropManager.h"
@@ -85,17 +86,41 @@ void PickupField::NoteKind(const Exp* gem) {
     std::sort(kinds_.begin(), kinds_.end(), [](const Kind& a, const Kind& b) { return a.value < b.value; });
 }
 
+namespace {
+
+bool InBox(ef::Vector2 p, ef::Vector2 centre, ef::Vector2 half) {
+    return std::fabs(p.x - centre.x) <= half.x && std::fabs(p.y - centre.y) <= half.y;
+}
+
+} // namespace
+
+std::size_t PickupField::CountInView(const ExpFieldSet& gems, ef::Vector2 viewCentre, ef::Vector2 viewHalf) {
+    std::size_t n = 0;
+    for (const Exp* gem : gems) n += InBox(ef::Vector2(gem->transform()->position()), viewCentre, viewHalf) ? 1 : 0;
+    return n;
+}
+
 int PickupField::MergeFar(PropManager& props, ef::Vector2 hero) {
+    if (props.spawningExpObjectList.size() <= MERGE_ABOVE) return 0;
+    return MergeBySquare(props, {hero, MERGE_DISTANCE, false, {}, {}}, MERGE_CELL);
+}
+
+int PickupField::MergeOnScreen(PropManager& props, ef::Vector2 hero, ef::Vector2 viewCentre, ef::Vector2 viewHalf) {
+    if (CountInView(props.spawningExpObjectList, viewCentre, viewHalf) <= SCREEN_MERGE_ABOVE) return 0;
+    return MergeBySquare(props, {hero, SCREEN_KEEP_NEAR, true, viewCentre, viewHalf}, SCREEN_MERGE_CELL);
+}
+
+int PickupField::MergeBySquare(PropManager& props, const Reach& reach, float cell) {
     ExpFieldSet& gems = props.spawningExpObjectList;
-    if (gems.size() <= MERGE_ABOVE) return 0;
     candidates_.clear();
-    const float inv = 1.f / MERGE_CELL;
+    const float inv = 1.f / cell;
     int slot = 0;
     for (Exp* gem : gems) {
         ++slot;
         if (gem->isMoving) continue;
         const ef::Vector2 p = ef::Vector2(gem->transform()->position());
-        if ((p - hero).sqrMagnitude() < MERGE_DISTANCE * MERGE_DISTANCE) continue;
+        if ((p - reach.hero).sqrMagnitude() < reach.minDistance * reach.minDistance) continue;
+        if (reach.boxed && !InBox(p, reach.centre, reach.half)) continue;
         const auto cx = static_cast<std::int64_t>(std::floor(p.x * inv));
         const auto cy = static_cast<std::int64_t>(std::floor(p.y * inv));
         candidates_.push_back({(cx << 32) ^ (cy & 0xFFFFFFFF), gem->exp, slot, gem});
@@ -139,5 +164,14 @@ void PickupField::Step(PropManager& props, Player* hero) {
     CollectNear(props.spawningExpObjectList, hero);
     if (++steps_ < MERGE_EVERY_STEPS) return;
     steps_ = 0;
-    if (hero) MergeFar(props, ef::Vector2(hero->transform()->position()));
+    if (!hero) return;
+    const ef::Vector2 at = ef::Vector2(hero->transform()->position());
+    MergeFar(props, at);
+    // The view the player sees (the camera may look away from the hero, at the boss).
+    ef::Vector2 centre = at, half{4.f, 7.f};
+    if (const ef::Camera* cam = ef::Camera::main()) {
+        centre = ef::Vector2(cam->transform()->position());
+        half = cam->halfExtents();
+    }
+    MergeOnScreen(props, at, centre, half);
 }

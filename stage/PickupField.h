@@ -42,12 +42,22 @@ public:
     static constexpr float MERGE_CELL = 2.5f;
     // How often the field is looked over (physics steps).
     static constexpr int MERGE_EVERY_STEPS = 25;
+    // On screen, above this many gems the ground turns into a carpet of them...
+    static constexpr std::size_t SCREEN_MERGE_ABOVE = 120;
+    // ...so those beyond the hero's near circle merge by smaller squares (about 85 to a screen).
+    static constexpr float SCREEN_KEEP_NEAR = 2.f;
+    static constexpr float SCREEN_MERGE_CELL = 1.25f;
 
     // Gems not yet flying whose circle meets the hero's pickup circle start their flight to the hero.
     void CollectNear(const ExpFieldSet& gems, Player* hero);
     // Above MERGE_ABOVE gems, the far ones merge by square: each square keeps one gem carrying the sum,
     // of the largest gem kind whose own value the sum reaches. Returns the number of gems taken away.
     int MergeFar(PropManager& props, ef::Vector2 hero);
+    // Above SCREEN_MERGE_ABOVE gems inside the view (centre and half size, world units), the ones
+    // in it beyond SCREEN_KEEP_NEAR of the hero merge by SCREEN_MERGE_CELL squares, as MergeFar does.
+    int MergeOnScreen(PropManager& props, ef::Vector2 hero, ef::Vector2 viewCentre, ef::Vector2 viewHalf);
+    // Gems lying inside the view (flying ones included: they are on screen too).
+    static std::size_t CountInView(const ExpFieldSet& gems, ef::Vector2 viewCentre, ef::Vector2 viewHalf);
     // Called once per physics step: collects, and merges every MERGE_EVERY_STEPS steps.
     void Step(PropManager& props, Player* hero);
 
@@ -55,6 +65,15 @@ public:
     void NoteKind(const Exp* gem);
 
 private:
+    // Which gems a merge may take: not flying, at least `minDistance` from `hero`, and (when `boxed`)
+    // inside the box of `half` around `centre`.
+    struct Reach {
+        ef::Vector2 hero;
+        float minDistance;
+        bool boxed;
+        ef::Vector2 centre, half;
+    };
+    int MergeBySquare(PropManager& props, const Reach& reach, float cell);
     struct Candidate {
         std::int64_t cell;
         float exp;

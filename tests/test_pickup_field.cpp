@@ -102,4 +102,30 @@ TEST_F(PickupFieldTest, ACrowdedFieldMergesItsFarGemsAndLosesNoExperience) {
     }
 }
 
+TEST_F(PickupFieldTest, AScreenCarpetedWithGemsMergesToAFewAndKeepsTheNearOnesAndTheExperience) {
+    // A swarm killed all around the hero: 400 gems inside the view, a handful right next to the hero.
+    ef::Random::InitState(9);
+    std::vector<Exp*> nearGems;
+    for (int i = 0; i < 6; ++i) nearGems.push_back(Drop({1.4f + 0.08f * static_cast<float>(i), 0.5f}));
+    for (int i = 0; i < 400; ++i) Drop({ef::Random::Range(-3.9f, 3.9f), ef::Random::Range(-6.9f, 6.9f)});
+    ExpFieldSet& field = props->spawningExpObjectList;
+    const ef::Vector2 half{3.94f, 7.f};
+    ASSERT_GT(PickupField::CountInView(field, {0, 0}, half), 300u);
+    const double total = field.TotalExp();
+    const float before = hero->CurrentExp();
+
+    // The physics steps do it by themselves, looking at what the camera shows.
+    Run(0.6f);
+    EXPECT_LE(PickupField::CountInView(field, {0, 0}, half), 150u);
+    EXPECT_GT(PickupField::CountInView(field, {0, 0}, half), 30u) << "merged, not swept away";
+    for (Exp* gem : nearGems) {
+        EXPECT_TRUE(field.count(gem) || gem->isMoving) << "gems next to the hero are left as they are";
+        EXPECT_FLOAT_EQ(gem->exp, gem->baseExp);
+    }
+    // Nothing lost: what the hero took and what the magnet pulls in add up to what fell.
+    props->MagnetItemEvent();
+    Run(1.5f);
+    EXPECT_FLOAT_EQ(hero->CurrentExp() - before, static_cast<float>(total)) << "merged gems carry the whole sum";
+}
+
 } // namespace

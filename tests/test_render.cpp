@@ -23,6 +23,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SortingLayer.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteBatch.h"
 #include "test_environment.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -296,7 +297,18 @@ protected:
     }
     void TearDown() override {
         if (shot_) SDL_FreeSurface(shot_);
+        SpriteBatch::Get().set_mode(SpriteBatch::Mode::Auto);
         RenderTest::TearDown();
+    }
+    // Sprites go out as copies on the software renderer and as batched geometry on the others: the
+    // picture is checked both ways.
+    template <class Check>
+    void EachWay(Check check) {
+        for (SpriteBatch::Mode mode : {SpriteBatch::Mode::Copies, SpriteBatch::Mode::Geometry}) {
+            SCOPED_TRACE(mode == SpriteBatch::Mode::Copies ? "as copies" : "as batched geometry");
+            SpriteBatch::Get().set_mode(mode);
+            check(mode);
+        }
     }
     // Draws a frame, writes it as a PNG as --screenshot does, and reads that file back.
     void Shoot() {
@@ -370,33 +382,38 @@ TEST_F(RenderPixelsTest, RotationFlipsTintAndGhostShowOnScreen) {
     parent->transform()->set_position({-1, -2, 0});
     SpriteRenderer* bar = MakeSprite("bar", "RenderTest/Bar", {-1, -2, 0});
     bar->transform()->SetParent(parent->transform(), true);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        parent->transform()->set_localScale(c.parentScale);
-        bar->transform()->set_localEulerAngles({0, 0, c.angle});
-        bar->transform()->set_localScale(c.scale);
-        bar->flipX = c.flipX;
-        Shoot();
-        ExpectColour(Vector2{-1, -2} + c.greenAt, 0, 255, 0, "green half");
-        ExpectColour(Vector2{-1, -2} + c.blueAt, 0, 0, 255, "blue half");
-    }
+    EachWay([&](SpriteBatch::Mode) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            parent->transform()->set_localScale(c.parentScale);
+            bar->transform()->set_localEulerAngles({0, 0, c.angle});
+            bar->transform()->set_localScale(c.scale);
+            bar->flipX = c.flipX;
+            Shoot();
+            ExpectColour(Vector2{-1, -2} + c.greenAt, 0, 255, 0, "green half");
+            ExpectColour(Vector2{-1, -2} + c.blueAt, 0, 0, 255, "blue half");
+        }
+    });
 
     // Tint multiplies; the ghost blend lifts the colour toward white by its strength.
     parent->transform()->set_localScale({1, 1, 1});
     bar->transform()->set_localEulerAngles({0, 0, 0});
     bar->transform()->set_localScale({1, 1, 1});
     bar->flipX = false;
-    bar->color = {1, 1, 1, 0.5f};
-    Shoot();
-    ExpectColour({-1.5f, -2}, 26, 153, 26, "half-transparent green over grey");
-    bar->color = Color::white();
-    MaterialPropertyBlock block;
-    bar->GetPropertyBlock(block);
-    block.SetFloat("_GhostBlend", 0.5f);
-    bar->SetPropertyBlock(block);
-    Shoot();
-    ExpectColour({-1.5f, -2}, 128, 255, 128, "ghosted green");
-    ExpectColour({-0.5f, -2}, 128, 128, 255, "ghosted blue");
+    EachWay([&](SpriteBatch::Mode) {
+        bar->color = {1, 1, 1, 0.5f};
+        bar->SetPropertyBlock(MaterialPropertyBlock{});
+        Shoot();
+        ExpectColour({-1.5f, -2}, 26, 153, 26, "half-transparent green over grey");
+        bar->color = Color::white();
+        MaterialPropertyBlock block;
+        bar->GetPropertyBlock(block);
+        block.SetFloat("_GhostBlend", 0.5f);
+        bar->SetPropertyBlock(block);
+        Shoot();
+        ExpectColour({-1.5f, -2}, 128, 255, 128, "ghosted green");
+        ExpectColour({-0.5f, -2}, 128, 128, 255, "ghosted blue");
+    });
 }
 
 TEST_F(RenderPixelsTest, CamerasDrawByDepthIntoTheirRectsWithBlackBars) {
@@ -436,18 +453,22 @@ TEST_F(RenderPixelsTest, WorldSpritesShareAnAtlasPageSoInterleavedDrawsKeepOneTe
     }
     const Sprite* red = SpriteCache::Get("RenderTest/Red");
     const Sprite* bar = SpriteCache::Get("RenderTest/Bar");
-    Shoot();
-    ASSERT_TRUE(red->atlasTexture);
-    EXPECT_EQ(red->atlasTexture, bar->atlasTexture);
-    const bool apart = red->atlasX + red->width <= bar->atlasX || bar->atlasX + bar->width <= red->atlasX ||
-                       red->atlasY + red->height <= bar->atlasY || bar->atlasY + bar->height <= red->atlasY;
-    EXPECT_TRUE(apart) << "each keeps its own rectangle";
-    EXPECT_EQ(RenderSystem::Get().lastSpriteDraws(), 20);
-    EXPECT_EQ(RenderSystem::Get().lastTextureSwitches(), 1);
-    // Each shows its own pixels and none of its neighbour's.
-    ExpectColour({-2, -1}, 255, 0, 0, "a red square");
-    ExpectColour({-2.45f, -1}, 255, 0, 0, "near its left edge");
-    ExpectColour({1.5f, -1.5f}, 0, 255, 0, "the bar's green half");
-    ExpectColour({2.5f, -1.5f}, 0, 0, 255, "the bar's blue half");
-    ExpectColour({2.95f, -1.5f}, 0, 0, 255, "near the bar's right edge");
+    EachWay([&](SpriteBatch::Mode mode) {
+        Shoot();
+        ASSERT_TRUE(red->atlasTexture);
+        EXPECT_EQ(red->atlasTexture, bar->atlasTexture);
+        const bool apart = red->atlasX + red->width <= bar->atlasX || bar->atlasX + bar->width <= red->atlasX ||
+                           red->atlasY + red->height <= bar->atlasY || bar->atlasY + bar->height <= red->atlasY;
+        EXPECT_TRUE(apart) << "each keeps its own rectangle";
+        EXPECT_EQ(RenderSystem::Get().lastSpriteDraws(), 20);
+        EXPECT_EQ(RenderSystem::Get().lastTextureSwitches(), 1);
+        if (mode == SpriteBatch::Mode::Geometry) EXPECT_EQ(RenderSystem::Get().lastGeometryCalls(), 1) << "one page, one call";
+        else EXPECT_EQ(RenderSystem::Get().lastGeometryCalls(), 0) << "copies, one call each";
+        // Each shows its own pixels and none of its neighbour's.
+        ExpectColour({-2, -1}, 255, 0, 0, "a red square");
+        ExpectColour({-2.45f, -1}, 255, 0, 0, "near its left edge");
+        ExpectColour({1.5f, -1.5f}, 0, 255, 0, "the bar's green half");
+        ExpectColour({2.5f, -1.5f}, 0, 0, 255, "the bar's blue half");
+        ExpectColour({2.95f, -1.5f}, 0, 0, 255, "near the bar's right edge");
+    });
 }

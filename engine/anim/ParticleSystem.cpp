@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteBatch.h"
 #include "engine/render/SpriteDraw.h"
 
 namespace ef {
@@ -425,7 +426,7 @@ void ParticleSystem::Render(const RenderView& view) {
             };
             const SDL_Vertex v[4] = {vert(centre - ax + ay), vert(centre + ax + ay), vert(centre + ax - ay), vert(centre - ax - ay)};
             static const int idx[6] = {0, 1, 2, 0, 2, 3};
-            SDL_RenderGeometry(view.renderer, nullptr, v, 4, idx, 6);
+            SpriteBatch::Get().Add(view.renderer, nullptr, v, 4, idx, 6);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteBatch.h"
 #include "engine/render/SpriteDraw.h"
 
 namespace ef {
@@ -110,10 +111,13 @@ void RenderSystem::RenderCamera(const Camera& camera) {
     }
     const RenderView view = MakeView(camera);
     Cull(camera, view);
+    // Consecutive sprites of one texture go out as one geometry call.
+    SpriteBatch::Get().Begin(sdl);
     for (const Item& it : items_) {
         it.renderer->Render(view);
         it.renderer->visibleFrame_ = frame_;
     }
+    SpriteBatch::Get().End();
     lastDrawCount_ += static_cast<int>(items_.size());
     SDL_RenderSetClipRect(sdl, nullptr);
 }
@@ -122,6 +126,7 @@ void RenderSystem::RenderAll() {
     Renderer::lastDrawnFrame_ = ++frame_;
     lastDrawCount_ = 0;
     SpriteDrawCounters().Reset();
+    SpriteBatch::Get().ResetCounters();
     // Insertion sort: stable, and no buffer to allocate for the handful of cameras.
     sortedCameras_.assign(cameras_.begin(), cameras_.end());
     for (std::size_t i = 1; i < sortedCameras_.size(); ++i)
@@ -130,6 +135,7 @@ void RenderSystem::RenderAll() {
     for (const Camera* c : sortedCameras_) RenderCamera(*c);
     lastTextureSwitches_ = SpriteDrawCounters().textureSwitches;
     lastSpriteDraws_ = SpriteDrawCounters().draws;
+    lastGeometryCalls_ = SpriteBatch::Get().geometryCalls();
 }
 
 } // namespace ef

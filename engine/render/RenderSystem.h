@@ -30,6 +30,8 @@ public:
     // Sprite draws of the last RenderAll and how often the texture changed between two of them.
     int lastSpriteDraws() const { return lastSpriteDraws_; }
     int lastTextureSwitches() const { return lastTextureSwitches_; }
+    // Geometry calls the sprites of the last RenderAll went out in (one per run of equal textures).
+    int lastGeometryCalls() const { return lastGeometryCalls_; }
 
     void Add(Renderer* r);
     void Remove(Renderer* r);
@@ -53,6 +55,7 @@ private:
     int lastDrawCount_ = 0;
     int lastSpriteDraws_ = 0;
     int lastTextureSwitches_ = 0;
+    int lastGeometryCalls_ = 0;
     std::uint64_t frame_ = 0;
 };
 

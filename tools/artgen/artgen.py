@@ -244,7 +244,7 @@ def golem(col, f):
 def boss(kind, col, f):
     # Bosses: a 192 x 192 canvas; a crown or horns marks them.
     inner = {"slime": slime, "skeleton": skeleton, "wolf": wolf, "ghost": ghost, "imp": imp, "golem": golem}[kind](col, f)
-    s = f'<g transform="scale(2)">{inner}</g>'
+    s = f'<g transform="scale(2)">{rimmed(inner, 4)}</g>'
     if kind in ("slime", "ghost", "skeleton"):
         s += poly([(70, 40 if kind != "slime" else 66), (78, 18), (90, 34), (96, 12), (102, 34), (114, 18), (122, 40 if kind != "slime" else 66)], "#ffcc33")
     return s
@@ -256,7 +256,7 @@ MONSTERS = {
     "Mushroom_Red": (mushroom, "#d9473b"), "Mushroom_Giant": (mushroom, "#8e44ad"),
     "Skeleton_Bone": (skeleton, "#e8e2cf"), "Skeleton_Dark": (skeleton, "#8f8aa6"), "Skeleton_Knight": (skeleton, "#9fb3c8"),
     "Ghost_White": (ghost, "#e6f0ff"), "Ghost_Violet": (ghost, "#b59be8"), "Ghost_Wraith": (ghost, "#6f5a9e"),
-    "Wolf_Frost": (wolf, "#9cc8e0"), "Wolf_Shadow": (wolf, "#4b4866"), "Wolf_Alpha": (wolf, "#6b6f8a"),
+    "Wolf_Frost": (wolf, "#9cc8e0"), "Wolf_Shadow": (wolf, "#625c8a"), "Wolf_Alpha": (wolf, "#6b6f8a"),
     "Imp_Red": (imp, "#c9423a"), "Imp_Ash": (imp, "#7a6e6e"), "Imp_Lord": (imp, "#8b1e3f"),
     "Golem_Stone": (golem, "#8c8f7a"),
 }
@@ -266,10 +266,27 @@ BOSSES = {
 }
 
 
+RIM = "#efe9ff"
+
+
+def rimmed(body, width=6):
+    """A pale rim outside the dark outline: every outlined shape drawn first with a wider pale
+    stroke, so a monster stands out from a dark ground as well as a light one."""
+    import re
+    under = ""
+    for el in re.findall(r"<[a-z]+ [^>]*/>", body):
+        if f'stroke="{OUTLINE}"' not in el:
+            continue
+        el = el.replace(f'stroke="{OUTLINE}"', f'stroke="{RIM}" stroke-opacity="0.9"')
+        el = re.sub(r'stroke-width="([0-9.]+)"', lambda m: f'stroke-width="{float(m.group(1)) + width:g}"', el)
+        under += el
+    return under + body
+
+
 def monsters():
     for name, (fn, col) in MONSTERS.items():
         for f in range(2):
-            write(f"Monster/{name}_{f}", 96, 96, fn(col, f))
+            write(f"Monster/{name}_{f}", 96, 96, rimmed(fn(col, f)))
     for name, (kind, col) in BOSSES.items():
         for f in range(2):
             write(f"Monster/{name}_{f}", 192, 192, boss(kind, col, f))
@@ -545,10 +562,14 @@ def icons(skill_ids):
             sc = 84 / max(w, h)
             inner = inner.replace('id="g"', 'id="g2"').replace("url(#g)", "url(#g2)")
             body = frame + f'<g transform="translate({64 - w * sc / 2:.1f},{64 - h * sc / 2:.1f}) scale({sc:.3f})">{inner}</g>'
+            # The tier's stars, large on a dark band: the HUD shows the icon at about 34 screen pixels.
             stars = int(tier or "1")
+            band_w = 28 * (stars - 1) + 42
+            body += f'<rect x="{64 - band_w / 2:.1f}" y="88" width="{band_w:.1f}" height="36" rx="12" fill="#1d1420" fill-opacity="0.7"/>'
+            star = [(0, -18), (5, -6), (18, -6), (8, 2), (12, 16), (0, 8), (-12, 16), (-8, 2), (-18, -6), (-5, -6)]
             for i in range(stars):
-                x = 64 + (i - (stars - 1) / 2) * 18
-                body += poly([(x, 104), (x + 4, 112), (x + 10, 112), (x + 5, 117), (x + 7, 124), (x, 120), (x - 7, 124), (x - 5, 117), (x - 10, 112), (x - 4, 112)], "#ffd23f", sw=2)
+                x = 64 + (i - (stars - 1) / 2) * 28
+                body += poly([(x + dx, 107 + dy) for dx, dy in star], "#ffd23f", sw=3)
             write(f"SkillIcon/{sid}", 128, 128, body, defs)
         else:
             col, d = PASSIVE_GLYPHS.get(fam, ("#cccccc", "M20,20 L44,44"))

@@ -7,6 +7,7 @@
 #include "engine/ui/UISprite.h"
 #include "skills/BaseSkill.h"
 #include "ui/run/SkillIconName.h"
+#include "ui/run/SkillTierStars.h"
 
 namespace {
 ef::Register<InGamePopupSkillFrame> reg("InGamePopupSkillFrame", [](auto& r) {
@@ -32,6 +33,10 @@ void InGamePopupSkillFrame::Init(const std::shared_ptr<BaseSkill>& _baseSkill, S
         skill_img->set_spriteName(SkillIconSpriteName(info ? info->Skill_Img : std::string()));
     }
     skillType = _skillType;
+    {
+        auto info = _baseSkill->CurrnetSkillInfo();
+        ShowTierStars(gameObject(), skillType == SkillType::Passive || !info ? 0 : SkillTier(info->Skill_Img));
+    }
     const bool showCooldown = skillType != SkillType::Passive && !_baseSkill->isNonCoolTime;
     if (skillCoolTimeAmount_img) {
         skillCoolTimeAmount_img->gameObject()->SetActive(showCooldown);
