@@ -347,6 +347,7 @@ describe('the phone page as an app', () => {
       await cdp.send('Network.enable');
       // About 12 Mbit/s with 70 ms latency: a 4G phone.
       await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 70, downloadThroughput: 1.5e6, uploadThroughput: 0.5e6 });
+      const t0 = Date.now();
       await tab.page.goto(`${site.base}/emberfield.html`, { waitUntil: 'commit' });
       const seen = [];
       let shot = false;
@@ -366,7 +367,8 @@ describe('the phone page as an app', () => {
       }
       await waitForScene(tab, ['Tutorial']);
       const percents = [...new Set(seen.map((s) => s.bar))].filter((p) => p > 0 && p < 100);
-      console.log(`loading screen: ${seen.length} samples, ${percents.length} steps, e.g. "${seen[Math.floor(seen.length / 2)]?.text}"`);
+      console.log(`loading screen: ${seen.length} samples, ${percents.length} steps, e.g. "${seen[Math.floor(seen.length / 2)]?.text}"; ` +
+                  `the tutorial ran ${((Date.now() - t0) / 1000).toFixed(1)} s after the address was opened on a 12 Mbit/s link`);
       assert.ok(percents.length >= 3, `the bar moved through ${percents.length} steps`);
       for (let i = 1; i < seen.length; i++) assert.ok(seen[i].bar >= seen[i - 1].bar, 'the bar never goes back');
       const mid = seen.find((s) => s.bar > 0 && s.bar < 100);
