@@ -263,7 +263,7 @@ describe('the phone page as an app', () => {
     }
   });
 
-  test('on a notched phone the lobby gold and settings gear lie inside the safe area', async () => {
+  test('on a notched phone the lobby gold, gear and tabs and the run HUD lie inside the safe area', async () => {
     const site = await startServer();
     const tab = await phonePage();
     try {
@@ -290,6 +290,18 @@ describe('the phone page as an app', () => {
       assert.ok(plain.tab.top + plain.tab.height > 844 - insets.bottom, 'the bottom tabs reach into the home indicator band');
       assert.ok(heroes.top + heroes.height <= 844 - insets.bottom + 0.5, `the bottom tab's bottom ${heroes.top + heroes.height} is above the home indicator`);
       for (const r of [gold, gear, heroes]) assert.ok(r.left >= 0 && r.left + r.width <= 390, `${JSON.stringify(r)} lies across the screen`);
+
+      // The run's HUD keeps below the notch as well.
+      await tab.page.goto(`${site.base}/emberfield.html?arg=--stage&arg=Stage01`);
+      await waitForScene(tab, ['Ingame']);
+      await waitFor(tab.page, () => window.emberfieldSafeArea && window.emberfieldSafeArea.top > 0, 'the page reading the insets', 5000);
+      await sleep(1000);
+      await tab.page.screenshot({ path: join(SHOTS, 'run-notch.png') });
+      for (const path of ['Top/LevelBadge', 'Top/Btn_Pause', 'Top/TopBar']) {
+        const r = await widgetRect(tab.page, path);
+        assert.ok(r, `the HUD has ${path}`);
+        assert.ok(r.top >= insets.top - 0.5, `${path}'s top ${r.top} is below the notch (${insets.top})`);
+      }
     } finally {
       await tab.context.close();
       site.stop();
