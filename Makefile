@@ -48,15 +48,17 @@ clean:
 # The web build (README: "Play in a browser"): libraries cached outside the tree, the page in build-web/.
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
+# serve-web listens on every network so a phone beside this machine can open the page.
+WEB_HOST ?= 0.0.0.0
 .PHONY: web serve-web test-web
 web:
 	@scripts/build-web-deps.sh
 	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DEF_WEB_DEPS="$$(scripts/build-web-deps.sh --prefix)" -DEMBERFIELD_BUILD_TESTS=OFF -DEMBERFIELD_BUILD_BENCH=OFF
-	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) --target emberfield -j $(JOBS)
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) --target web_site -j $(JOBS)
 
 serve-web: web
-	node web/serve.mjs $(WEB_BUILD) $(WEB_PORT)
+	node web/serve.mjs $(WEB_BUILD) $(WEB_PORT) $(WEB_HOST)
 
 test-web: web
 	tests/web/run.sh $(WEB_BUILD)

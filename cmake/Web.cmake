@@ -58,6 +58,16 @@ if(NOT EF_WEB_ICU_DATA)
   message(FATAL_ERROR "No ICU data subset in ${EF_WEB_DEPS}/share/emberfield: run scripts/build-web-deps.sh")
 endif()
 
+# What the page packs (scripts/web-assets.py): the assets the game loads, split into what the first
+# screen needs and the stage music fetched after it; and the fonts cut down to the characters the
+# game's texts use (scripts/web-fonts.py, Debian's fonttools).
+find_program(EF_WEB_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(EF_WEB_NODE node REQUIRED)
+if(NOT EF_WEB_PYTHON)
+  message(FATAL_ERROR "The web build needs Debian's python3 with fonttools: run scripts/build-web-deps.sh")
+endif()
+set(EF_WEB_PACK "${CMAKE_BINARY_DIR}/web-pack")
+
 function(ef_web_page)
   if(NOT TARGET emberfield)
     return()
@@ -65,6 +75,18 @@ function(ef_web_page)
   set_target_properties(emberfield PROPERTIES SUFFIX ".html")
   set(web "${CMAKE_SOURCE_DIR}/web")
   set(fonts "${EF_WEB_DEPS}/share/emberfield/fonts")
+  file(GLOB_RECURSE packaged CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
+  file(GLOB_RECURSE texts CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/ui/*.cpp")
+  file(GLOB font_files "${fonts}/*.ttf")
+  add_custom_command(OUTPUT "${EF_WEB_PACK}/packed"
+    COMMAND "${EF_WEB_PYTHON}" "${CMAKE_SOURCE_DIR}/scripts/web-assets.py" "${CMAKE_SOURCE_DIR}/assets" "${EF_WEB_PACK}"
+    COMMAND "${EF_WEB_PYTHON}" "${CMAKE_SOURCE_DIR}/scripts/web-fonts.py" subset "${fonts}" "${EF_WEB_PACK}/fonts"
+            "${CMAKE_SOURCE_DIR}/assets" "${CMAKE_SOURCE_DIR}/ui"
+    COMMAND "${CMAKE_COMMAND}" -E touch "${EF_WEB_PACK}/packed"
+    DEPENDS "${CMAKE_SOURCE_DIR}/scripts/web-assets.py" "${CMAKE_SOURCE_DIR}/scripts/web-fonts.py" ${packaged} ${texts} ${font_files}
+    COMMENT "Packing the web page's assets and fonts" VERBATIM)
+  add_custom_target(web_pack DEPENDS "${EF_WEB_PACK}/packed")
+  add_dependencies(emberfield web_pack)
   target_link_options(emberfield PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
     -sMINIFY_HTML=0                              # emcc 3.1.6 fails minifying html at -O1 and above
@@ -72,15 +94,21 @@ function(ef_web_page)
     # because a '$' does not survive the build tool's and the shell's quoting.
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/runtime-functions.json"
     -lidbfs.js
-    "-sEXPORTED_FUNCTIONS=_main,_ef_state_dump,_ef_frame_count"
-    "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString"
+    "-sEXPORTED_FUNCTIONS=_main,_ef_state_dump,_ef_frame_count,_ef_set_safe_area,_ef_assets_arrived,_ef_widget_rect,_ef_set_pref_int"
+    "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,FS"
     "SHELL:--shell-file ${web}/shell.html"
     "SHELL:--pre-js ${web}/pre.js"
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-    "SHELL:--preload-file ${fonts}@/fonts"
+    "SHELL:--preload-file ${EF_WEB_PACK}/first@/assets"
+    "SHELL:--preload-file ${EF_WEB_PACK}/fonts@/fonts"
     "SHELL:--preload-file ${EF_WEB_ICU_DATA}@/icu/${EF_WEB_ICU_DATA_NAME}")
-  file(GLOB_RECURSE packaged CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
-  set_property(TARGET emberfield APPEND PROPERTY LINK_DEPENDS "${web}/shell.html" "${web}/pre.js" ${packaged})
+  set_property(TARGET emberfield APPEND PROPERTY LINK_DEPENDS "${web}/shell.html" "${web}/pre.js" "${EF_WEB_PACK}/packed")
+  # The site a browser loads (web/site.mjs): content-named files, brotli and gzip copies, the later
+  # music, the manifest, the icons and the service worker, in BUILD/site. Always run: it only
+  # compresses files whose content is new.
+  file(GLOB site_inputs CONFIGURE_DEPENDS "${web}/site.mjs" "${web}/sw.js" "${web}/icons/*.png")
+  add_custom_target(web_site ALL
+    COMMAND "${EF_WEB_NODE}" "${web}/site.mjs" "${CMAKE_BINARY_DIR}"
+    DEPENDS emberfield ${site_inputs} COMMENT "Refreshing the web site" VERBATIM)
 endfunction()
 get_filename_component(EF_WEB_ICU_DATA_NAME "${EF_WEB_ICU_DATA}" NAME)
 cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL ef_web_page)

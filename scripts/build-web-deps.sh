@@ -23,7 +23,9 @@ case "${1:-}" in
 esac
 
 # Toolchain and tools this build needs; installed the same way scripts/install-deps.sh does.
-PACKAGES=(emscripten icu-devtools ninja-build cmake dpkg-dev tcl chromium nlohmann-json3-dev fonts-dejavu-core fonts-nanum fonts-tlwg-garuda-ttf)
+# fonttools cuts the shipped fonts down to the characters the texts use (scripts/web-fonts.py).
+PACKAGES=(emscripten icu-devtools ninja-build cmake dpkg-dev tcl chromium nlohmann-json3-dev fonts-dejavu-core fonts-nanum fonts-tlwg-garuda-ttf
+          fonttools)
 
 # Source packages. Two are pinned because the newest .dsc of each is missing on the security mirror.
 SOURCES=(libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer freetype harfbuzz box2d sqlite3 icu

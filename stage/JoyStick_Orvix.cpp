@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UICamera.h"
+#include "engine/ui/UISafeArea.h"
 #include "engine/ui/UIWidget.h"
 
 namespace {
@@ -108,6 +109,10 @@ bool JoyStick_Orvix::KeyboardMode() {
 }
 
 void JoyStick_Orvix::Press(ef::Vector2 screen) {
+    // A press in a notch's or the home indicator's band puts the ring just clear of it.
+    RecomputeRadius();
+    const float worldPer100 = (ScreenToWorld({screen.x + 100, screen.y}) - ScreenToWorld(screen)).magnitude();
+    screen = ef::UISafeArea::KeepInside(screen, worldPer100 > 0 ? radius * 100 / worldPer100 : 0);
     const ef::Vector3 p = ScreenToWorld(screen);
     ShowWidgets(true);
     if (backGroundSprite) backGroundSprite->transform()->set_position(p);

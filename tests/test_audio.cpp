@@ -13,10 +13,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/audio/AudioManager.h"
 #include "engine/core/Paths.h"
@@ -426,3 +429,27 @@ TEST_F(AudioTest, BossThemeTakesOverTheStream) {
 }
 
 } // namespace
+
+// The web page writes the stage music into the assets folder after the first screen: a track asked
+// for before it arrived starts once the folder is looked at again, and not before.
+TEST_F(AudioTest, MusicThatArrivesLateStartsWhenTheMissesAreForgotten) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("ef-audio-late-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Sound");
+    struct Cleanup {
+        fs::path dir;
+        ~Cleanup() { std::error_code ec; fs::remove_all(dir, ec); }
+    } cleanup{dir};
+    ef::Paths::SetAssetsDir(dir);
+    if (!OpenDummyDevice()) GTEST_SKIP() << "SDL's dummy audio driver is not available";
+    AudioManager& audio = AudioManager::Get();
+    audio.PlayMusic("StageBGM_01");
+    EXPECT_FALSE(audio.IsMusicPlaying()) << "nothing to play yet";
+    fs::copy_file(fs::path(EMBERFIELD_SOURCE_ASSETS) / "Sound" / "StageBGM_01.ogg", dir / "Sound" / "StageBGM_01.ogg");
+    audio.ResumeMusic();
+    EXPECT_FALSE(audio.IsMusicPlaying()) << "a miss is remembered (no file search every frame)";
+    audio.ForgetMissingClips();
+    EXPECT_TRUE(audio.IsMusicPlaying()) << "the track that arrived starts";
+    EXPECT_EQ(audio.CurrentMusic(), "StageBGM_01");
+}

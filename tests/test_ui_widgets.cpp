@@ -21,6 +21,7 @@
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UIRenderer.h"
 #include "engine/ui/UIRoot.h"
+#include "engine/ui/UISafeArea.h"
 #include "engine/ui/UIScrollView.h"
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UIToggle.h"
@@ -328,6 +329,71 @@ TEST_F(UIWidgetTest, RadialFillsCoverTheSweptShareOfASquare) {
             found = (s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0);
         }
         EXPECT_TRUE(found) << "amount " << c.amount << " should cover (" << c.inside.x << ", " << c.inside.y << ")";
+    }
+}
+
+struct SafeAnchorCase {
+    SafeInsets insets;  // screen pixels of a 1080 x 2400 phone (1.5 pixels per design pixel)
+    UIAnchorSide side;
+    Vector2 design;     // expected place in the root's design units
+};
+
+TEST_F(UIWidgetTest, AnchorsAtSidesAndCornersKeepInsideTheSafeArea) {
+    struct Reset {
+        ~Reset() { UISafeArea::SetInsets({}); }
+    } reset;
+    const SafeAnchorCase cases[] = {
+        // No insets (every native window): the visible area, as before.
+        {{}, UIAnchorSide::Top, {0, 800}},
+        {{}, UIAnchorSide::BottomLeft, {-360, -800}},
+        // A notch of 90 pixels (60 design) and a home indicator of 51 (34 design).
+        {{90, 0, 51, 0}, UIAnchorSide::Top, {0, 740}},
+        {{90, 0, 51, 0}, UIAnchorSide::TopRight, {360, 740}},
+        {{90, 0, 51, 0}, UIAnchorSide::Bottom, {0, -766}},
+        {{90, 0, 51, 0}, UIAnchorSide::Left, {-360, -13}},
+        // The centre is the screen's: popups stay centred whatever the insets.
+        {{90, 0, 51, 0}, UIAnchorSide::Center, {0, 0}},
+        // Held sideways with the notch on the left.
+        {{0, 0, 0, 30}, UIAnchorSide::Left, {-340, 0}},
+        // Nonsense from the page never turns the area inside out.
+        {{-5, 0, 0, 0}, UIAnchorSide::Top, {0, 800}},
+    };
+    GameObject* root = Build(Root({{{"name", "Bar"}, {"components", {{{"type", "UIAnchor"}}}}}}));
+    UIRoot* ui = root->GetComponent<UIRoot>();
+    auto* anchor = ui->Find("Bar")->GetComponent<UIAnchor>();
+    Screen::SetSize(1080, 2400);
+    ui->UpdateScale();
+    for (const SafeAnchorCase& c : cases) {
+        UISafeArea::SetInsets(c.insets);
+        anchor->side = c.side;
+        anchor->Apply();
+        const Vector2 d = ui->WorldToDesign(anchor->transform()->position());
+        EXPECT_NEAR(d.x, c.design.x, 1e-2) << "insets " << c.insets.top << "/" << c.insets.left << " side " << static_cast<int>(c.side);
+        EXPECT_NEAR(d.y, c.design.y, 1e-2) << "insets " << c.insets.top << "/" << c.insets.left << " side " << static_cast<int>(c.side);
+    }
+}
+
+TEST_F(UIWidgetTest, APointIsMovedOutOfTheInsetBandsOnly) {
+    struct Reset {
+        ~Reset() { UISafeArea::SetInsets({}); }
+    } reset;
+    Screen::SetSize(1080, 2400);
+    struct Case {
+        SafeInsets insets;
+        Vector2 in, out;
+    };
+    const Case cases[] = {
+        {{}, {5, 3}, {5, 3}},                           // no insets: nothing moves, even at the edge
+        {{90, 0, 51, 0}, {540, 10}, {540, 51 + 40}},    // the home indicator's band: up by the margin
+        {{90, 0, 51, 0}, {5, 1200}, {5, 1200}},         // the sides have no inset
+        {{90, 0, 51, 0}, {540, 2390}, {540, 2400 - 90 - 40}},
+        {{0, 600, 0, 600}, {10, 600}, {540, 600}},      // too narrow for the margin: the middle
+    };
+    for (const Case& c : cases) {
+        UISafeArea::SetInsets(c.insets);
+        const Vector2 p = UISafeArea::KeepInside(c.in, 40);
+        EXPECT_NEAR(p.x, c.out.x, 1e-3) << c.in.x << "," << c.in.y;
+        EXPECT_NEAR(p.y, c.out.y, 1e-3) << c.in.x << "," << c.in.y;
     }
 }
 

@@ -182,6 +182,12 @@ bool AudioManager::PreloadMusic(std::string_view name) {
     return FindMusic(name) != nullptr;
 }
 
+void AudioManager::ForgetMissingClips() {
+    std::erase_if(music_, [](const auto& entry) { return entry.second == nullptr; });
+    std::erase_if(sounds_, [](const auto& entry) { return entry.second.chunk == nullptr; });
+    ApplyMusic();
+}
+
 // ---------------------------------------------------------------- music
 
 void AudioManager::PlayMusic(std::string_view name) {

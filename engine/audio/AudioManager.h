@@ -82,6 +82,9 @@ public:
     // when there is no device, since the mixer decodes to the device's format).
     bool PreloadSound(std::string_view name);
     bool PreloadMusic(std::string_view name);
+    // Clips found missing are looked for again (the web page writes music into the assets folder
+    // after the first screen); the wanted music starts if it has arrived.
+    void ForgetMissingClips();
 
     // The file a clip name stands for: Sound/<name>.wav, else Sound/<name>.ogg under the assets folder;
     // empty when neither exists.

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/UIRoot.h"
+#include "engine/ui/UISafeArea.h"
 #include "engine/ui/UITypes.h"
 #include "engine/ui/UIWidget.h"
 
@@ -28,7 +29,8 @@ Vector2 SideFactor(UIAnchorSide s) {
 
 Vector2 UIAnchor::AnchorPoint() const {
     UIRoot* root = gameObject()->GetComponentInParent<UIRoot>();
-    Rect area = UIRoot::VisibleRect();
+    // A side or a corner of the screen is the safe area's (clear of notches); the centre stays the screen's.
+    Rect area = side == UIAnchorSide::Center ? UIRoot::VisibleRect() : UISafeArea::DesignRect();
     if (container && root) {
         Vector3 c[4];
         container->GetWorldCorners(c);

@@ -1,7 +1,8 @@
 #pragma once
 // Keeps an object at a side or corner of the screen (or of a container widget), so layouts follow
 // phones of any shape. The point is the side of the visible area, plus `relativeOffset` times the
-// area's size, plus `pixelOffset` in design pixels. Re-applied every frame (cheap) unless
+// area's size, plus `pixelOffset` in design pixels. For a side or corner of the screen the area is the
+// safe area (engine/ui/UISafeArea: clear of notches and the home indicator). Re-applied every frame (cheap) unless
 // `runOnlyOnce`, so a change of screen size or of the fields takes effect at once.
 //
 // Template: {"type": "UIAnchor", "side": "Top", "relativeOffset": [0, 0.04], "pixelOffset": [0, -20]}

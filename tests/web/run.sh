@@ -5,7 +5,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:-build-web}" && pwd)"
-[ -f "$build/emberfield.html" ] || { echo "test-web: no $build/emberfield.html; run make web" >&2; exit 1; }
+[ -f "$build/site/emberfield.html" ] || { echo "test-web: no $build/site/emberfield.html; run make web" >&2; exit 1; }
 chromium="${CHROMIUM:-$(command -v chromium || command -v chromium-browser || true)}"
 [ -x "$chromium" ] || { echo "test-web: chromium not found on PATH (apt-get install chromium, or set CHROMIUM)" >&2; exit 1; }
 # playwright-core only drives the browser; it downloads none.
@@ -13,4 +13,5 @@ if [ ! -d "$here/node_modules/playwright-core" ]; then
   (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 export EF_WEB_BUILD="$build" CHROMIUM="$chromium"
-exec node --test --test-reporter=spec "$here/game.test.mjs"
+# One file at a time: two browsers at once would halve the measured frame rate.
+exec node --test --test-concurrency=1 --test-reporter=spec "$here/game.test.mjs" "$here/app.test.mjs"
