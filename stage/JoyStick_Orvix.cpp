@@ -101,6 +101,11 @@ bool JoyStick_Orvix::KeyboardMode() {
     if (Input::GetKey("Right") || Input::GetKey("D")) x += 1;
     if (Input::GetKey("Down") || Input::GetKey("S")) y -= 1;
     if (Input::GetKey("Up") || Input::GetKey("W")) y += 1;
+    if (x == 0 && y == 0) { // a pad's left stick or d-pad
+        const ef::Vector2 pad = Input::padDirection();
+        x = pad.x;
+        y = pad.y;
+    }
     if (x == 0 && y == 0) return false;
     direction = RecentDirection = ef::Vector3{x, y, 0}.normalized();
     keyDriven_ = true;
