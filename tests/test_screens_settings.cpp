@@ -144,15 +144,15 @@ TEST_F(SettingsScreensTest, TheVolumeSlidersOfBothPopupsStoreTheVolumeAndSetTheC
     audio.SetMusicVolume(100);
 }
 
-TEST_F(SettingsScreensTest, TheReduceFlashesSwitchHoldsBackTheHitFlashesAndTheFlashItem) {
+TEST_F(SettingsScreensTest, TheReduceFlashesSwitchOfBothPopupsHoldsBackTheHitFlash) {
     ASSERT_TRUE(app_->SetCurrentStage("Stage01"));
-    // The flashes as the pools make them: the hit flash and the flash item's blast.
+    // The hit flash as its template makes it (the field's own paths are tested with the field).
     struct Flash {
         const char* prefab;
         ef::SpriteRenderer* model = nullptr;
         ef::GameObject* go = nullptr;
     };
-    Flash flashes[] = {{"Prefab/Effect/HitEffect"}, {"Prefab/Effect/FlashEffect"}};
+    Flash flashes[] = {{"Prefab/Effect/HitEffect"}};
     for (Flash& f : flashes) {
         auto tmpl = ef::Resources::Load<ef::Template>(f.prefab);
         ASSERT_TRUE(tmpl) << f.prefab;
