@@ -16,6 +16,7 @@
 #include "engine/ui/UIFocus.h"
 #include "engine/ui/UIRoot.h"
 #include "stage/JoyStick_Orvix.h"
+#include "test_environment.h"
 #include "test_hud_fixture.h"
 #include "test_pad.h"
 #include "ui/UIData.h"
@@ -27,12 +28,8 @@ using Names = std::vector<std::string>;
 class PadRunTest : public hud_test::HudTest {
 protected:
     void SetUp() override {
-        if (!ef::Engine::Get().initialized()) {
-            ef::EngineConfig config;
-            config.headless = true;
-            std::string error;
-            ASSERT_TRUE(ef::Engine::Get().Init(config, &error)) << error;
-        }
+        std::string error;
+        ASSERT_TRUE(test_env::StartHeadlessEngine(&error)) << error;
         HudTest::SetUp();
         ASSERT_TRUE(pad_.ok()) << pad_.error();
         Frame(); // the pad's arrival

@@ -127,7 +127,7 @@ void DrawFrame(SDL_Renderer* r, const UIWidget& w) {
         y1 = std::max(y1, s.y);
     }
     const float H = static_cast<float>(Screen::height());
-    const int thick = std::max(3, static_cast<int>(std::lround(5 * UIRoot::PixelScale())));
+    const int thick = std::max(3, static_cast<int>(std::lround(6 * UIRoot::PixelScale())));
     const int pad = thick + 2;
     SDL_Rect box{static_cast<int>(x0) - pad, static_cast<int>(H - y1) - pad, static_cast<int>(x1 - x0) + 2 * pad,
                  static_cast<int>(y1 - y0) + 2 * pad};
