@@ -136,4 +136,26 @@ TEST_F(BackTest, HomeInThePauseAsksBeforeTheRunsGoldIsLost) {
     UIManager::Instance()->ClearPopupStack();
 }
 
+TEST_F(BackTest, BackOverARewardedAdClosesTheAdWithoutRewardAndLeavesTheScreenBelow) {
+    MediationManager* ads = StartAds();
+    ASSERT_TRUE(app_->SetCurrentStage("Stage01"));
+    UIManager::Instance()->Show(ScreenNames::LOBBY_SETTING_POPUP, nullptr, true, false);
+    Run(0.3f);
+    int outcomes = 0;
+    bool watched = true;
+    ads->ShowRewardAd([&](const nlohmann::json& info) {
+        ++outcomes;
+        watched = info.value("WATCH_SUCCESS", false);
+    });
+    Step();
+    ASSERT_TRUE(LocalAdNetwork::Get().IsShowingAd());
+    Key(SDLK_ESCAPE);
+    Run(0.2f);
+    EXPECT_FALSE(LocalAdNetwork::Get().IsShowingAd());
+    EXPECT_EQ(outcomes, 1);
+    EXPECT_FALSE(watched);
+    EXPECT_EQ(Popups(), Names{ScreenNames::LOBBY_SETTING_POPUP}) << "the screen under the ad stays";
+    UIManager::Instance()->ClearPopupStack();
+}
+
 } // namespace
