@@ -149,9 +149,14 @@ TEST_F(BackTest, BackOverARewardedAdClosesTheAdWithoutRewardAndLeavesTheScreenBe
     });
     Step();
     ASSERT_TRUE(LocalAdNetwork::Get().IsShowingAd());
-    Key(SDLK_ESCAPE);
+    {
+        pad_test::VirtualPad pad;
+        ASSERT_TRUE(pad.ok()) << pad.error();
+        Step();
+        pad.Press(SDL_CONTROLLER_BUTTON_B, [] { Step(); });
+    }
     Run(0.2f);
-    EXPECT_FALSE(LocalAdNetwork::Get().IsShowingAd());
+    EXPECT_FALSE(LocalAdNetwork::Get().IsShowingAd()) << "a pad's B closes it as Escape does";
     EXPECT_EQ(outcomes, 1);
     EXPECT_FALSE(watched);
     EXPECT_EQ(Popups(), Names{ScreenNames::LOBBY_SETTING_POPUP}) << "the screen under the ad stays";

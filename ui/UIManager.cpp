@@ -10,7 +10,6 @@
 #include "engine/input/Input.h"
 #include "engine/platform/BackGesture.h"
 #include "engine/ui/UIFocus.h"
-#include "services/LocalAdNetwork.h"
 #include "ui/UIToolkit.h"
 
 namespace {
@@ -184,11 +183,6 @@ std::vector<std::string> UIManager::PopupNames() const {
 }
 
 bool UIManager::Back() {
-    // Over a rewarded advertisement Back is the advertisement's close button (no reward).
-    if (LocalAdNetwork::Get().IsShowingAd()) {
-        LocalAdNetwork::Get().CloseShownAd();
-        return true;
-    }
     for (std::size_t i = popupStack.size(); i-- > 0;) {
         UIBase* popup = popupStack[i].ui.get();
         if (!popup || popup->PassesBack()) continue;

@@ -67,9 +67,9 @@ public:
     // Registry names of the open popups, bottom first.
     std::vector<std::string> PopupNames() const;
 
-    // Back (Escape, the phone's Back, a pad's B, the browser's Back): over an advertisement it is
-    // the advertisement's close button; otherwise the topmost popup answers it as its close or
-    // cancel button (banners let it through); without popups the page does. True when answered. A pad's Start toggles the pause of a run the same way.
+    // Back (Escape, the phone's Back, a pad's B, the browser's Back): the topmost popup answers it
+    // as its close or cancel button (banners let it through); without popups the page does. True
+    // when a screen answered it. (Over an advertisement its overlay takes Back as its close.) A pad's Start toggles the pause of a run the same way.
     bool Back();
     // The screen that holds the pad and arrow-key focus: the topmost popup, else the page, but not
     // the run's HUD, where the d-pad moves the hero.

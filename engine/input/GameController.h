@@ -29,6 +29,8 @@ public:
     static bool anyButtonDown() { return anyDown_; }
 
     static void BeginFrame();
+    // Forgets this frame's presses (what went down), keeping what is held.
+    static void ClearFrame() { BeginFrame(); }
     static void HandleEvent(const SDL_Event& e);
     // Closes the pads and forgets every state (shutdown, tests).
     static void Reset();

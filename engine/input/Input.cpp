@@ -135,6 +135,7 @@ void Input::HandleEvent(const SDL_Event& e, int screenWidth, int screenHeight, f
 
 void Input::Reset() {
     backInjected_ = false;
+    GameController::ClearFrame();
     touches_.clear();
     down_.fill(false);
     held_.fill(false);
