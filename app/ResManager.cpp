@@ -47,6 +47,7 @@ void ResManager::Init() {
         {ScreenNames::TIME_STOP_POPUP, "Popup/TimeStopPopup"},
         {ScreenNames::IN_GAME_BOSS_POPUP, "Popup/InGameBossPopup"},
         {ScreenNames::TUTORIAL_POPUP, "Popup/TutorialPopup"},
+        {ScreenNames::CONFIRM_POPUP, "Popup/ConfirmPopup"},
         {ScreenNames::IN_GAME_RESULT_FAIL, "Popup/InGameResult_Fail"},
         {ScreenNames::IN_GAME_RESULT_CLEAR, "Popup/InGameResult_Clear"},
     };

@@ -33,6 +33,9 @@ inline constexpr char IN_GAME_BOSS_POPUP[] = "InGameBossPopup";
 inline constexpr char IN_GAME_RESULT_CLEAR[] = "InGameResult_Clear";
 inline constexpr char IN_GAME_RESULT_FAIL[] = "InGameResult_Fail";
 
+// Asks before leaving a run or quitting (lobby and run).
+inline constexpr char CONFIRM_POPUP[] = "ConfirmPopup";
+
 // The tutorial's popup (lobby and run).
 inline constexpr char TUTORIAL_POPUP[] = "TutorialPopup";
 

@@ -9,6 +9,7 @@
 #include "app/QXPrefs.h"
 #include "engine/core/Registry.h"
 #include "engine/platform/Engine.h"
+#include "engine/platform/WebVibration.h"
 
 namespace {
 ef::Register<VibrationManager> reg("VibrationManager", [](auto& r) { r.template Base<ef::Behaviour>(); });
@@ -19,6 +20,7 @@ struct Vibrator {
     bool tried = false;
     bool subsystemOpened = false;
     int logged = 0;
+    int played = 0;
 };
 Vibrator vibrator;
 
@@ -69,9 +71,18 @@ void VibrationManager::SetVibrationMode(int mode) {
 }
 
 void VibrationManager::Vibrate(int64_t milliseconds) {
-    if (vibrator.haptic && SDL_HapticRumblePlay(vibrator.haptic, 0.75f, static_cast<Uint32>(milliseconds)) == 0) return;
+    // Phones' browsers vibrate through the page; SDL has no haptic device there.
+    if (ef::WebVibration::Vibrate(milliseconds)) {
+        ++vibrator.played;
+        return;
+    }
+    if (vibrator.haptic && SDL_HapticRumblePlay(vibrator.haptic, 0.75f, static_cast<Uint32>(milliseconds)) == 0) {
+        ++vibrator.played;
+        return;
+    }
     ++vibrator.logged;
     QXLog::DevLog("Vibrate " + std::to_string(milliseconds) + " ms");
 }
 
 int VibrationManager::LoggedVibrations() { return vibrator.logged; }
+int VibrationManager::PlayedVibrations() { return vibrator.played; }

@@ -1,6 +1,7 @@
 #pragma once
-// Haptic feedback. The device's rumble motor plays the vibration where there is one (SDL haptic);
-// otherwise each vibration is a log line. The "VibrationMode" preference switches it off.
+// Haptic feedback. In the browser the page's vibration plays it (navigator.vibrate, on phones);
+// elsewhere the device's rumble motor where there is one (SDL haptic); otherwise each vibration is
+// a log line. The "VibrationMode" preference switches it off.
 #include <cstdint>
 
 #include "app/QXSingleton.h"
@@ -26,6 +27,8 @@ public:
 
     // The vibrations made without a motor, for tests and the log.
     static int LoggedVibrations();
+    // The vibrations a motor played (the browser's or SDL's rumble).
+    static int PlayedVibrations();
 
 protected:
     void SubclassAwake() override;

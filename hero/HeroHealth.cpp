@@ -1,6 +1,8 @@
 #include "hero/HeroHealth.h"
 
 #include "app/MyStopWatch.h"
+#include "app/PrefKeys.h"
+#include "app/QXPrefs.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UISlider.h"
@@ -21,7 +23,7 @@ void HeroHealth::InvincibilityTimer(float duration) {
     for (ef::SpriteRenderer* r : ghostRenders_) {
         if (!ef::IsValid(r)) continue;
         r->GetPropertyBlock(ghostShader);
-        ghostShader.SetFloat("_GhostBlend", HIT_FLASH_BLEND);
+        ghostShader.SetFloat("_GhostBlend", QXPrefs::GetBool(PrefKeys::ReduceFlashes, false) ? HIT_FLASH_BLEND_REDUCED : HIT_FLASH_BLEND);
         r->SetPropertyBlock(ghostShader);
     }
 }

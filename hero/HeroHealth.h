@@ -17,6 +17,8 @@ public:
     static constexpr float GHOST_BLEND_ON = 0.5f;
     // Hit flash strength while the short hit protection runs.
     static constexpr float HIT_FLASH_BLEND = 0.85f;
+    // ... and with "reduce flashes" on: a faint tint that still shows the hit.
+    static constexpr float HIT_FLASH_BLEND_REDUCED = 0.25f;
 
     // `ghostRenders` is the hero's list of renderers that show the effects (kept by the hero,
     // which fills it from its template).

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/input/Input.h"
+#include "engine/platform/BackGesture.h"
 #include "engine/platform/Engine.h"
 #include "engine/platform/Screen.h"
 #include "services/LocalAdNetwork.h"
@@ -166,7 +167,11 @@ void CaptureInput() {
         if (t.phase == ef::TouchPhase::Began) tapped = TapRewardedAd(t.position, w, h);
     }
     if (!tapped && ef::Input::GetMouseButtonDown(0)) TapRewardedAd(ef::Input::mousePosition(), w, h);
-    if (ef::Input::GetKeyDown("Escape") || ef::Input::GetKeyDown("AC Back")) sdk.CloseShownAd();
+    // Back (Escape, the phone's or the browser's Back, a pad's B) is the close button.
+    if (ef::Input::GetBackDown()) {
+        sdk.CloseShownAd();
+        ef::BackGesture::Arm();
+    }
     ef::Input::Reset();
 }
 

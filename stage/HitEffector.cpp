@@ -1,8 +1,11 @@
 #include "stage/HitEffector.h"
 
+#include "app/PrefKeys.h"
+#include "app/QXPrefs.h"
 #include "app/UpdateManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/render/SpriteRenderer.h"
 #include "stage/PropManager.h"
 
 namespace {
@@ -20,7 +23,12 @@ void HitEffector::Init(ef::Transform* _createPos) {
 
 void HitEffector::Init(ef::Vector2 _position) { transform()->set_position({_position.x, _position.y, 0}); }
 
-void HitEffector::OnEnable() { UpdateManager::OnFixedUpdate.Add(this, &HitEffector::OnFixedStep); }
+void HitEffector::Awake() { model_ = gameObject()->GetComponentInChildren<ef::SpriteRenderer>(true); }
+
+void HitEffector::OnEnable() {
+    if (model_) model_->set_enabled(!QXPrefs::GetBool(PrefKeys::ReduceFlashes, false));
+    UpdateManager::OnFixedUpdate.Add(this, &HitEffector::OnFixedStep);
+}
 
 void HitEffector::OnDisable() {
     UpdateManager::OnFixedUpdate.Remove(this, &HitEffector::OnFixedStep);

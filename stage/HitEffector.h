@@ -1,12 +1,13 @@
 #pragma once
 // The hit flash: sticks to the monster that was hit and goes back to the pickup pool at the end of its
-// own animation (which calls ReturnPool).
+// own animation (which calls ReturnPool). With "reduce flashes" on it plays unseen.
 #include "app/UpdateInterfaces.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
 namespace ef {
+class SpriteRenderer;
 class Transform;
 }
 
@@ -21,9 +22,12 @@ public:
     void OnFixedStep();
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     ef::Handle<ef::Transform> targetLife_;
+    // The flash's sprite: not drawn while the player asks for fewer flashes.
+    ef::SpriteRenderer* model_ = nullptr;
 };

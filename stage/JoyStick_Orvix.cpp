@@ -59,7 +59,8 @@ void JoyStick_Orvix::MainUpdate(float) {
         return;
     }
     if (!isEditor) {
-        TouchMode();
+        // A pad steers while no finger is down.
+        if (ef::Input::touchCount() > 0 || !PadMode()) TouchMode();
         return;
     }
     // Desktop: fingers (a touch screen, or synthetic touches) win over the mouse, the mouse over keys.
@@ -94,15 +95,23 @@ void JoyStick_Orvix::MouseMode() {
     else JoyStickOff();
 }
 
+bool JoyStick_Orvix::PadMode() {
+    const ef::Vector2 pad = ef::Input::padDirection();
+    if (pad.x == 0 && pad.y == 0) return false;
+    direction = RecentDirection = ef::Vector3{pad.x, pad.y, 0}.normalized();
+    keyDriven_ = true;
+    return true;
+}
+
 bool JoyStick_Orvix::KeyboardMode() {
-    if (!keyboardEnabled) return false;
+    if (!keyboardEnabled) return PadMode();
     using ef::Input;
     float x = 0, y = 0;
     if (Input::GetKey("Left") || Input::GetKey("A")) x -= 1;
     if (Input::GetKey("Right") || Input::GetKey("D")) x += 1;
     if (Input::GetKey("Down") || Input::GetKey("S")) y -= 1;
     if (Input::GetKey("Up") || Input::GetKey("W")) y += 1;
-    if (x == 0 && y == 0) return false;
+    if (x == 0 && y == 0) return PadMode();
     direction = RecentDirection = ef::Vector3{x, y, 0}.normalized();
     keyDriven_ = true;
     return true;

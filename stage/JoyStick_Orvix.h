@@ -44,6 +44,8 @@ private:
     void MouseMode();
     // Arrow keys / WASD; true when a key set the direction this frame.
     bool KeyboardMode();
+    // A game controller's left stick or d-pad.
+    bool PadMode();
     void Press(ef::Vector2 screen);
     void Drag(ef::Vector2 screen);
     ef::Vector3 ScreenToWorld(ef::Vector2 screen) const;

@@ -1,8 +1,11 @@
 // What each eaten pickup gives when it reaches the hero.
 #include "app/root/APP.h"
+#include "app/PrefKeys.h"
+#include "app/QXPrefs.h"
 #include "data/Sounds.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/render/SpriteRenderer.h"
 #include "hero/Player.h"
 #include "stage/EatEffect.h"
 #include "stage/FlashProp.h"
@@ -75,6 +78,9 @@ void FlashProp::GetItemEvent() {
     const std::string key = ObjectID + EFFECT_SUFFIX;
     ObjectAnimation* blast = props->GetParts<ObjectAnimation>(key);
     if (!blast) return;
+    // The blast still clears the field; with "reduce flashes" on it is not drawn.
+    if (auto* model = blast->gameObject()->GetComponentInChildren<ef::SpriteRenderer>(true))
+        model->set_enabled(!QXPrefs::GetBool(PrefKeys::ReduceFlashes, false));
     blast->Init(key, true);
     if (Player* hero = HeroOf(*this)) {
         const ef::Vector3 p = hero->transform()->position();

@@ -9,6 +9,12 @@
 #include "app/QXPrefs.h"
 #include "engine/audio/AudioManager.h"
 #include "test_screens_fixture.h"
+#include "data/StringConstants.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Template.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/UISlider.h"
+#include "engine/ui/UIWidget.h"
 #include "ui/SettingPopupBase.h"
 
 namespace {
@@ -77,6 +83,133 @@ TEST_F(SettingsScreensTest, TheRunsPopupHoldsTheRunPausedUntilContinueClosesIt) 
     Click("InGameSettingPopup/BtnContinue");
     EXPECT_FALSE(UIManager::Instance()->IsExistPopup("InGameSettingPopup"));
     EXPECT_EQ(ef::Time::timeScale(), 1.0f);
+}
+
+// Taps the bar of a slider at `fraction` of its length (design points, top-left origin, as the
+// UI script takes them).
+void TapSlider(screens_test::ScreensTest& t, ef::UISlider* slider, float fraction, std::function<void(const std::string&)> run) {
+    auto* bar = slider->GetComponent<ef::UIWidget>();
+    ef::Vector3 c[4];
+    bar->GetWorldCorners(c);
+    ef::UIRoot* root = bar->root();
+    const ef::Vector2 left = root->WorldToDesign(c[0]), right = root->WorldToDesign(c[3]), top = root->WorldToDesign(c[1]);
+    const float x = left.x + (right.x - left.x) * fraction, y = (left.y + top.y) * 0.5f;
+    run("tap " + std::to_string(x + 360) + " " + std::to_string(640 - y));
+}
+
+TEST_F(SettingsScreensTest, TheVolumeSlidersOfBothPopupsStoreTheVolumeAndSetTheChannels) {
+    ASSERT_TRUE(app_->SetCurrentStage("Stage01"));
+    auto& audio = ef::AudioManager::Get();
+    audio.SetMusicVolume(50); // the lobby's own music volume stays under the player's
+    auto script = [this](const std::string& line) {
+        std::string error;
+        ASSERT_TRUE(ef::UIScript::StartText(line, "test", error)) << error;
+        for (int i = 0; i < 30 && ef::UIScript::running(); ++i) Step();
+        ASSERT_TRUE(ef::UIScript::failure().empty()) << ef::UIScript::failure();
+        Step();
+    };
+    for (const char* name : {"LobbySettingPopup", "InGameSettingPopup"}) {
+        SCOPED_TRACE(name);
+        auto* popup = dynamic_cast<SettingPopupBase*>(UIManager::Instance()->Show(name, nullptr, true, false));
+        ASSERT_NE(popup, nullptr);
+        Run(0.3f);
+        ASSERT_TRUE(popup->musicVolume_slider && popup->soundVolume_slider) << "the template binds both sliders";
+        EXPECT_FLOAT_EQ(popup->musicVolume_slider->value(), 1.0f) << "full volume when nothing is stored";
+        TapSlider(*this, popup->musicVolume_slider, 0.25f, script);
+        const int music = QXPrefs::GetInt(PrefKeys::Music_Volume, -1);
+        EXPECT_NEAR(music, 25, 3);
+        EXPECT_EQ(audio.MusicLevel(), music);
+        EXPECT_EQ(audio.EffectiveMusicVolume(), 50 * music / 100);
+        TapSlider(*this, popup->soundVolume_slider, 0.75f, script);
+        const int sound = QXPrefs::GetInt(PrefKeys::Sound_Volume, -1);
+        EXPECT_NEAR(sound, 75, 3);
+        EXPECT_EQ(audio.SoundLevel(), sound);
+        EXPECT_FALSE(audio.IsMusicMuted()) << "the on/off switches are apart from the volumes";
+        Shot(std::string("volume-") + name);
+        // Opened again, the popup shows what was stored.
+        UIManager::Instance()->ClearPopupStack();
+        Step();
+        popup = dynamic_cast<SettingPopupBase*>(UIManager::Instance()->Show(name, nullptr, true, false));
+        Run(0.2f);
+        EXPECT_NEAR(popup->musicVolume_slider->value(), music / 100.f, 1e-4);
+        EXPECT_NEAR(popup->soundVolume_slider->value(), sound / 100.f, 1e-4);
+        EXPECT_EQ(QXPrefs::GetInt(PrefKeys::Music_Volume, -1), music) << "showing the value stores nothing new";
+        QXPrefs::SetInt(PrefKeys::Music_Volume, 100);
+        QXPrefs::SetInt(PrefKeys::Sound_Volume, 100);
+        UIManager::Instance()->ClearPopupStack();
+        Step();
+    }
+    audio.SetMusicLevel(100);
+    audio.SetSoundLevel(100);
+    audio.SetMusicVolume(100);
+}
+
+TEST_F(SettingsScreensTest, TheReduceFlashesSwitchOfBothPopupsHoldsBackTheHitFlash) {
+    ASSERT_TRUE(app_->SetCurrentStage("Stage01"));
+    // The hit flash as its template makes it (the field's own paths are tested with the field).
+    struct Flash {
+        const char* prefab;
+        ef::SpriteRenderer* model = nullptr;
+        ef::GameObject* go = nullptr;
+    };
+    Flash flashes[] = {{"Prefab/Effect/HitEffect"}};
+    for (Flash& f : flashes) {
+        auto tmpl = ef::Resources::Load<ef::Template>(f.prefab);
+        ASSERT_TRUE(tmpl) << f.prefab;
+        f.go = tmpl->Instantiate();
+        f.model = f.go->GetComponentInChildren<ef::SpriteRenderer>(true);
+        ASSERT_NE(f.model, nullptr);
+    }
+    auto replay = [&](Flash& f) {
+        f.go->SetActive(false);
+        f.go->SetActive(true);
+    };
+    EXPECT_TRUE(flashes[0].model->enabled()) << "flashes play by default";
+    for (const char* name : {"LobbySettingPopup", "InGameSettingPopup"}) {
+        SCOPED_TRACE(name);
+        auto* popup = dynamic_cast<SettingPopupBase*>(UIManager::Instance()->Show(name, nullptr, true, false));
+        ASSERT_NE(popup, nullptr);
+        Run(0.3f);
+        ASSERT_TRUE(popup->reduceFlashesOn_Obj && popup->reduceFlashesOff_Obj);
+        EXPECT_FALSE(popup->reduceFlashesOn_Obj->activeSelf()) << "off until asked for";
+        Click(std::string(name) + "/ReduceFlashes/Switch");
+        EXPECT_TRUE(QXPrefs::GetBool(PrefKeys::ReduceFlashes, false));
+        EXPECT_TRUE(popup->reduceFlashesOn_Obj->activeSelf());
+        replay(flashes[0]);
+        EXPECT_FALSE(flashes[0].model->enabled()) << "the hit flash plays unseen";
+        Shot(std::string("reduce-") + name);
+        Click(std::string(name) + "/ReduceFlashes/Switch");
+        EXPECT_FALSE(QXPrefs::GetBool(PrefKeys::ReduceFlashes, false));
+        replay(flashes[0]);
+        EXPECT_TRUE(flashes[0].model->enabled());
+        UIManager::Instance()->ClearPopupStack();
+        Step();
+    }
+    for (Flash& f : flashes) ef::Destroy(f.go);
+}
+
+TEST_F(SettingsScreensTest, EverySettingsScreenInEveryLanguage) {
+    // With EF_SCREENS_SHOTS set this writes the settings screens for a look in each language.
+    ASSERT_TRUE(app_->SetCurrentStage("Stage01"));
+    for (int language : {StringConstants::LANGUAGE_ENGLISH, StringConstants::LANGUAGE_KOREAN, StringConstants::LANGUAGE_THAI}) {
+        StringConstants::StringTableInit(language);
+        for (const char* name : {"LobbySettingPopup", "InGameSettingPopup"}) {
+            ASSERT_NE(UIManager::Instance()->Show(name, nullptr, true, false), nullptr);
+            Run(0.6f);
+            Shot(std::string(name) + "-" + std::to_string(language));
+            UIManager::Instance()->ClearPopupStack();
+            Step();
+        }
+        UIManager::Instance()->Show("InGameSettingPopup", nullptr, true, false);
+        Run(0.3f);
+        Click("InGameSettingPopup/BtnHome");
+        Run(0.3f);
+        EXPECT_TRUE(UIManager::Instance()->IsExistPopup(ScreenNames::CONFIRM_POPUP));
+        Shot("ConfirmPopup-" + std::to_string(language));
+        UIManager::Instance()->ClearPopupStack();
+        Step();
+    }
+    StringConstants::StringTableInit(StringConstants::LANGUAGE_ENGLISH);
 }
 
 } // namespace

@@ -1,13 +1,15 @@
 #pragma once
-// What the lobby's and the run's settings popups share: the sound effects, music and vibration
-// switches (each an on look and an off look, exactly one shown), read anew from the device
-// preferences on every opening, and the registry name each popup sets at creation.
+// What the lobby's and the run's settings popups share: the sound effects, music, vibration and
+// reduce-flashes switches (each an on look and an off look, exactly one shown) and the music and
+// sound volume sliders, read anew from the device preferences on every opening, and the registry
+// name each popup sets at creation.
 #include <memory>
 
 #include "ui/UIBase.h"
 
 namespace ef {
 class GameObject;
+class UISlider;
 }
 
 class SettingPopupBase : public UIBase {
@@ -18,6 +20,10 @@ public:
     ef::GameObject* soundOff_Obj = nullptr;
     ef::GameObject* vibrationOn_Obj = nullptr;
     ef::GameObject* vibratitonOff_Obj = nullptr;
+    ef::GameObject* reduceFlashesOn_Obj = nullptr;
+    ef::GameObject* reduceFlashesOff_Obj = nullptr;
+    ef::UISlider* soundVolume_slider = nullptr;
+    ef::UISlider* musicVolume_slider = nullptr;
 
     void Awake() override;
     // Shows the stored switches.
@@ -30,6 +36,10 @@ public:
     void OnClickSound();
     void OnClickMusic();
     void OnClickVibrationMode();
+    void OnClickReduceFlashes();
+    // The volume sliders' change handlers.
+    void OnChangeSoundVolume();
+    void OnChangeMusicVolume();
 
 protected:
     explicit SettingPopupBase(const char* uiName) : uiName_(uiName) {}

@@ -19,6 +19,11 @@ inline constexpr int LEVEL_SPACED = 72008;   // "Lv . {0}"
 inline constexpr int LEVEL_TIGHT = 72009;    // "Lv.{0}"
 inline constexpr int GOLD_AMOUNT = 72010;    // "{0}G"
 inline constexpr int POPUP_TYPE_FIRST = 72012; // SHOP, HEROES, HOME, ABILITY, SETTING in PopupType order
+inline constexpr int CANCEL = 71004;
+inline constexpr int CONFIRM_LEAVE_RUN = 73600; // "Leave the run? The gold of this run will be lost."
+inline constexpr int LEAVE = 73601;
+inline constexpr int CONFIRM_QUIT = 73602;
+inline constexpr int QUIT = 73603;
 
 // The card type text of a skill type key of the skill table; 0 for a key without one.
 constexpr int SkillTypeText(std::string_view skillType) {

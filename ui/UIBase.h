@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "ui/UIData.h"
 
 class UIBase : public ef::Behaviour {
@@ -23,4 +24,18 @@ public:
     virtual void OnReflush() {}
     // The close button: hides this screen through the UI manager.
     virtual void ClosePopup();
+
+    // The button Back (Escape, the phone's Back, a pad's B) presses; when the template names none,
+    // the first shown button that closes or cancels the screen (ClosePopup, OnClickBack,
+    // OnClickExit, OnClickClose, OnClickCancel). Null when the screen has none.
+    ef::GameObject* backButton = nullptr;
+
+    // Back reached this screen. The base presses the back button, the way a click does (the
+    // screen's own handler still refuses what a tutorial step does not allow). True when Back was
+    // answered; a popup without a back button swallows Back all the same (UIManager).
+    virtual bool OnBack();
+    // Banners that do not hold the run let Back through to the screen below.
+    virtual bool PassesBack() const { return false; }
+    // The button OnBack presses (null when none is shown).
+    ef::GameObject* FindBackButton() const;
 };

@@ -7,6 +7,9 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/BackGesture.h"
+#include "engine/ui/UIFocus.h"
 #include "ui/UIToolkit.h"
 
 namespace {
@@ -83,6 +86,7 @@ UIBase* UIManager::ShowPopup(std::string_view InUIName, std::shared_ptr<UIData> 
     RaiseScreenDepth(popup->gameObject(), BaseDepth * (openBefore + 1));
     popupStack.push_back({ef::Handle<UIBase>(popup), name});
     isPopup_ = true;
+    ef::BackGesture::Arm(); // Back now closes something
     popup->OnOpen(std::move(InUIData));
     return popup;
 }
@@ -99,6 +103,7 @@ UIBase* UIManager::ShowPage(std::string_view InUIName, std::shared_ptr<UIData> I
     // Only now is it the current page: during its own OnOpen it is not.
     CurrentPage = ef::Handle<UIBase>(page);
     currentPageName_ = std::string(InUIName);
+    ef::BackGesture::Arm();
     return page;
 }
 
@@ -175,4 +180,36 @@ std::vector<std::string> UIManager::PopupNames() const {
     for (const StackEntry& e : popupStack)
         if (e.ui) names.push_back(e.shownName);
     return names;
+}
+
+bool UIManager::Back() {
+    for (std::size_t i = popupStack.size(); i-- > 0;) {
+        UIBase* popup = popupStack[i].ui.get();
+        if (!popup || popup->PassesBack()) continue;
+        popup->OnBack(); // a popup without a close or cancel button swallows Back
+        return true;
+    }
+    UIBase* page = CurrentPage.get();
+    return page && page->OnBack();
+}
+
+UIBase* UIManager::FocusScreen() const {
+    for (std::size_t i = popupStack.size(); i-- > 0;)
+        if (UIBase* popup = popupStack[i].ui.get(); popup && !popup->PassesBack()) return popup;
+    if (currentPageName_ == ScreenNames::IN_GAME_POPUP) return nullptr;
+    return CurrentPage.get();
+}
+
+void UIManager::Update() {
+    UIBase* focus = FocusScreen();
+    if (!focus) ef::UIFocus::SetScope(nullptr);
+    else if (focus->gameObject() != ef::UIFocus::scope()) ef::UIFocus::SetScope(focus->gameObject(), focus->FindBackButton());
+    bool back = ef::Input::GetBackDown();
+    // Start pauses a run and resumes it; elsewhere it does nothing.
+    if (!back && ef::Input::GetPauseDown() && currentPageName_ == ScreenNames::IN_GAME_POPUP)
+        back = FocusScreen() == nullptr || IsSamePopup(ScreenNames::IN_GAME_SETTING_POPUP);
+    if (!back) return;
+    // Where Back was answered the browser's Back keeps coming to the game; where it was not (the
+    // lobby in the browser) the next one leaves the page.
+    if (Back()) ef::BackGesture::Arm();
 }

@@ -67,9 +67,21 @@ public:
     // Registry names of the open popups, bottom first.
     std::vector<std::string> PopupNames() const;
 
+    // Back (Escape, the phone's Back, a pad's B, the browser's Back): the topmost popup answers it
+    // as its close or cancel button (banners let it through); without popups the page does. True
+    // when a screen answered it. (Over an advertisement its overlay takes Back as its close.) A pad's Start toggles the pause of a run the same way.
+    bool Back();
+    // The screen that holds the pad and arrow-key focus: the topmost popup, else the page, but not
+    // the run's HUD, where the d-pad moves the hero.
+    UIBase* FocusScreen() const;
+
     ef::UICamera* UiCamera() const { return uiCamera_; }
     void UiCamera(ef::UICamera* camera) { uiCamera_ = camera; }
     ef::GameObject* UiRoot() const { return uiRoot.get(); }
+
+protected:
+    // Reads Back and Start once a frame, after the widgets have seen the pointer.
+    void Update() override;
 
 private:
     struct StackEntry {

@@ -83,6 +83,8 @@ void APP::LoadSoundInfo() {
     auto& audio = ef::AudioManager::Get();
     audio.SetMusicMute(!QXPrefs::GetBool(PrefKeys::Music_State, true));
     audio.SetSoundMute(!QXPrefs::GetBool(PrefKeys::Sound_State, true));
+    audio.SetMusicLevel(QXPrefs::GetInt(PrefKeys::Music_Volume, 100));
+    audio.SetSoundLevel(QXPrefs::GetInt(PrefKeys::Sound_Volume, 100));
 }
 
 void APP::PlaySound(Sounds _sound) { ef::AudioManager::Get().PlaySound(SoundName(_sound)); }

@@ -219,6 +219,16 @@ void AudioManager::SetMusicVolume(int volume) {
     ApplyVolumes();
 }
 
+void AudioManager::SetMusicLevel(int level) {
+    musicLevel_ = std::clamp(level, 0, 100);
+    ApplyVolumes();
+}
+
+void AudioManager::SetSoundLevel(int level) {
+    soundLevel_ = std::clamp(level, 0, 100);
+    ApplyVolumes();
+}
+
 void AudioManager::SetMusicMute(bool mute) {
     musicMuted_ = mute;
     ApplyMusic();
@@ -268,14 +278,14 @@ void AudioManager::ApplyMusic() {
 
 void AudioManager::ApplyVolumes() {
     if (!available_) return;
-    Mix_VolumeMusic(ToMixVolume(musicVolume_));
-    Mix_Volume(-1, ToMixVolume(soundVolume_));
+    Mix_VolumeMusic(ToMixVolume(EffectiveMusicVolume()));
+    Mix_Volume(-1, ToMixVolume(EffectiveSoundVolume()));
 }
 
 // ---------------------------------------------------------------- sound effects
 
 void AudioManager::PlaySound(std::string_view name) {
-    if (!available_ || soundMuted_ || listenerPaused_ || soundVolume_ == 0) return;
+    if (!available_ || soundMuted_ || listenerPaused_ || EffectiveSoundVolume() == 0) return;
     SoundClip* clip = FindSound(name);
     if (!clip->chunk) return;
     const uint64_t now = SDL_GetTicks64();

@@ -51,6 +51,11 @@ public:
     // 0..100, clamped.
     void SetMusicVolume(int volume);
     int MusicVolume() const { return musicVolume_; }
+    // The player's music volume, 0..100 (the settings' slider), clamped: the track plays at
+    // MusicVolume x MusicLevel / 100, so screens keep setting their own volume under it.
+    void SetMusicLevel(int level);
+    int MusicLevel() const { return musicLevel_; }
+    int EffectiveMusicVolume() const { return musicVolume_ * musicLevel_ / 100; }
     // A muted channel is silent and holds no track in the mixer; the current track starts again on unmute.
     void SetMusicMute(bool mute);
     bool IsMusicMuted() const { return musicMuted_; }
@@ -75,6 +80,10 @@ public:
     bool IsSoundMuted() const { return soundMuted_; }
     void SetSoundVolume(int volume);  // 0..100, clamped
     int SoundVolume() const { return soundVolume_; }
+    // The player's sound-effect volume, 0..100, over SoundVolume in the same way.
+    void SetSoundLevel(int level);
+    int SoundLevel() const { return soundLevel_; }
+    int EffectiveSoundVolume() const { return soundVolume_ * soundLevel_ / 100; }
     // Effects sounding right now.
     int PlayingSoundCount() const;
 
@@ -132,6 +141,8 @@ private:
     Mix_Music* playingMusic_ = nullptr;
     int musicVolume_ = 100;
     int soundVolume_ = 100;
+    int musicLevel_ = 100;
+    int soundLevel_ = 100;
     bool musicMuted_ = false;
     bool soundMuted_ = false;
     bool musicPaused_ = false;

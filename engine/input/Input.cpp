@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include "engine/input/GameController.h"
+
 namespace ef {
 namespace {
 bool Contains(const std::vector<std::int32_t>& v, std::int32_t k) { return std::find(v.begin(), v.end(), k) != v.end(); }
@@ -17,7 +19,38 @@ bool Input::GetKeyUp(std::string_view name) { return Contains(keysUp_, KeyFromNa
 bool Input::GetKeyDownCode(std::int32_t k) { return k != SDLK_UNKNOWN && Contains(keysDown_, k); }
 bool Input::GetKeyCode(std::int32_t k) { return k != SDLK_UNKNOWN && Contains(keysHeld_, k); }
 
+bool Input::anyKeyDown() { return !keysDown_.empty() || GameController::anyButtonDown(); }
+
+bool Input::GetBackDown() {
+    return backInjected_ || GetKeyDownCode(SDLK_ESCAPE) || GetKeyDownCode(SDLK_AC_BACK) || GameController::GetButtonDown(PadButton::B);
+}
+
+bool Input::GetPauseDown() { return GameController::GetButtonDown(PadButton::Start); }
+
+bool Input::GetPadSubmitDown() { return GameController::GetButtonDown(PadButton::A); }
+
+Vector2 Input::padDirection() {
+    const Vector2 stick = GameController::leftStick();
+    if (stick.x != 0 || stick.y != 0) return stick;
+    Vector2 d;
+    if (GameController::GetButton(PadButton::DpadLeft)) d.x -= 1;
+    if (GameController::GetButton(PadButton::DpadRight)) d.x += 1;
+    if (GameController::GetButton(PadButton::DpadDown)) d.y -= 1;
+    if (GameController::GetButton(PadButton::DpadUp)) d.y += 1;
+    return d;
+}
+
+Vector2 Input::padNavigation() {
+    if (GameController::GetButtonDown(PadButton::DpadLeft)) return {-1, 0};
+    if (GameController::GetButtonDown(PadButton::DpadRight)) return {1, 0};
+    if (GameController::GetButtonDown(PadButton::DpadDown)) return {0, -1};
+    if (GameController::GetButtonDown(PadButton::DpadUp)) return {0, 1};
+    return {};
+}
+
 void Input::BeginFrame() {
+    backInjected_ = false;
+    GameController::BeginFrame();
     down_.fill(false);
     up_.fill(false);
     keysDown_.clear();
@@ -91,11 +124,18 @@ void Input::HandleEvent(const SDL_Event& e, int screenWidth, int screenHeight, f
     case SDL_KEYUP:
         InjectKey(e.key.keysym.sym, false);
         break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION: GameController::HandleEvent(e); break;
     default: break;
     }
 }
 
 void Input::Reset() {
+    backInjected_ = false;
+    GameController::ClearFrame();
     touches_.clear();
     down_.fill(false);
     held_.fill(false);

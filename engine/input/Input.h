@@ -33,13 +33,27 @@ public:
     static bool GetMouseButtonUp(int button) { return Valid(button) && up_[button]; }
     static Vector2 mousePosition() { return mouse_; }
 
-    static bool anyKeyDown() { return !keysDown_.empty(); }
+    // A key or a pad button went down this frame.
+    static bool anyKeyDown();
     // Key names as SDL names them: "Escape", "Space", "Up", "Left", "W", "A", "Return", ...
     static bool GetKeyDown(std::string_view name);
     static bool GetKey(std::string_view name);
     static bool GetKeyUp(std::string_view name);
     static bool GetKeyDownCode(std::int32_t keycode);
     static bool GetKeyCode(std::int32_t keycode);
+
+    // "Back" this frame: Escape, the phone's Back key, a pad's B button or the browser's Back
+    // gesture (InjectBack). Screens answer it as their close or cancel button.
+    static bool GetBackDown();
+    // A pad's Start button this frame (pauses a run).
+    static bool GetPauseDown();
+    // Where the pads point the hero: the left stick, else the d-pad; zero at rest.
+    static Vector2 padDirection();
+    // A focus move asked this frame by a pad's d-pad: (-1, 0) left, (0, 1) up, ...; zero for none.
+    static Vector2 padNavigation();
+    // A pad's A button this frame (presses the focused button).
+    static bool GetPadSubmitDown();
+    static void InjectBack() { backInjected_ = true; }
 
     // Frame loop: clears this-frame flags and ages touches; then events are fed in.
     static void BeginFrame();
@@ -60,6 +74,7 @@ private:
     static inline Vector2 mouse_;
     static inline std::vector<std::int32_t> keysDown_, keysHeld_, keysUp_;
     static inline bool touchSupported_ = false;
+    static inline bool backInjected_ = false;
 };
 
 } // namespace ef

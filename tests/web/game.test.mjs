@@ -219,4 +219,35 @@ describe('web build in a phone browser', () => {
     await thai.close();
     assert.deepEqual(said.filter((l) => /ICU break rules are missing/.test(l)), []);
   });
+  test("the phone's Back pauses a run and resumes it, and a hit vibrates the phone", async () => {
+    const phone = await browser.newContext(PHONE);
+    const tab = await phone.newPage();
+    await tab.addInitScript(() => {
+      window.efVibrations = [];
+      navigator.vibrate = (ms) => { window.efVibrations.push(ms); return true; };
+    });
+    const state = () => tab.evaluate(() => {
+      const m = window.Module;
+      return m && m.calledRun ? JSON.parse(m.UTF8ToString(m._ef_state_dump())) : null;
+    });
+    const until = async (what, ok, ms) => {
+      const end = Date.now() + ms;
+      for (let s = null; Date.now() < end; await sleep(200)) if ((s = await state().catch(() => null)) && ok(s)) return s;
+      assert.fail(`${what}: not reached in ${ms / 1000} s`);
+    };
+    await tab.goto(`${base}/emberfield.html?arg=--stage&arg=Stage01`);
+    await until('the stage run', (s) => s.scene === 'Ingame' && s.run, 120000);
+    await sleep(1000);
+    await tab.evaluate(() => history.back());
+    await until('paused by Back', (s) => s.popups.includes('InGameSettingPopup'), 10000);
+    await tab.screenshot({ path: join(SHOTS, 'back-pause.png') });
+    await tab.evaluate(() => history.back());
+    await until('resumed by Back', (s) => s.popups.length === 0, 10000);
+    // The hero stands still until a monster reaches it.
+    await tab.waitForFunction(() => window.efVibrations.length > 0, null, { timeout: 60000 })
+      .catch(() => assert.fail('no vibration reached navigator.vibrate in 60 s of standing among monsters'));
+    const calls = await tab.evaluate(() => window.efVibrations);
+    await phone.close();
+    assert.equal(calls[0], 150, 'a hit vibrates for 150 ms');
+  });
 });

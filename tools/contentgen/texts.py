@@ -52,6 +52,13 @@ SYSTEM = {
     70034: ("Music", "음악", "เพลง"),
     70035: ("Vibration", "진동", "การสั่น"),
     70036: ("Language", "언어", "ภาษา"),
+    73604: ("Reduce flashes and screen shake", "번쩍임과 화면 흔들림 줄이기", "ลดแสงวาบและภาพสั่น"),
+    # Asked before what cannot be taken back.
+    73600: ("Leave the run? The gold of this run will be lost.", "전투를 떠날까요? 이번 전투에서 얻은 골드는 사라집니다.",
+            "ออกจากการต่อสู้หรือไม่? ทองที่ได้ในรอบนี้จะหายไป"),
+    73601: ("Leave", "떠나기", "ออก"),
+    73602: ("Quit the game?", "게임을 종료할까요?", "ต้องการออกจากเกมหรือไม่?"),
+    73603: ("Quit", "종료", "ออกจากเกม"),
     # Heroes and traits screens, their small popups, and the first tutorial run's movement hint.
     71001: ("Use", "사용", "ใช้"),
     71002: ("In use", "사용 중", "กำลังใช้"),

@@ -13,6 +13,7 @@
 #include "engine/ui/UISprite.h"
 #include "hero/DataStoreImpl.h"
 #include "hero/PlayerController.h"
+#include "ui/ConfirmPopup.h"
 #include "ui/TextIds.h"
 #include "ui/UIToolkit.h"
 #include "ui/lobby/LocalizeLabel.h"
@@ -100,3 +101,5 @@ void LobbyPage::OnClickSetting() {
 }
 
 void LobbyPage::OnClickHome() { EventManager::Instance()->InvokeEvent(EventNames::CLICK_GO_LOBBY); }
+
+bool LobbyPage::OnBack() { return ConfirmPopup::AskQuit(); }

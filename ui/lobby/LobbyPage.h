@@ -37,6 +37,8 @@ public:
     void OnClickTraits();
     void OnClickHome();
     void OnClickSetting();
+    // Back on the lobby asks whether to quit the game.
+    bool OnBack() override;
 
     void UpdateGoldLabel(int32_t _ownGold);
     // Shows the selected hero (also on "CHANGE_CHARACTER_EVENT").

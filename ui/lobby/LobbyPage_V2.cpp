@@ -9,6 +9,7 @@
 #include "engine/ui/UILabel.h"
 #include "hero/DataStoreImpl.h"
 #include "hero/PlayerController.h"
+#include "ui/ConfirmPopup.h"
 #include "ui/TextIds.h"
 #include "ui/UIToolkit.h"
 #include "ui/lobby/LocalizeLabel.h"
@@ -79,3 +80,5 @@ void LobbyPage_V2::OnClickSetting() {
     LobbyShowPopup(ScreenNames::LOBBY_SETTING_POPUP, false);
     LobbySendEvent("ZTRQV_Config_Btn_Click");
 }
+
+bool LobbyPage_V2::OnBack() { return ConfirmPopup::AskQuit(); }

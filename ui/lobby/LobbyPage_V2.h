@@ -34,6 +34,8 @@ public:
     void OnClickHeroes();
     void OnClickAbility();
     void OnClickSetting();
+    // Back on the lobby asks whether to quit the game.
+    bool OnBack() override;
     static void LobbySoundInit();
     // The bottom bar's buttons call this: the pressed button is the one whose handlers run.
     void OnClickInPopupButtonCurrent();

@@ -24,6 +24,8 @@ public:
     bool isOpen = false;
 
     void OnOpen(std::shared_ptr<UIData> InUIData) override;
+    // A banner: Back goes to the run below.
+    bool PassesBack() const override { return true; }
     void OnClose() override;
     void OnDestroy() override;
     // The per-frame check while open (real frames: the banner also plays while the run is paused).

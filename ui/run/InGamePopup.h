@@ -86,6 +86,11 @@ public:
 
     // The pause button: the in-run settings, outside the tutorial run.
     void OnClickPause();
+    // Escape, Back, a pad's B or Start: the pause button.
+    bool OnBack() override {
+        OnClickPause();
+        return true;
+    }
 
     void VisualizeSkillList();
     void CheckEmptySkillList();

@@ -15,6 +15,7 @@
 #include "engine/ui/UILabel.h"
 #include "hero/Player.h"
 #include "stage/StageController.h"
+#include "ui/ConfirmPopup.h"
 #include "ui/TextIds.h"
 #include "ui/UIToolkit.h"
 #include "ui/lobby/LocalizeLabel.h"
@@ -77,7 +78,10 @@ void InGameSettingPopup::UiInit() {
 }
 
 void InGameSettingPopup::OnClickHome() {
-    // The popup stays open until the lobby page replaces the HUD, which closes it.
-    EventManager::Instance()->InvokeEvent(EventNames::CLICK_GO_LOBBY);
-    if (APP* app = APP::TryGetInstance()) app->SendEvent("ZTRQV_Ingame_Config_Home_Btn_Click");
+    // Going home throws the run's gold away: ask first.
+    ConfirmPopup::Ask(TextIds::CONFIRM_LEAVE_RUN, TextIds::LEAVE, [] {
+        // This popup stays open until the lobby page replaces the HUD, which closes it.
+        EventManager::Instance()->InvokeEvent(EventNames::CLICK_GO_LOBBY);
+        if (APP* app = APP::TryGetInstance()) app->SendEvent("ZTRQV_Ingame_Config_Home_Btn_Click");
+    });
 }

@@ -13,4 +13,6 @@ public:
     ObjectAnimation* animObj = nullptr;
 
     void OnOpen(std::shared_ptr<UIData> InUIData) override;
+    // A banner: Back goes to the run below.
+    bool PassesBack() const override { return true; }
 };
