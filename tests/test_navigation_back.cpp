@@ -35,9 +35,16 @@ protected:
 
 using Names = std::vector<std::string>;
 
+// A returning player: every heroes chapter is done, so the heroes screen opens no tip of its own.
+void MarkHeroesChaptersDone() {
+    for (const char* chapter : {TutorialChapters::HEROES_FIRSTIN, TutorialChapters::HEROES_BUY, TutorialChapters::HEROES_GET,
+                                TutorialChapters::HEROES_EQUIP})
+        QXPrefs::SetBool(chapter, true);
+}
+
 TEST_F(BackTest, EscapeAndThePhonesBackCloseTheTopPopupAsItsCloseButtonDoes) {
     ASSERT_TRUE(app_->SetCurrentStage("Stage01"));
-    QXPrefs::SetBool(TutorialChapters::HEROES_FIRSTIN, true);
+    MarkHeroesChaptersDone();
     struct Case {
         const char* popup;
         SDL_Keycode key;
@@ -60,7 +67,7 @@ TEST_F(BackTest, EscapeAndThePhonesBackCloseTheTopPopupAsItsCloseButtonDoes) {
 }
 
 TEST_F(BackTest, OnlyTheTopPopupCloses) {
-    QXPrefs::SetBool(TutorialChapters::HEROES_FIRSTIN, true);
+    MarkHeroesChaptersDone();
     UIManager::Instance()->Show(ScreenNames::STAGE_SELECT_POPUP, nullptr, true, false);
     Run(0.3f);
     Click("StageSelectPopup/BtnHeroes");

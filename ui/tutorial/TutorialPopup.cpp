@@ -95,9 +95,9 @@ void CallOnOpenScreen(std::string_view screen, std::string_view method) {
 }
 
 bool PressWentDown() {
-    // Only the keys that mean "go on": the movement keys must not skip a text.
+    // Only the keys that mean "go on" (and a pad's A): the movement keys must not skip a text.
     if (ef::Input::GetKeyDown("Return") || ef::Input::GetKeyDown("Keypad Enter") || ef::Input::GetKeyDown("Space") ||
-        ef::Input::GetMouseButtonDown(0))
+        ef::Input::GetPadSubmitDown() || ef::Input::GetMouseButtonDown(0))
         return true;
     for (int i = 0; i < ef::Input::touchCount(); ++i)
         if (ef::Input::GetTouch(i).phase == ef::TouchPhase::Began) return true;
