@@ -39,6 +39,8 @@
 
 namespace ef {
 
+class CloudSyncClient;
+
 // A list of listeners that can be removed by the token Add returned. Listeners added or removed
 // while the event runs take effect from its next run.
 template <class... Args>
@@ -86,6 +88,9 @@ public:
         std::function<bool(std::string_view key, bool isText, std::string_view text)> isSound;
         // Where a value set aside is kept; empty: "<key>_damaged_<ms since 1970>".
         std::function<std::string(std::string_view key)> backupKey;
+        // The emberfield-sync service to sync with instead of the file target (CloudSyncClient);
+        // empty: $EMBERFIELD_SYNC_URL when set, else the file target.
+        std::string serviceUrl;
     };
 
     CloudKeyValueStore();
@@ -130,6 +135,9 @@ public:
     CloudEvent<const std::vector<std::string>&> OnSavedDataChanged;
     CloudEvent<> OnUserChanged;
     CloudEvent<bool> OnSyncComplete;
+
+    // The sync service client when a service is configured, else nullptr.
+    CloudSyncClient* Service() const;
 
     const std::filesystem::path& DevicePath() const;
     const std::filesystem::path& RemotePath() const;
