@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
         httplib::Server server;
         server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
         server.set_keep_alive_max_count(1000);
+        server.set_tcp_nodelay(true);
         server.set_read_timeout(10, 0);
         efsync::InstallRoutes(server, store, options);
         int bound = port;

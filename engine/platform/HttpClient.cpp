@@ -17,6 +17,7 @@ struct HttpClient::Impl {
         while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
         client = std::make_unique<httplib::Client>(origin);
         client->set_keep_alive(true);
+        client->set_tcp_nodelay(true);  // a request is headers then body: no Nagle wait between them
     }
     std::unique_ptr<httplib::Client> client;
     std::string prefix;
