@@ -102,6 +102,11 @@ RoundOut RunRound(HttpClient& http, Credentials creds, const std::string& device
                                            (*it)["version"].is_number_integer())
             server = Agreed{item.key, (*it)["version"].get<std::int64_t>(), (*it)["text"].get<std::string>()};
         const bool dirty = !item.agreed || item.local != item.agreedText;
+        if (server && item.agreed && server->text == item.local) {
+            // Our own earlier write, whose answer was lost: it is there already, never replay it twice.
+            out.agreed.push_back(*server);
+            continue;
+        }
         if (server && (!item.agreed || !dirty)) {
             // First contact takes the account's value; an unchanged key takes a newer one.
             out.agreed.push_back(*server);
