@@ -349,6 +349,24 @@ struct CloudSyncClient::Impl {
     }
 
     void Poll() {
+        Step();
+        // A headless run is replayable: what it asked of the service is answered in the frame that
+        // asked, so no result lands on a frame that depends on the network's speed.
+        if (!Engine::Get().headless()) return;
+        const auto deadline = Clock::now() + CloudSyncClient::QUIT_WAIT;
+        while (Busy() && Clock::now() < deadline) {
+            {
+                std::unique_lock lock(shared->mutex);
+                shared->finishedSignal.wait_until(lock, deadline, [&] { return !shared->finished.empty(); });
+            }
+            Step();
+        }
+    }
+
+    bool Busy() const { return inFlight || requested || signingIn || ops > 0; }
+
+    // Applies finished work and starts a due round.
+    void Step() {
         Drain();
         if (inFlight || signingIn) return;
         const auto now = Clock::now();
@@ -367,12 +385,7 @@ struct CloudSyncClient::Impl {
         } else if (retryDue && now >= retryAt) {
             retryDue = false;
             StartRound({});
-        } else {
-            return;
         }
-        // A headless run is replayable: its rounds finish in the frame that starts them, so a
-        // result never lands on a frame that depends on the network's speed.
-        if (Engine::Get().headless()) AwaitRound(Clock::now() + CloudSyncClient::QUIT_WAIT);
     }
 
     void AwaitRound(Clock::time_point deadline) {
@@ -424,7 +437,7 @@ void CloudSyncClient::Synchronize(std::function<void(bool)> done) {
 
 void CloudSyncClient::Poll() { impl_->Poll(); }
 
-bool CloudSyncClient::Busy() const { return impl_->inFlight || impl_->requested || impl_->signingIn || impl_->ops > 0; }
+bool CloudSyncClient::Busy() const { return impl_->Busy(); }
 
 std::optional<std::string> CloudSyncClient::AgreedText(std::string_view key) const {
     for (const Item& item : impl_->Snapshot())
