@@ -9,6 +9,8 @@
 
 #include "hero/SaveDocuments.h"
 #include "server/DocumentRules.h"
+#include "server/Secrets.h"
+#include "server/SyncStore.h"
 #include "test_sync_fixture.h"
 
 namespace {
@@ -268,6 +270,28 @@ TEST_P(SyncServiceTest, AServiceKilledMidWriteLosesNoAcknowledgedWrite) {
 
 INSTANTIATE_TEST_SUITE_P(Databases, SyncServiceTest, ::testing::Values("sqlite", "postgres"),
                          [](const auto& info) { return info.param; });
+
+// A transfer code stops working 24 hours after it was made (the store on its own, with its clock moved).
+TEST(SyncTransferCodes, ACodeExpiresAfter24Hours) {
+    efsync::Secrets::Init();
+    const fs::path dir = test_env::UniqueTempPath("sync-codes");
+    fs::create_directories(dir);
+    efsync::ConnectionPool pool([&] { return efsync::OpenSqlite((dir / "sync.db").string()); }, 2);
+    efsync::SyncStore store(pool);
+    store.Migrate();
+    struct Case {
+        std::int64_t laterSeconds;
+        efsync::RedeemResult result;
+    };
+    for (const Case c : {Case{24 * 3600 - 60, efsync::RedeemResult::Redeemed}, Case{24 * 3600 + 1, efsync::RedeemResult::Unknown}}) {
+        efsync::Credentials owner = store.CreateAccount("a"), got;
+        const efsync::TransferCode code = store.MakeTransferCode(owner.account);
+        efsync::SyncStore::SetClockOffsetForTests(c.laterSeconds);
+        std::int64_t retry = 0;
+        EXPECT_EQ(store.Redeem(code.code, "b", "addr-" + std::to_string(c.laterSeconds), "", got, retry), c.result) << c.laterSeconds;
+        efsync::SyncStore::SetClockOffsetForTests(0);
+    }
+}
 
 // The service refuses exactly the documents the game's own load check refuses.
 TEST(SyncDocumentRules, AgreeWithTheGamesCheck) {

@@ -25,6 +25,10 @@
 // The whole merge runs inside one transaction on each side; concurrent syncs of several devices are
 // serialised by the target's write lock.
 //
+// With a sync service configured (Settings::serviceUrl, $EMBERFIELD_SYNC_URL) the service replaces
+// the file target: CloudSyncClient syncs the documents with it on a worker thread, and the reads of
+// the target (RemoteString, AdoptRemote) answer the text last agreed with the service.
+//
 // Delivery: Synchronize() only queues the request. The engine calls Poll() once per frame on the
 // main thread; it performs queued syncs and runs the events and the completion callbacks there, so
 // a callback never runs inside the Synchronize call itself. Main thread only.

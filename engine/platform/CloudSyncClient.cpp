@@ -191,9 +191,15 @@ void WorkerLoop(std::shared_ptr<Shared> shared) {
 void CloudSyncClient::SetDocumentRules(DocumentRules rules) { Rules() = std::move(rules); }
 
 std::string CloudSyncClient::ConfiguredUrl(const std::string& setting) {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no worker thread for the rounds yet; it keeps the local sync copy.
+    if (!setting.empty()) Log::Warning("cloud save: the browser build does not sync with " + setting + " yet; progress stays in this browser");
+    return {};
+#else
     if (!setting.empty()) return setting;
     if (const char* env = std::getenv("EMBERFIELD_SYNC_URL"); env && *env) return env;
     return {};
+#endif
 }
 
 struct CloudSyncClient::Impl {
