@@ -191,4 +191,58 @@ TEST_F(SyncDevicesTest, TwoDevicesThatPlayedOfflineBothKeepWhatTheyEarnedAndBoug
     EXPECT_EQ(seenByB["abilities"]["HP_UP"], 1);
 }
 
+TEST_F(SyncDevicesTest, ChangesMadeWhileTheServiceIsAwayArePushedWhenItAnswersAgain) {
+    PlayerController* a = StartDevice("a");
+    const std::string account = Service().AccountId();
+    const int port = server_->Port();
+    server_->Kill(SIGKILL);
+    a->MakeGold(250);
+    const std::int32_t gold = a->OwnGold();
+    // The push a second after the write fails; the device keeps playing on its own copy.
+    for (int i = 0; i < 15; ++i) ef::Engine::Get().Frame(0.1f);
+    EXPECT_EQ(a->OwnGold(), gold);
+
+    server_ = std::make_unique<SyncServer>(std::vector<std::string>{"--db", (root_ / "sync.db").string()}, port);
+    ASSERT_TRUE(server_->Running()) << server_->Failure();
+    // The retry comes after the backoff (real time), without a new write or a restart.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    std::string pushed;
+    ef::HttpClient http(server_->Url());
+    const std::string token = nlohmann::json::parse(std::ifstream(root_ / "a" / "cloud-account.json"))["token"];
+    while (std::chrono::steady_clock::now() < deadline) {
+        ef::Engine::Get().Frame(0.1f);
+        Answer docs = Call(http, "GET", "/v1/accounts/" + account + "/documents", nullptr, token);
+        if (docs.status == 200 && docs.body["documents"].contains("INFO_KEY")) {
+            pushed = docs.body["documents"]["INFO_KEY"]["text"];
+            if (nlohmann::json::parse(pushed)["Cash"] == gold) break;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_FALSE(pushed.empty());
+    EXPECT_EQ(nlohmann::json::parse(pushed)["Cash"], gold);
+}
+
+TEST_F(SyncDevicesTest, QuittingWaitsAtMostThreeSecondsForAServiceThatDoesNotAnswer) {
+    PlayerController* a = StartDevice("a");
+    ::kill(server_->Pid(), SIGSTOP);  // takes connections, answers nothing
+    a->MakeGold(123);
+    const std::int32_t gold = a->OwnGold();
+    const auto start = std::chrono::steady_clock::now();
+    StopDevice();
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::kill(server_->Pid(), SIGCONT);
+    EXPECT_LT(waited, 3.5) << "the quit's push waits at most 3 s";
+
+    // The change stayed on the device and goes up on the next start, counted once.
+    a = StartDevice("a");
+    EXPECT_EQ(a->OwnGold(), gold);
+    const std::string account = Service().AccountId();
+    StopDevice();
+    const std::string token = nlohmann::json::parse(std::ifstream(root_ / "a" / "cloud-account.json"))["token"];
+    ef::HttpClient http(server_->Url());
+    Answer docs = Call(http, "GET", "/v1/accounts/" + account + "/documents", nullptr, token);
+    ASSERT_EQ(docs.status, 200);
+    EXPECT_EQ(nlohmann::json::parse(docs.body["documents"]["INFO_KEY"]["text"].get<std::string>())["Cash"], gold);
+}
+
 } // namespace

@@ -214,6 +214,7 @@ struct CloudSyncClient::Impl {
     int ops = 0;  // transfer-code and sign-in jobs on the worker
     std::vector<std::function<void(bool)>> waiting;
     Clock::time_point retryAt{};
+    Clock::time_point roundStarted{};
     std::chrono::milliseconds backoff{1000};
 
     Impl(CloudKeyValueStore& s, std::string u, fs::path p) : store(s), url(std::move(u)), credentialsPath(std::move(p)) {}
@@ -291,6 +292,7 @@ struct CloudSyncClient::Impl {
 
     void StartRound(std::vector<std::function<void(bool)>> callbacks) {
         inFlight = true;
+        roundStarted = Clock::now();
         std::vector<Item> items = Snapshot();
         auto shared_ = shared;
         Impl* self = this;
@@ -359,7 +361,9 @@ struct CloudSyncClient::Impl {
         // A headless run is replayable: what it asked of the service is answered in the frame that
         // asked, so no result lands on a frame that depends on the network's speed.
         if (!Engine::Get().headless()) return;
-        const auto deadline = Clock::now() + CloudSyncClient::QUIT_WAIT;
+        // A round that hangs is waited for QUIT_WAIT from its start, however many frames ask.
+        auto deadline = Clock::now() + CloudSyncClient::QUIT_WAIT;
+        if (inFlight) deadline = std::min(deadline, roundStarted + CloudSyncClient::QUIT_WAIT);
         while (Busy() && Clock::now() < deadline) {
             {
                 std::unique_lock lock(shared->mutex);
@@ -417,9 +421,10 @@ CloudSyncClient::CloudSyncClient(CloudKeyValueStore& store, std::string url, fs:
 CloudSyncClient::~CloudSyncClient() {
     Impl& d = *impl_;
     d.quitting = true;
-    const auto deadline = Clock::now() + QUIT_WAIT;
     d.Drain();
     if (!d.inFlight && !d.signingIn && d.HasPendingChanges()) d.StartRound({});
+    // The push of what is pending gets QUIT_WAIT from its start (it may have started a frame ago).
+    const auto deadline = std::min(Clock::now() + QUIT_WAIT, d.roundStarted + QUIT_WAIT);
     d.AwaitRound(deadline);
     if (d.inFlight) Log::Warning("cloud save: quitting with changes not yet pushed to " + d.url + "; they are pushed on the next start");
     bool idle;
