@@ -146,7 +146,8 @@ void Run(const char* name, const std::vector<std::string>& dbArgs, int accounts,
 
 // A private cluster in a temporary folder (as nobody when run as root); empty when unavailable.
 std::string StartPostgres(fs::path& dir, std::string& as, fs::path& bin) {
-    for (const auto& v : fs::directory_iterator("/usr/lib/postgresql", *new std::error_code))
+    std::error_code ec;
+    for (const auto& v : fs::directory_iterator("/usr/lib/postgresql", ec))
         if (fs::exists(v.path() / "bin/initdb")) bin = v.path() / "bin";
     if (bin.empty()) return {};
     char pattern[] = "/tmp/emberfield-bench-pg-XXXXXX";

@@ -191,8 +191,9 @@ httplib::Server::Handler Guard(Service& s, F f) {
 }
 } // namespace
 
-void InstallRoutes(httplib::Server& server, SyncStore& store, const ServiceOptions& options) {
-    auto* s = new Service(store, options);  // lives as long as the server
+std::shared_ptr<void> InstallRoutes(httplib::Server& server, SyncStore& store, const ServiceOptions& options) {
+    auto service = std::make_shared<Service>(store, options);
+    Service* s = service.get();
     const std::string acct = std::string("/v1/accounts/") + kAccount;
     server.set_payload_max_length(kMaxBodyBytes);
     // The browser build calls from its own origin; tokens travel in a header, never in cookies.
@@ -211,6 +212,7 @@ void InstallRoutes(httplib::Server& server, SyncStore& store, const ServiceOptio
     server.Get(acct + "/devices", Guard(*s, &Service::ListDevices));
     server.Delete(acct + "/devices/([0-9a-f]{16})", Guard(*s, &Service::RevokeDevice));
     server.set_logger([s](const httplib::Request& req, const httplib::Response& res) { s->Log(req, res); });
+    return service;
 }
 
 } // namespace efsync

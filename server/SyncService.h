@@ -1,6 +1,7 @@
 #pragma once
 // The HTTP/JSON face of the sync service (cpp-httplib): routes, token checks, body limits, CORS
 // for the browser build, and one log line per request that never holds a token, a code or a body.
+#include <memory>
 #include <string>
 
 namespace httplib {
@@ -17,6 +18,7 @@ struct ServiceOptions {
     bool quiet = false;
 };
 
-void InstallRoutes(httplib::Server& server, SyncStore& store, const ServiceOptions& options);
+// Answers the routes' state; keep it as long as the server runs.
+std::shared_ptr<void> InstallRoutes(httplib::Server& server, SyncStore& store, const ServiceOptions& options);
 
 } // namespace efsync

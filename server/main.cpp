@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
         server.set_keep_alive_max_count(1000);
         server.set_tcp_nodelay(true);
         server.set_read_timeout(10, 0);
-        efsync::InstallRoutes(server, store, options);
+        const auto routes = efsync::InstallRoutes(server, store, options);
         int bound = port;
         if (port == 0) bound = server.bind_to_any_port(host);
         else if (!server.bind_to_port(host, port)) bound = -1;
