@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run test build deps bench clean fuzz sanitize
+.PHONY: run test build deps bench clean fuzz sanitize serve-sync
 
 deps:
 	@scripts/install-deps.sh
@@ -20,6 +20,12 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The cloud save service on 127.0.0.1 over an SQLite file (README: "Cloud save").
+SYNC_PORT ?= 8787
+SYNC_DB ?= $(BUILD)/sync.db
+serve-sync: build
+	$(BUILD)/emberfield-sync --listen 127.0.0.1:$(SYNC_PORT) --db $(SYNC_DB)
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done

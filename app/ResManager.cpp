@@ -41,6 +41,7 @@ void ResManager::Init() {
         {ScreenNames::GET_CHARACTER_POPUP, "Popup/GetCharacterPopup"},
         {ScreenNames::IN_GAME_SETTING_POPUP, "Popup/InGameSettingPopup"},
         {ScreenNames::LOBBY_SETTING_POPUP, "Popup/LobbySettingPopup"},
+        {ScreenNames::CLOUD_SAVE_POPUP, "Popup/CloudSavePopup"},
         {ScreenNames::ENOUGH_GOLD_POPUP, "Popup/EnoughGoldPopup"},
         {ScreenNames::IN_GAME_GET_BOX_POPUP, "Popup/InGameGetBoxPopup"},
         {ScreenNames::DRAGON_EFFECT_POPUP, "Popup/DragonEffectPopup"},

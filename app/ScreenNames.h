@@ -23,6 +23,7 @@ inline constexpr char TRAITS_POPUP[] = "TraitsPopup";
 inline constexpr char ENOUGH_GOLD_POPUP[] = "EnoughGoldPopup";
 inline constexpr char STAGE_SELECT_POPUP[] = "StageSelectPopup";
 inline constexpr char LOBBY_SETTING_POPUP[] = "LobbySettingPopup";
+inline constexpr char CLOUD_SAVE_POPUP[] = "CloudSavePopup";
 
 // Run popups.
 inline constexpr char SKILL_POPUP[] = "SkillPopup";

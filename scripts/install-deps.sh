@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core fonts-nanum fonts-tlwg-garuda-ttf
   python3-matplotlib
+  libcpp-httplib-dev libsodium-dev libssl-dev libpq-dev postgresql
 )
 
 missing=()

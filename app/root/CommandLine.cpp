@@ -41,6 +41,8 @@ const char* UsageText() {
            "  --screenshot FILE@S     write a PNG of the frame at S seconds (repeatable)\n"
            "  --dump-state FILE       write the game state as JSON when the program quits\n"
            "  --data-dir DIR          user data folder (default $XDG_DATA_HOME/emberfield)\n"
+           "  --transfer-code         print a new cloud save transfer code (last line) and quit\n"
+           "  --sign-in CODE          move this data folder to the cloud account of a transfer code\n"
            "  --check-data [DIR]      check every table and cross-reference, then exit\n"
            "  --strict                with --check-data: missing templates are errors\n"
            "  --help                  this text\n";
@@ -141,6 +143,12 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, std::string
                 return std::nullopt;
             }
             o.dataDir = *v;
+        } else if (arg == "--transfer-code") {
+            o.transferCode = true;
+        } else if (arg == "--sign-in") {
+            auto v = value("a transfer code");
+            if (!v) return std::nullopt;
+            o.signIn = *v;
         } else if (arg == "--check-data") {
             o.checkData = true;
             if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) o.checkDataDir = argv[++i];

@@ -22,6 +22,8 @@ struct LaunchOptions {
     bool checkData = false;
     std::string checkDataDir;   // empty: the packaged assets
     bool strict = false;
+    bool transferCode = false;  // print this data folder's new transfer code and quit
+    std::string signIn;         // move this data folder to the account of this transfer code
     bool help = false;
 };
 

@@ -11,6 +11,7 @@
 #include "app/ErrorScreen.h"
 #include "app/root/AutoPlay.h"
 #include "app/root/StateDump.h"
+#include "services/CloudSaveCommands.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
@@ -90,7 +91,7 @@ int RunProgram(const LaunchOptions& given, const char* argv0) {
     ef::Paths::SetAssetsDir(assets);
 
     bool demo = false;
-    if (!options.headless && !HasDisplay()) {
+    if (!options.headless && !HasDisplay() && !options.transferCode && options.signIn.empty()) {
         // No screen to show a window on: say so and play a short headless demo instead - in a
         // folder of its own, so that the demo's save and tutorial flag never reach the player's.
         std::string demoDir = MakeDemoDir();
@@ -127,6 +128,8 @@ int RunProgram(const LaunchOptions& given, const char* argv0) {
     default: break;
     }
     ef::Log::OpenFile((ef::Paths::DataDir() / "log.txt").string());
+    if (options.transferCode) return CloudSaveCommands::PrintTransferCode();
+    if (!options.signIn.empty()) return CloudSaveCommands::SignIn(options.signIn);
 
     ef::Random::InitState(options.seed.value_or(static_cast<unsigned long long>(std::random_device{}())));
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/platform/CloudSyncClient.h"
 #include "engine/platform/SqliteDb.h"
 
 #include <sqlite3.h>
@@ -161,6 +162,7 @@ struct CloudKeyValueStore::Impl {
 
     bool syncRequested = false;
     std::vector<std::function<void(bool)>> waiting;
+    std::unique_ptr<CloudSyncClient> service;  // set: the sync service replaces the file target
 
     std::int64_t Stamp() {
         std::int64_t now = clock ? clock()
@@ -444,9 +446,14 @@ CloudKeyValueStore::CloudKeyValueStore(Settings settings) : impl_(std::make_uniq
     impl_->accountOf = std::move(settings.accountOf);
     impl_->replacedKey = std::move(settings.replacedKey);
     impl_->OpenDevice();
+    if (std::string url = CloudSyncClient::ConfiguredUrl(settings.serviceUrl); !url.empty())
+        impl_->service = std::make_unique<CloudSyncClient>(*this, url, impl_->devicePath.parent_path() / "cloud-account.json");
 }
 
-CloudKeyValueStore::~CloudKeyValueStore() = default;
+// The service client pushes what is pending while the device copy is still open.
+CloudKeyValueStore::~CloudKeyValueStore() { impl_->service.reset(); }
+
+CloudSyncClient* CloudKeyValueStore::Service() const { return impl_->service.get(); }
 
 std::string CloudKeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
     Value v;
@@ -526,6 +533,7 @@ void CloudKeyValueStore::SetProvisional(std::string_view key, std::string_view v
 }
 
 std::optional<std::string> CloudKeyValueStore::RemoteString(std::string_view key) const {
+    if (impl_->service) return impl_->service->AgreedText(key);
     std::error_code ec;
     if (!fs::is_regular_file(impl_->remotePath, ec)) return std::nullopt;
     try {
@@ -543,6 +551,7 @@ std::optional<std::string> CloudKeyValueStore::RemoteString(std::string_view key
 }
 
 bool CloudKeyValueStore::AdoptRemote(std::string_view key, std::string_view expected) {
+    if (impl_->service) return impl_->service->Adopt(key, expected);
     try {
         SqliteDb remote = OpenRemote(impl_->remotePath);
         SqliteDb::Transaction remoteTx(remote);
@@ -567,13 +576,15 @@ bool CloudKeyValueStore::AdoptRemote(std::string_view key, std::string_view expe
 }
 
 void CloudKeyValueStore::Synchronize(std::function<void(bool)> done) {
+    if (impl_->service) return impl_->service->Synchronize(std::move(done));
     impl_->syncRequested = true;
     if (done) impl_->waiting.push_back(std::move(done));
 }
 
-bool CloudKeyValueStore::SyncPending() const { return impl_->syncRequested; }
+bool CloudKeyValueStore::SyncPending() const { return impl_->service ? impl_->service->Busy() : impl_->syncRequested; }
 
 void CloudKeyValueStore::Poll() {
+    if (impl_->service) return impl_->service->Poll();
     if (!impl_->syncRequested) return;
     // Requests made from the callbacks below wait for the next Poll.
     std::vector<std::function<void(bool)>> callbacks;

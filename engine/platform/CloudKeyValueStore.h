@@ -25,6 +25,10 @@
 // The whole merge runs inside one transaction on each side; concurrent syncs of several devices are
 // serialised by the target's write lock.
 //
+// With a sync service configured (Settings::serviceUrl, $EMBERFIELD_SYNC_URL) the service replaces
+// the file target: CloudSyncClient syncs the documents with it on a worker thread, and the reads of
+// the target (RemoteString, AdoptRemote) answer the text last agreed with the service.
+//
 // Delivery: Synchronize() only queues the request. The engine calls Poll() once per frame on the
 // main thread; it performs queued syncs and runs the events and the completion callbacks there, so
 // a callback never runs inside the Synchronize call itself. Main thread only.
@@ -38,6 +42,8 @@
 #include <vector>
 
 namespace ef {
+
+class CloudSyncClient;
 
 // A list of listeners that can be removed by the token Add returned. Listeners added or removed
 // while the event runs take effect from its next run.
@@ -92,6 +98,9 @@ public:
         std::function<std::optional<std::string>(std::string_view key, std::string_view text)> accountOf;
         // Where such a replaced value is kept; empty: "<key>_replaced_<ms since 1970>".
         std::function<std::string(std::string_view key)> replacedKey;
+        // The emberfield-sync service to sync with instead of the file target (CloudSyncClient);
+        // empty: $EMBERFIELD_SYNC_URL when set, else the file target.
+        std::string serviceUrl;
     };
 
     CloudKeyValueStore();
@@ -136,6 +145,9 @@ public:
     CloudEvent<const std::vector<std::string>&> OnSavedDataChanged;
     CloudEvent<> OnUserChanged;
     CloudEvent<bool> OnSyncComplete;
+
+    // The sync service client when a service is configured, else nullptr.
+    CloudSyncClient* Service() const;
 
     const std::filesystem::path& DevicePath() const;
     const std::filesystem::path& RemotePath() const;

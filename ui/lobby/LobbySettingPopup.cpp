@@ -6,6 +6,7 @@
 #include "data/StringConstants.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "ui/UIManager.h"
 
 namespace {
 ef::Register<LobbySettingPopup> reg("LobbySettingPopup", [](auto& r) {
@@ -16,6 +17,7 @@ ef::Register<LobbySettingPopup> reg("LobbySettingPopup", [](auto& r) {
     r.Method("OnClickEnglish", &LobbySettingPopup::OnClickEnglish);
     r.Method("OnClickThai", &LobbySettingPopup::OnClickThai);
     r.Method("OnClickKorea", &LobbySettingPopup::OnClickKorea);
+    r.Method("OnClickCloudSave", &LobbySettingPopup::OnClickCloudSave);
 });
 
 void ShowOnly(ef::GameObject* shown, ef::GameObject* a, ef::GameObject* b) {
@@ -57,3 +59,5 @@ void LobbySettingPopup::OnClickKorea() {
     StringConstants::StringTableInit(StringConstants::LANGUAGE_KOREAN);
     ReflushLanguage();
 }
+
+void LobbySettingPopup::OnClickCloudSave() { UIManager::Instance()->ShowPopup(ScreenNames::CLOUD_SAVE_POPUP); }

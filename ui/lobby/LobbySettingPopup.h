@@ -18,4 +18,6 @@ public:
     void OnClickEnglish();
     void OnClickThai();
     void OnClickKorea();
+    // Opens "Cloud save" over this popup.
+    void OnClickCloudSave();
 };
