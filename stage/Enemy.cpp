@@ -68,6 +68,7 @@ void Enemy::ClearDebuffs() {
     addTime = 0;
     isStiffed = false;
     targeting = false;
+    biteCooldown = 0;
 }
 
 void Enemy::OnDisable() { Character::OnDisable(); }
@@ -164,6 +165,7 @@ void Enemy::MainUpdate(float deltaTime) { MoveStep(deltaTime); }
 void Enemy::OnFixedUpdate() { MoveStep(ef::Time::fixedDeltaTime()); }
 
 void Enemy::MoveStep(float stepTime) {
+    if (biteCooldown > 0) biteCooldown -= stepTime;
     if (!isHpZero && rigid && tr) {
         if (!isKnockBack) rigid->set_velocity({0, 0});
         if (IsFreeze) {
@@ -241,7 +243,11 @@ void Enemy::EnemyDie() {
     const ef::Vector3 p = tr ? tr->position() : transform()->position();
     if (props)
         if (Exp* gem = props->GetRandomPickExp(MonsterRank)) gem->transform()->set_position({p.x, p.y, 0});
-    if (MonsterRank == MonsterInfo::RANK_BOSS) UIManager::Instance()->ShowPopup(ScreenNames::IN_GAME_RESULT_CLEAR);
+    if (MonsterRank == MonsterInfo::RANK_BOSS) {
+        if (StageController* stage = StageController::TryGetInstance(); stage && stage->summary.bossEndSecond < 0)
+            stage->summary.bossEndSecond = stage->ElapsedTime;
+        UIManager::Instance()->ShowPopup(ScreenNames::IN_GAME_RESULT_CLEAR);
+    }
     if (props && (MonsterRank == MonsterInfo::RANK_ELITE || MonsterRank == MonsterInfo::RANK_BOSS))
         if (DropBox* box = props->GetRandomBox()) box->transform()->set_position({p.x, p.y, 0});
     if (MonsterManager* monsters = MonsterManager::TryGetInstance(); monsters && monsters->monsterPool)
@@ -259,4 +265,5 @@ static ef::Register<Enemy> regEnemy("Enemy", [](auto& r) {
     r.Field("actionAnim", &Enemy::actionAnim);
     r.Field("anim", &Enemy::anim);
     r.Field("hitCollider", &Enemy::hitCollider);
+    r.Field("biteInterval", &Enemy::biteInterval);
 });

@@ -63,6 +63,14 @@ public:
     // Set by the straight dagger that aims at this monster; nothing reads it.
     bool targeting = false;
 
+    // Seconds between two bites of one monster that stays in contact with the hero. The hero's short
+    // hit protection spaces out all hits together; without this, one monster leaning on the hero bit
+    // again the moment it ended, eight times a second.
+    float biteInterval = 1.0f;
+    float biteCooldown = 0;
+    bool ReadyToBite() const { return biteCooldown <= 0; }
+    void Bit() { biteCooldown = biteInterval; }
+
     // Read by the hero's contact damage.
     float BaseAttack() const { return damage; }
     DebuffType CurrentDebuffType() const { return debuffType; }

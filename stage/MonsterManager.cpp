@@ -142,8 +142,10 @@ void MonsterManager::CreateEnemy(int _createCount) {
             if (StageController* stage = StageController::TryGetInstance(); stage && stage->playerCamera)
                 stage->playerCamera->ChangeCameraType(CameraFollowType::BossFollow);
             BlockingPlayer(monster);
+            if (StageController* stage = StageController::TryGetInstance()) stage->summary.bossSpawnSecond = stage->ElapsedTime;
         }
     }
+    if (StageController* stage = StageController::TryGetInstance()) stage->summary.NoteLiving(spawnEnemyList.size());
 }
 
 ef::Vector3 MonsterManager::FreeSpawnPosition(ef::Vector3 spot, float radius) {

@@ -36,6 +36,7 @@ void StageController::Init(bool _isTutorial) {
     evolutionList.clear();
     currentStageInfo = APP::Instance()->CurrentStageInfo;
     GetGold = 0;
+    summary = RunSummary{};
     currentKillBonusCount = KILLBONUS_COUNT;
     gameObject()->name = "GameManager";
     isFirstDie = true;
@@ -84,6 +85,7 @@ void StageController::OnDisable() {
 
 void StageController::ElapsedTimeEvent(int32_t _hash) {
     ElapsedTime = _hash;
+    if (const MonsterManager* monsters = MonsterManager::TryGetInstance()) summary.NoteSecond(_hash, monsters->LivingCount());
     CheckTimeStageScenario(_hash);
 }
 
