@@ -148,6 +148,34 @@ void MonsterManager::CreateEnemy(int _createCount) {
     if (StageController* stage = StageController::TryGetInstance()) stage->summary.NoteLiving(spawnEnemyList.size());
 }
 
+void MonsterManager::SpawnRing(const std::string& _monsterId, int _count) {
+    if (!currentStageInfo || !monsterPool || !playerTf || _count <= 0) return;
+    const std::shared_ptr<MonsterListInfo>* entry = currentStageInfo->monsterInfoList.Find(_monsterId);
+    if (!entry || !*entry) {
+        QXLog::Error("MonsterManager: a ring of '" + _monsterId + "', which is not in the MonsterList of stage " +
+                     currentStageInfo->StageID);
+        return;
+    }
+    const ef::Vector3 c = playerTf->position();
+    const float turn = ef::Random::Range(0.f, 2 * ef::Mathf::PI);
+    for (int i = 0; i < _count; ++i) {
+        Enemy* monster = monsterPool->GetParts<Enemy>((*entry)->MonsterID);
+        if (!monster) return;
+        monster->ApplyStat(**entry);
+        monster->Init();
+        if (monster->MonsterRank == MonsterInfo::RANK_BOSS) {
+            monsterPool->ReturnParts(monster->gameObject(), (*entry)->MonsterID);
+            return;
+        }
+        if (std::find(spawnEnemyList.begin(), spawnEnemyList.end(), monster) == spawnEnemyList.end())
+            spawnEnemyList.push_back(monster);
+        const float a = turn + 2 * ef::Mathf::PI * static_cast<float>(i) / static_cast<float>(_count);
+        const ef::Vector3 spot{c.x + RING_RADIUS * std::cos(a), c.y + RING_RADIUS * std::sin(a), 0};
+        monster->transform()->set_position(FreeSpawnPosition(spot, CrowdSeparation::RadiusOf(*monster)));
+    }
+    if (StageController* stage = StageController::TryGetInstance()) stage->summary.NoteLiving(spawnEnemyList.size());
+}
+
 ef::Vector3 MonsterManager::FreeSpawnPosition(ef::Vector3 spot, float radius) {
     // Where a crowd already stands on the spawn circle, the newcomer joins it from behind: further
     // out along the same line from the hero, at the first place with room.

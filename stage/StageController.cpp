@@ -189,6 +189,9 @@ void StageController::ApplyScenario(const ScenarioInfo& _info) {
             if (auto record = monsterRecord(affect)) record->UpdateDamage(affect.Percent);
         } else if (affect.Type == "Gimmick") {
             targetGimmickPropList.emplace_back(affect.GimmickID, affect.Percent);
+        } else if (affect.Type == "Ring") {
+            if (MonsterManager* monsters = MonsterManager::TryGetInstance())
+                monsters->SpawnRing(affect.MonsterID, static_cast<int>(affect.Percent));
         } else if (affect.Type == "BossSpawn") {
             spawnUp(affect);
             UIManager::Instance()->Show(ScreenNames::IN_GAME_BOSS_POPUP, nullptr, true, true);

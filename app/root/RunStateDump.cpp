@@ -64,6 +64,10 @@ nlohmann::json BuildRunStateDump() {
     run["damageTaken"] = {{"monsters", summary.damageMonsters}, {"boss", summary.damageBoss}, {"traps", summary.damageTraps}};
     run["bossSeconds"] = summary.BossSpawned() ? nlohmann::json(summary.BossSeconds(stage->ElapsedTime)) : nlohmann::json();
     run["evolutions"] = summary.evolutions;
+    if (summary.BossSpawned()) {
+        run["boss"]["spawnSecond"] = summary.bossSpawnSecond;
+        run["boss"]["deathSecond"] = summary.bossEndSecond >= 0 ? nlohmann::json(summary.bossEndSecond) : nlohmann::json();
+    }
     run["monstersByMinute"] = summary.livingByMinute;
     return run;
 }

@@ -32,7 +32,7 @@ TRAIT_SETS = {
              "EXP_UP": 4, "REGEN_UP": 3, "LV_UP": 2},
 }
 STARTER = "1001"
-RUN_LIMIT_SECONDS = 1000  # a stage's boss arrives at 12:00; a run still going after this counts as a timeout
+RUN_LIMIT_SECONDS = 2400  # unscaled seconds (level-up choices and the boss camera take some); the boss comes at 12:00 of play
 
 
 def set_loadout(data_dir, hero, traits):
@@ -109,6 +109,8 @@ def read_run(run):
         result = "death"
     else:
         result = "timeout"
+    if result == "clear" and boss.get("deathSecond") is not None:
+        seconds = boss["deathSecond"]  # the run is won there, whatever the clock says at the quit
     taken = run.get("damageTaken") or {}
     by_minute = run.get("monstersByMinute") or []
     at = lambda m: by_minute[m - 1] if len(by_minute) >= m else None
