@@ -16,6 +16,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "hero/Player.h"
+#include "stage/BossAttack.h"
 #include "stage/DropBox.h"
 #include "stage/Exp.h"
 #include "stage/FloatingText.h"
@@ -47,6 +48,7 @@ void Enemy::Awake() {
         }
     }
     if (!hitCollider) hitCollider = GetComponent<ef::Collider2D>();
+    bossAttack = GetComponent<BossAttack>();
     hitStiffStopWatch = std::make_unique<MyStopWatch>(0.1f, [this] { isStiffed = false; });
 }
 
@@ -91,6 +93,7 @@ void Enemy::Init() {
     if (!targetPlayer) targetPlayer = hero;
     if (targetPlayer) maxHP = maxHP * (1 + targetPlayer->ability.EHP);
     if (hitCollider) hitCollider->set_enabled(true);
+    if (bossAttack) bossAttack->Restart();
     CurrentHp(maxHP);
 }
 
@@ -173,6 +176,9 @@ void Enemy::MoveStep(float stepTime) {
                 actionAnim->speed = 0;
                 actionAnim->SetBool(ENEMY_RUN_ID, false);
             }
+        } else if (bossAttack && target && bossAttack->Step(*this, ef::Vector2(target->position()), stepTime)) {
+            // The boss's attack holds or moves it this step; hits do not stop it.
+            if (actionAnim) actionAnim->speed = 1;
         } else {
             if (actionAnim && actionAnim->speed <= 0) actionAnim->speed = 1;
             if (isStiffed) {

@@ -19,6 +19,7 @@ class Rigidbody2D;
 class Transform;
 }
 struct MonsterListInfo;
+class BossAttack;
 class MyStopWatch;
 class ObjectAnimation;
 class Player;
@@ -67,6 +68,8 @@ public:
     // hit protection spaces out all hits together; without this, one monster leaning on the hero bit
     // again the moment it ended, eight times a second.
     float biteInterval = 1.0f;
+    // The boss's own attack, when its template has one.
+    BossAttack* bossAttack = nullptr;
     float biteCooldown = 0;
     bool ReadyToBite() const { return biteCooldown <= 0; }
     void Bit() { biteCooldown = biteInterval; }

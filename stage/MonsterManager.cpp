@@ -149,6 +149,10 @@ void MonsterManager::CreateEnemy(int _createCount) {
 }
 
 void MonsterManager::SpawnRing(const std::string& _monsterId, int _count) {
+    if (playerTf) SpawnRing(_monsterId, _count, playerTf->position(), RING_RADIUS);
+}
+
+void MonsterManager::SpawnRing(const std::string& _monsterId, int _count, ef::Vector3 _centre, float _radius) {
     if (!currentStageInfo || !monsterPool || !playerTf || _count <= 0) return;
     const std::shared_ptr<MonsterListInfo>* entry = currentStageInfo->monsterInfoList.Find(_monsterId);
     if (!entry || !*entry) {
@@ -156,7 +160,7 @@ void MonsterManager::SpawnRing(const std::string& _monsterId, int _count) {
                      currentStageInfo->StageID);
         return;
     }
-    const ef::Vector3 c = playerTf->position();
+    const ef::Vector3 c = _centre;
     const float turn = ef::Random::Range(0.f, 2 * ef::Mathf::PI);
     for (int i = 0; i < _count; ++i) {
         Enemy* monster = monsterPool->GetParts<Enemy>((*entry)->MonsterID);
@@ -170,7 +174,7 @@ void MonsterManager::SpawnRing(const std::string& _monsterId, int _count) {
         if (std::find(spawnEnemyList.begin(), spawnEnemyList.end(), monster) == spawnEnemyList.end())
             spawnEnemyList.push_back(monster);
         const float a = turn + 2 * ef::Mathf::PI * static_cast<float>(i) / static_cast<float>(_count);
-        const ef::Vector3 spot{c.x + RING_RADIUS * std::cos(a), c.y + RING_RADIUS * std::sin(a), 0};
+        const ef::Vector3 spot{c.x + _radius * std::cos(a), c.y + _radius * std::sin(a), 0};
         monster->transform()->set_position(FreeSpawnPosition(spot, CrowdSeparation::RadiusOf(*monster)));
     }
     if (StageController* stage = StageController::TryGetInstance()) stage->summary.NoteLiving(spawnEnemyList.size());

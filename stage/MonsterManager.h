@@ -61,6 +61,8 @@ public:
     // A wave: `_count` monsters of one kind at once, evenly round a closed ring about the hero (those
     // that find the ring full wait behind it). Bosses never come this way.
     void SpawnRing(const std::string& _monsterId, int _count);
+    // The same round any centre (a boss's summons).
+    void SpawnRing(const std::string& _monsterId, int _count, ef::Vector3 _centre, float _radius);
     Enemy* PickRandomEnemy();
     ef::Vector3 EnemyRandomPosition() const;
     // `spot` if a monster of `radius` has room there, else the first point with room further out

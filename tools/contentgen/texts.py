@@ -101,6 +101,13 @@ SYSTEM = {
     72023: ("Ruined Citadel", "폐허가 된 성채", "ป้อมปราการร้าง"),
     72024: ("Ember Abyss", "불씨의 심연", "ห้วงลึกเถ้าถ่าน"),
     72029: ("Ember Trial", "불씨의 시련", "บททดสอบเถ้าถ่าน"),
+    # boss names, over the boss's health bar (the boss template's BossAttack "nameText")
+    72030: ("Slime King", "슬라임 왕", "ราชาสไลม์"),
+    72031: ("Bone Lord", "해골 군주", "จอมราชันกระดูก"),
+    72032: ("Frost Wyrm", "서리 와이번", "มังกรน้ำแข็ง"),
+    72033: ("The Lich", "리치", "ลิช"),
+    72034: ("Ember Dragon", "불씨 드래곤", "มังกรเถ้าถ่าน"),
+    72035: ("Dread Knight", "공포의 기사", "อัศวินแห่งความหวาดกลัว"),
 }
 
 # Stage id -> text id of its name (rows above)
