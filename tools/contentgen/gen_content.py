@@ -358,7 +358,8 @@ LEVELS = 120
 
 
 def level_exp(lv):
-    return int(round(5 + 3 * lv + 0.12 * lv * lv))
+    # Past level 20 the late swarm brings far more gems; the cubic part keeps the hero's growth in step.
+    return int(round(5 + 3 * lv + 0.12 * lv * lv + 0.1 * max(0, lv - 20) ** 3))
 
 
 lv_rows = [OrderedDict([("LV", lv), ("EXP", level_exp(lv))]) for lv in range(LEVELS)]
@@ -387,11 +388,11 @@ MONSTERS = [
     ("Golem_Stone", "ELITE", 1800, 9, 0.6),
     ("Ghost_Wraith", "ELITE", 1500, 9, 1.2),
     ("Imp_Lord", "ELITE", 2400, 10, 1.1),
-    ("Boss_SlimeKing", "BOSS", 5000, 8, 1.1),
-    ("Boss_BoneLord", "BOSS", 9000, 11, 1.15),
-    ("Boss_FrostWyrm", "BOSS", 14000, 14, 1.2),
-    ("Boss_Lich", "BOSS", 21000, 18, 1.25),
-    ("Boss_EmberDragon", "BOSS", 30000, 22, 1.3),
+    ("Boss_SlimeKing", "BOSS", 13000, 8, 1.1),
+    ("Boss_BoneLord", "BOSS", 26000, 11, 1.15),
+    ("Boss_FrostWyrm", "BOSS", 35000, 14, 1.2),
+    ("Boss_Lich", "BOSS", 45000, 18, 1.25),
+    ("Boss_EmberDragon", "BOSS", 50000, 22, 1.3),
     ("Boss_DreadKnight", "BOSS", 999999, 40, 3.0),
 ]
 MON = {m[0]: m for m in MONSTERS}
@@ -462,11 +463,13 @@ TIMELINE = [
     (210, 5, 10, {"D": 30, "A": 30, "C": 25, "B": 15},          1.8, 1.5, 0.05, {"FieldBox_Wood": 60, "FieldBox_Gold": 40}),
     (240, 6, 11, {"D": 35, "C": 30, "B": 25, "A": 10, "E": 1},  2.0, 1.5, 0.05, None),
     (300, 7, 12, {"A": 30, "D": 30, "B": 25, "C": 15},          2.4, 2.0, 0.05, None),
+    (345, 7, 12, {"A": 30, "D": 30, "B": 25, "C": 15},          2.4, 2.0, 0.05, None),
     (360, 8, 14, {"C": 40, "D": 40, "B": 20, "E": 2},           2.8, 2.0, 0.10, None),
     (420, 9, 15, {"B": 50, "D": 30, "C": 20, "F": 1},           3.1, 2.0, 0.10, {"FieldBox_Wood": 70, "FieldBox_Gold": 30}),
     (450, 6, 10, {"A": 100},                                    3.1, 2.0, 0.10, None),
     (480, 10, 17, {"B": 40, "D": 35, "C": 25, "E": 1.5},        3.5, 2.5, 0.10, None),
     (540, 11, 19, {"A": 25, "B": 25, "C": 25, "D": 25},         4.0, 2.5, 0.10, None),
+    (585, 11, 19, {"A": 25, "B": 25, "C": 25, "D": 25},         4.0, 2.5, 0.10, None),
     (600, 12, 21, {"C": 40, "D": 40, "B": 20, "E": 2, "F": 1},  4.4, 2.5, 0.15, {"FieldBox_Wood": 60, "FieldBox_Gold": 40}),
     (630, 14, 23, {"B": 90, "D": 10},                           4.7, 3.0, 0.15, None),
     (660, 14, 24, {"D": 40, "C": 30, "B": 20, "A": 10, "F": 1.5}, 5.0, 3.0, 0.15, None),
@@ -475,19 +478,20 @@ TIMELINE = [
 ]
 # Waves: at these scenario times a closed ring of monsters of one role appears round the hero and
 # closes in (counts before the stage's crowd factor).
-RINGS = {90: ("A", 30), 210: ("B", 50), 300: ("A", 70), 420: ("C", 60), 540: ("B", 100), 630: ("D", 100),
-         690: ("A", 120)}
+RINGS = {90: ("A", 30), 210: ("B", 50), 300: ("C", 100), 345: ("A", 150), 420: ("C", 120), 480: ("B", 100),
+         540: ("C", 200), 585: ("A", 300), 630: ("D", 120), 660: ("C", 250), 690: ("A", 150)}
 ELITE_HP_EXP = 0.6   # elites grow slower than the crowd
-CROWD_HP = 1.3       # a normal monster's health over the stage's unit, reached at CROWD_HP_AT seconds
+CROWD_HP = 2.2       # a normal monster's health over the stage's unit, reached at CROWD_HP_AT seconds
 CROWD_HP_AT = 600
-CROWD_DMG = 0.6      # a bite of the crowd against the stage's damage scale
+LATE_SWARM = 3.0
+CROWD_DMG = 0.35      # a bite of the crowd against the stage's damage scale
 
 
 def crowd_hp(t):
     """The crowd's health factor at run second t: 1 for two minutes (one dagger hit), rising to CROWD_HP."""
     return 1.0 + (CROWD_HP - 1.0) * min(1.0, max(0.0, t - 120.0) / float(CROWD_HP_AT - 120))
 SCENARIO_NAMES = ["Start", "Wave", "Supply", "Wave", "Wave", "EliteWave", "Swarm", "Supply", "EliteWave", "Wave",
-                  "EliteRush", "Supply", "Lull", "EliteWave", "Wave", "Supply", "Swarm", "EliteWave", "Calm",
+                  "Horde", "EliteRush", "Supply", "Lull", "EliteWave", "Wave", "Horde", "Supply", "Swarm", "EliteWave", "Calm",
                   "BossArrival"]
 
 STAGE_DEFS = [
@@ -497,27 +501,27 @@ STAGE_DEFS = [
          img="stage_01", tiles=[("Meadow_01", 50), ("Meadow_02", 30), ("Meadow_03", 20)], deco="Meadow",
          roles=dict(A="Slime_Green", B="Bat_Brown", C="Mushroom_Red", D="Slime_Blue", E="Mushroom_Giant",
                     F="Mushroom_Giant"),
-         unit_hp=8, dmg=1.0, spd=0.0, crowd=1.0, spawn=0, boss="Boss_SlimeKing"),
+         unit_hp=8, dmg=1.0, spd=0.0, crowd=1.0, rings=1.0, spawn=0, boss="Boss_SlimeKing"),
     dict(id="Stage02", name="Whispering Graveyard", bgm="StageBGM_02", gold=10, goldstat="STAGE_GOLD_02", clear=900,
          img="stage_02", tiles=[("Grave_01", 50), ("Grave_02", 30), ("Grave_03", 20)], deco="Grave",
          roles=dict(A="Skeleton_Bone", B="Bat_Purple", C="Skeleton_Dark", D="Ghost_White", E="Skeleton_Knight",
                     F="Ghost_Wraith"),
-         unit_hp=9, dmg=1.2, spd=0.05, crowd=1.1, spawn=0, boss="Boss_BoneLord"),
+         unit_hp=9, dmg=1.0, spd=0.05, crowd=1.1, rings=1.1, spawn=0, boss="Boss_BoneLord"),
     dict(id="Stage03", name="Frostfang Peaks", bgm="StageBGM_03", gold=25, goldstat="STAGE_GOLD_03", clear=1500,
          img="stage_03", tiles=[("Snow_01", 50), ("Snow_02", 30), ("Snow_03", 20)], deco="Snow",
          roles=dict(A="Slime_Blue", B="Wolf_Frost", C="Ghost_White", D="Wolf_Shadow", E="Wolf_Alpha",
                     F="Golem_Stone"),
-         unit_hp=10, dmg=1.35, spd=0.08, crowd=1.2, spawn=0, boss="Boss_FrostWyrm"),
+         unit_hp=9, dmg=1.2, spd=0.08, crowd=1.25, rings=1.3, spawn=0, boss="Boss_FrostWyrm"),
     dict(id="Stage04", name="Ruined Citadel", bgm="StageBGM_04", gold=40, goldstat="STAGE_GOLD_04", clear=2400,
-         img="stage_04", tiles=[("Castle_01", 45), ("Castle_02", 30), ("Castle_03", 23), ("Castle_Trap", 2)],
+         img="stage_04", tiles=[("Castle_01", 45), ("Castle_02", 30), ("Castle_03", 24), ("Castle_Trap", 1)],
          deco="Castle",
          roles=dict(A="Skeleton_Dark", B="Wolf_Shadow", C="Ghost_Violet", D="Imp_Red", E="Skeleton_Knight",
                     F="Imp_Lord"),
-         unit_hp=10, dmg=1.5, spd=0.1, crowd=1.3, spawn=1, boss="Boss_Lich"),
+         unit_hp=9, dmg=1.05, spd=0.1, crowd=1.2, rings=1.2, spawn=1, boss="Boss_Lich"),
     dict(id="Stage05", name="Ember Abyss", bgm="StageBGM_05", gold=60, goldstat="STAGE_GOLD_05", clear=3600,
-         img="stage_05", tiles=[("Lava_01", 45), ("Lava_02", 30), ("Lava_03", 23), ("Lava_Trap", 2)], deco="Lava",
+         img="stage_05", tiles=[("Lava_01", 45), ("Lava_02", 30), ("Lava_03", 24), ("Lava_Trap", 1)], deco="Lava",
          roles=dict(A="Imp_Red", B="Wolf_Shadow", C="Imp_Ash", D="Ghost_Violet", E="Golem_Stone", F="Imp_Lord"),
-         unit_hp=11, dmg=1.7, spd=0.12, crowd=1.45, spawn=1, boss="Boss_EmberDragon"),
+         unit_hp=9, dmg=1.45, spd=0.12, crowd=1.6, rings=2.8, spawn=1, boss="Boss_EmberDragon"),
 ]
 
 
@@ -566,8 +570,10 @@ def stage_values(sd, mid, role, hpm, dmgm, spdb, t=0):
 
 def crowd_factor(sd, t):
     """The stage's crowd factor at run second t: 1 at the start (the starter's dagger keeps up), the
-    stage's full factor from minute 6 on."""
-    return 1.0 + (sd["crowd"] - 1.0) * min(1.0, t / 360.0)
+    stage's full factor from minute 6 on, times the late swarm (from minute 5 to 10 it grows to
+    LATE_SWARM times the early rate: more than a strong hero can clear, so the crowd piles up)."""
+    late = 1.0 + (LATE_SWARM - 1.0) * min(1.0, max(0.0, t - 300.0) / 300.0)
+    return (1.0 + (sd["crowd"] - 1.0) * min(1.0, t / 360.0)) * late
 
 
 def crowd(n, sd, t):
@@ -592,7 +598,8 @@ def stage_scenarios(sd):
             affs.append(eff("SpawnUP", MonsterID=sd["roles"][role], Precent=w))
         if t in RINGS:
             role, n = RINGS[t]
-            affs.append(eff("Ring", MonsterID=sd["roles"][role], Precent=int(round(n * crowd_factor(sd, t)))))
+            affs.append(eff("Ring", MonsterID=sd["roles"][role],
+                            Precent=int(round(n * sd["rings"] * (1.0 + (sd["crowd"] - 1.0) * min(1.0, t / 360.0))))))
         if isinstance(gim, dict):
             for g, w in gim.items():
                 affs.append(eff("Gimmick", GimmickID=g, Precent=w))
