@@ -32,7 +32,7 @@ TRAIT_SETS = {
              "EXP_UP": 4, "REGEN_UP": 3, "LV_UP": 2},
 }
 STARTER = "1001"
-RUN_LIMIT_SECONDS = 2400  # unscaled seconds (level-up choices and the boss camera take some); the boss comes at 12:00 of play
+RUN_LIMIT_SECONDS = 3600  # unscaled seconds (level-up choices and the boss camera take some); the boss comes at 12:00 of play
 
 
 def set_loadout(data_dir, hero, traits):
@@ -90,6 +90,9 @@ def play(exe, assets, stage, hero, trait_name, seed, keep):
             row.update(result="error", note="the save did not take the hero %s" % hero)
             return row
         row.update(read_run(run), note="")
+        if proc.returncode != 0:
+            # A frame that failed ends the program early: neither a death nor a timeout.
+            row.update(result="error", note="exit %d: %s" % (proc.returncode, proc.stderr.strip()[-300:]))
         return row
     finally:
         if keep:

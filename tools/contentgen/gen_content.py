@@ -521,7 +521,7 @@ STAGE_DEFS = [
     dict(id="Stage05", name="Ember Abyss", bgm="StageBGM_05", gold=60, goldstat="STAGE_GOLD_05", clear=3600,
          img="stage_05", tiles=[("Lava_01", 45), ("Lava_02", 30), ("Lava_03", 24), ("Lava_Trap", 1)], deco="Lava",
          roles=dict(A="Imp_Red", B="Wolf_Shadow", C="Imp_Ash", D="Ghost_Violet", E="Golem_Stone", F="Imp_Lord"),
-         unit_hp=9, dmg=1.45, spd=0.12, crowd=1.6, rings=2.8, spawn=1, boss="Boss_EmberDragon"),
+         unit_hp=9, dmg=1.75, spd=0.12, crowd=1.75, rings=3.3, spawn=1, boss="Boss_EmberDragon"),
 ]
 
 
