@@ -39,7 +39,7 @@ constexpr std::array<const char*, 13> kTutorialMethods = {
     "OnClickCharClose",  "OnInGameTutorialDeadEvent", "OnClickTutorialButton"};
 constexpr std::array<const char*, 3> kSystemTemplates = {"Prefab/Manager/ObjectPool_Temp", "Prefab/Effect/LevelUpEffect",
                                                          "Prefab/Skill/Skill_Spirt_Bullet"};
-constexpr std::array<const char*, 6> kAffactTypes = {"SpawnUP", "HP", "SPEED", "DAMAGE", "Gimmick", "BossSpawn"};
+constexpr std::array<const char*, 7> kAffactTypes = {"SpawnUP", "HP", "SPEED", "DAMAGE", "Gimmick", "BossSpawn", "Ring"};
 constexpr std::array<const char*, 3> kRanks = {MonsterInfo::RANK_NORMAL, MonsterInfo::RANK_ELITE, MonsterInfo::RANK_BOSS};
 constexpr const char* kSkillPrefabPath = "Prefab/Skill/";
 
@@ -503,12 +503,19 @@ private:
                      const std::unordered_set<std::string>& gimmicks, bool& hasBoss) {
         const std::string& id = stage.StageID;
         if (!OneOf(kAffactTypes, affact.Type)) {
-            Error(file, id, key + ".Type", Quote(affact.Type) + " is no scenario effect (SpawnUP, HP, SPEED, DAMAGE, Gimmick, BossSpawn)");
+            Error(file, id, key + ".Type", Quote(affact.Type) + " is no scenario effect (SpawnUP, HP, SPEED, DAMAGE, Gimmick, BossSpawn, Ring)");
             return;
         }
-        if (affact.Type == "SpawnUP" || affact.Type == "BossSpawn") {
+        if (affact.Type == "SpawnUP" || affact.Type == "BossSpawn" || affact.Type == "Ring") {
             if (!stage.monsterInfoList.Contains(affact.MonsterID)) {
                 Error(file, id, key + ".MonsterID", "monster " + Quote(affact.MonsterID) + " is not in this stage's MonsterList");
+            }
+            if (affact.Type == "Ring") {
+                auto monster = tables_.GetMonsterInfo(affact.MonsterID);
+                if (monster && monster->Rank == MonsterInfo::RANK_BOSS)
+                    Error(file, id, key + ".MonsterID", "a ring of bosses: the boss comes only through BossSpawn");
+                if (affact.Percent < 1 || affact.Percent > 2000)
+                    Error(file, id, key + ".Precent", "a ring of " + std::to_string(affact.Percent) + " monsters (1 to 2000)");
             }
             if (affact.Type == "BossSpawn") {
                 hasBoss = true;

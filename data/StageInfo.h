@@ -46,7 +46,8 @@ struct MonsterListInfo {
     void UpdatePercnet(float percent) { Percent = percent; }
 };
 
-// One effect of a scenario; Type is "SpawnUP", "HP", "SPEED", "DAMAGE", "Gimmick" or "BossSpawn".
+// One effect of a scenario; Type is "SpawnUP", "HP", "SPEED", "DAMAGE", "Gimmick", "BossSpawn" or "Ring"
+// (a wave: Percent monsters of MonsterID at once, on a closed ring round the hero).
 struct ScenarioAffactInfo {
     std::string Type;
     std::string MonsterID;

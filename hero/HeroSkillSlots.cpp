@@ -143,6 +143,7 @@ void HeroSkillSlots::UpdateActive(const std::shared_ptr<BaseSkill>& _skill) {
     SkillManager* manager = SkillManager::Instance();
     manager->RemoveSkill(keep);
     StageController* stage = StageController::Instance();
+    stage->summary.evolutions += 1;
     stage->evolutionList.clear();
     if (info->Trait_List) {
         for (const std::string& id : *info->Trait_List) {

@@ -354,10 +354,12 @@ void Player::OnCollisionStay2D(const ef::Collision2D& collision) { ContactEnemy(
 
 bool Player::OnMonsterHit(Character* _char, float) {
     if (health.Protected()) return false;
+    auto* enemy = dynamic_cast<Enemy*>(_char);
+    if (enemy && !enemy->ReadyToBite()) return false;  // one monster bites at its own pace
     InvincibilityTimer(hitInterval);
     if (VibrationManager* v = VibrationManager::Instance()) v->TryVibration(VibrationMode::Burst);
-    auto* enemy = dynamic_cast<Enemy*>(_char);
     if (!enemy) return false;
+    enemy->Bit();
     float d = 0;
     if (enemy->IsDebuffed()) {
         // A held or slowed monster is harmless; a weakened one hits softer.
@@ -367,6 +369,8 @@ bool Player::OnMonsterHit(Character* _char, float) {
     } else {
         d = CalculateDamageReceived(enemy->damage);
     }
+    if (StageController* stage = StageController::TryGetInstance())
+        stage->summary.Took(enemy->MonsterRank == MonsterInfo::RANK_BOSS ? DamageSource::Boss : DamageSource::Monsters, d);
     CurrentHp(CurrentHp() - d);
     ShowFloatingText(d, false);
     UpdateHpBar();
@@ -377,6 +381,7 @@ bool Player::OnMonsterHit(float _damage) {
     if (health.Protected()) return false;
     InvincibilityTimer(hitInterval);
     if (VibrationManager* v = VibrationManager::Instance()) v->TryVibration(VibrationMode::Burst);
+    if (StageController* stage = StageController::TryGetInstance()) stage->summary.Took(DamageSource::Traps, _damage);
     CurrentHp(CurrentHp() - _damage);
     ShowFloatingText(_damage, false);
     UpdateHpBar();

@@ -16,6 +16,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "hero/Player.h"
+#include "stage/BossAttack.h"
 #include "stage/DropBox.h"
 #include "stage/Exp.h"
 #include "stage/FloatingText.h"
@@ -47,6 +48,7 @@ void Enemy::Awake() {
         }
     }
     if (!hitCollider) hitCollider = GetComponent<ef::Collider2D>();
+    bossAttack = GetComponent<BossAttack>();
     hitStiffStopWatch = std::make_unique<MyStopWatch>(0.1f, [this] { isStiffed = false; });
 }
 
@@ -68,6 +70,7 @@ void Enemy::ClearDebuffs() {
     addTime = 0;
     isStiffed = false;
     targeting = false;
+    biteCooldown = 0;
 }
 
 void Enemy::OnDisable() { Character::OnDisable(); }
@@ -91,6 +94,7 @@ void Enemy::Init() {
     if (targetPlayer) maxHP = maxHP * (1 + targetPlayer->ability.EHP);
     if (hitCollider) hitCollider->set_enabled(true);
     isUnstoppable = MonsterRank == MonsterInfo::RANK_BOSS && stage && stage->IsTutorialRun();
+    if (bossAttack) bossAttack->Restart();
     CurrentHp(maxHP);
 }
 
@@ -170,6 +174,7 @@ void Enemy::MainUpdate(float deltaTime) { MoveStep(deltaTime); }
 void Enemy::OnFixedUpdate() { MoveStep(ef::Time::fixedDeltaTime()); }
 
 void Enemy::MoveStep(float stepTime) {
+    if (biteCooldown > 0) biteCooldown -= stepTime;
     if (!isHpZero && rigid && tr) {
         if (!isKnockBack) rigid->set_velocity({0, 0});
         if (IsFreeze && !isUnstoppable) {
@@ -177,6 +182,9 @@ void Enemy::MoveStep(float stepTime) {
                 actionAnim->speed = 0;
                 actionAnim->SetBool(ENEMY_RUN_ID, false);
             }
+        } else if (bossAttack && target && bossAttack->Step(*this, ef::Vector2(target->position()), stepTime)) {
+            // The boss's attack holds or moves it this step; hits do not stop it.
+            if (actionAnim) actionAnim->speed = 1;
         } else {
             if (actionAnim && actionAnim->speed <= 0) actionAnim->speed = 1;
             if (isStiffed) {
@@ -247,7 +255,11 @@ void Enemy::EnemyDie() {
     const ef::Vector3 p = tr ? tr->position() : transform()->position();
     if (props)
         if (Exp* gem = props->GetRandomPickExp(MonsterRank)) gem->transform()->set_position({p.x, p.y, 0});
-    if (MonsterRank == MonsterInfo::RANK_BOSS) UIManager::Instance()->ShowPopup(ScreenNames::IN_GAME_RESULT_CLEAR);
+    if (MonsterRank == MonsterInfo::RANK_BOSS) {
+        if (StageController* stage = StageController::TryGetInstance(); stage && stage->summary.bossEndSecond < 0)
+            stage->summary.bossEndSecond = stage->ElapsedTime;
+        UIManager::Instance()->ShowPopup(ScreenNames::IN_GAME_RESULT_CLEAR);
+    }
     if (props && (MonsterRank == MonsterInfo::RANK_ELITE || MonsterRank == MonsterInfo::RANK_BOSS))
         if (DropBox* box = props->GetRandomBox()) box->transform()->set_position({p.x, p.y, 0});
     if (MonsterManager* monsters = MonsterManager::TryGetInstance(); monsters && monsters->monsterPool)
@@ -265,4 +277,5 @@ static ef::Register<Enemy> regEnemy("Enemy", [](auto& r) {
     r.Field("actionAnim", &Enemy::actionAnim);
     r.Field("anim", &Enemy::anim);
     r.Field("hitCollider", &Enemy::hitCollider);
+    r.Field("biteInterval", &Enemy::biteInterval);
 });

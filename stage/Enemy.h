@@ -19,6 +19,7 @@ class Rigidbody2D;
 class Transform;
 }
 struct MonsterListInfo;
+class BossAttack;
 class MyStopWatch;
 class ObjectAnimation;
 class Player;
@@ -65,6 +66,16 @@ public:
     // The tutorial run's boss: hits neither stiffen nor push it, and no slow, hold, weakening or
     // freeze holds it back, so it always reaches the hero and its touch always hurts.
     bool isUnstoppable = false;
+
+    // Seconds between two bites of one monster that stays in contact with the hero. The hero's short
+    // hit protection spaces out all hits together; without this, one monster leaning on the hero bit
+    // again the moment it ended, eight times a second.
+    float biteInterval = 1.0f;
+    // The boss's own attack, when its template has one.
+    BossAttack* bossAttack = nullptr;
+    float biteCooldown = 0;
+    bool ReadyToBite() const { return biteCooldown <= 0; }
+    void Bit() { biteCooldown = biteInterval; }
 
     // Read by the hero's contact damage.
     float BaseAttack() const { return damage; }

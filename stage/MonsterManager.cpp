@@ -142,8 +142,42 @@ void MonsterManager::CreateEnemy(int _createCount) {
             if (StageController* stage = StageController::TryGetInstance(); stage && stage->playerCamera)
                 stage->playerCamera->ChangeCameraType(CameraFollowType::BossFollow);
             BlockingPlayer(monster);
+            if (StageController* stage = StageController::TryGetInstance()) stage->summary.bossSpawnSecond = stage->ElapsedTime;
         }
     }
+    if (StageController* stage = StageController::TryGetInstance()) stage->summary.NoteLiving(spawnEnemyList.size());
+}
+
+void MonsterManager::SpawnRing(const std::string& _monsterId, int _count) {
+    if (playerTf) SpawnRing(_monsterId, _count, playerTf->position(), RING_RADIUS);
+}
+
+void MonsterManager::SpawnRing(const std::string& _monsterId, int _count, ef::Vector3 _centre, float _radius) {
+    if (!currentStageInfo || !monsterPool || !playerTf || _count <= 0) return;
+    const std::shared_ptr<MonsterListInfo>* entry = currentStageInfo->monsterInfoList.Find(_monsterId);
+    if (!entry || !*entry) {
+        QXLog::Error("MonsterManager: a ring of '" + _monsterId + "', which is not in the MonsterList of stage " +
+                     currentStageInfo->StageID);
+        return;
+    }
+    const ef::Vector3 c = _centre;
+    const float turn = ef::Random::Range(0.f, 2 * ef::Mathf::PI);
+    for (int i = 0; i < _count; ++i) {
+        Enemy* monster = monsterPool->GetParts<Enemy>((*entry)->MonsterID);
+        if (!monster) return;
+        monster->ApplyStat(**entry);
+        monster->Init();
+        if (monster->MonsterRank == MonsterInfo::RANK_BOSS) {
+            monsterPool->ReturnParts(monster->gameObject(), (*entry)->MonsterID);
+            return;
+        }
+        if (std::find(spawnEnemyList.begin(), spawnEnemyList.end(), monster) == spawnEnemyList.end())
+            spawnEnemyList.push_back(monster);
+        const float a = turn + 2 * ef::Mathf::PI * static_cast<float>(i) / static_cast<float>(_count);
+        const ef::Vector3 spot{c.x + _radius * std::cos(a), c.y + _radius * std::sin(a), 0};
+        monster->transform()->set_position(FreeSpawnPosition(spot, CrowdSeparation::RadiusOf(*monster)));
+    }
+    if (StageController* stage = StageController::TryGetInstance()) stage->summary.NoteLiving(spawnEnemyList.size());
 }
 
 ef::Vector3 MonsterManager::FreeSpawnPosition(ef::Vector3 spot, float radius) {

@@ -29,6 +29,8 @@ public:
     static constexpr float SPAWN_RADIUS = 7.f;
     static constexpr int SPAWN_SEARCH_STEPS = 64;
     static constexpr float BLOCK_RADIUS = 8.f;
+    // A wave's ring: just outside the view (7 units high, 4 wide), so it closes in from every side.
+    static constexpr float RING_RADIUS = 8.5f;
     static constexpr const char* BLOCK_ENEMY_ID = "BlockEnemy";
 
     MonsterManager();
@@ -56,6 +58,11 @@ public:
     void ElapsedTimeEvent(int32_t _hash);
     void SpawnEnemy();
     void CreateEnemy(int _createCount);
+    // A wave: `_count` monsters of one kind at once, evenly round a closed ring about the hero (those
+    // that find the ring full wait behind it). Bosses never come this way.
+    void SpawnRing(const std::string& _monsterId, int _count);
+    // The same round any centre (a boss's summons).
+    void SpawnRing(const std::string& _monsterId, int _count, ef::Vector3 _centre, float _radius);
     Enemy* PickRandomEnemy();
     ef::Vector3 EnemyRandomPosition() const;
     // `spot` if a monster of `radius` has room there, else the first point with room further out

@@ -36,6 +36,7 @@ void StageController::Init(bool _isTutorial) {
     evolutionList.clear();
     currentStageInfo = APP::Instance()->CurrentStageInfo;
     GetGold = 0;
+    summary = RunSummary{};
     currentKillBonusCount = KILLBONUS_COUNT;
     gameObject()->name = "GameManager";
     isFirstDie = true;
@@ -86,6 +87,7 @@ void StageController::OnDisable() {
 
 void StageController::ElapsedTimeEvent(int32_t _hash) {
     ElapsedTime = _hash;
+    if (const MonsterManager* monsters = MonsterManager::TryGetInstance()) summary.NoteSecond(_hash, monsters->LivingCount());
     CheckTimeStageScenario(_hash);
     if (isTutorialRun_) CheckTutorialEnding(_hash);
 }
@@ -198,6 +200,9 @@ void StageController::ApplyScenario(const ScenarioInfo& _info) {
             if (auto record = monsterRecord(affect)) record->UpdateDamage(affect.Percent);
         } else if (affect.Type == "Gimmick") {
             targetGimmickPropList.emplace_back(affect.GimmickID, affect.Percent);
+        } else if (affect.Type == "Ring") {
+            if (MonsterManager* monsters = MonsterManager::TryGetInstance())
+                monsters->SpawnRing(affect.MonsterID, static_cast<int>(affect.Percent));
         } else if (affect.Type == "BossSpawn") {
             spawnUp(affect);
             if (isTutorialRun_ && tutorialBossSecond_ < 0) tutorialBossSecond_ = ElapsedTime;

@@ -11,6 +11,7 @@
 #include "app/QXSingleton.h"
 #include "data/RandomCreateObject.h"
 #include "data/StageInfo.h"
+#include "stage/RunSummary.h"
 
 namespace ef {
 class Camera;
@@ -46,6 +47,8 @@ public:
     // The run's play time in whole seconds, kept in step with the run clock; reported as "PlayTime".
     int32_t ElapsedTime = 0;
     bool isFirstDie = true;
+    // Peak crowd, damage by source, boss time and evolutions of this run.
+    RunSummary summary;
 
     Player* player = nullptr;
     ef::Camera* gameCamera = nullptr;

@@ -84,7 +84,12 @@ TEST(DataChecker, ReportsEachBrokenReference) {
          "stage's MonsterList"},
         {"effect type", edit("Data/Stage/Stage01", [](json& s) { s["Scenario"][1]["Affact"][0]["Type"] = "Hp"; }),
          "error: Data/Stage/Stage01.json: Stage01: Scenario[1].Affact[0].Type: \"Hp\" is no scenario effect (SpawnUP, HP, "
-         "SPEED, DAMAGE, Gimmick, BossSpawn)"},
+         "SPEED, DAMAGE, Gimmick, BossSpawn, Ring)"},
+        {"ring of the boss", edit("Data/Stage/Stage01", [](json& s) {
+             s["Scenario"][1]["Affact"][0] = {{"Type", "Ring"}, {"MonsterID", "M_BOSS"}, {"Precent", 30}};
+         }),
+         "error: Data/Stage/Stage01.json: Stage01: Scenario[1].Affact[0].MonsterID: a ring of bosses: the boss comes "
+         "only through BossSpawn"},
         {"gimmick", edit("Data/Stage/Stage01", [](json& s) { s["Scenario"][1]["Affact"][1]["GimmickID"] = "Lava"; }),
          "error: Data/Stage/Stage01.json: Stage01: Scenario[1].Affact[1].GimmickID: gimmick \"Lava\" is not in this "
          "stage's GimmickList"},

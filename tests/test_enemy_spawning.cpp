@@ -232,3 +232,36 @@ TEST_F(MonsterTest, ASpawnPointTakenByTheCrowdMovesOutAlongTheLineFromTheHero) {
         EXPECT_LT(ef::Vector2::Distance(ef::Vector2(p), at), 8 * r) << "one of the first places with room";
     }
 }
+
+TEST_F(MonsterTest, AScenarioRingClosesRoundTheHeroAtOnceAndNeverBringsTheBoss) {
+    hero->transform()->set_position({-4, 6, 0});
+    StageController* controller = StageController::Instance();
+    controller->currentStageInfo = stage;
+    ScenarioInfo wave;
+    wave.ID = "Wave";
+    ScenarioAffactInfo ring;
+    ring.Type = "Ring";
+    ring.MonsterID = "Bat_Brown";
+    ring.Percent = 120;
+    wave.Affact = {ring};
+    controller->ApplyScenario(wave);
+    ASSERT_EQ(monsters->spawnEnemyList.size(), 120u);
+    // Evenly round the hero: every eighth of the circle holds its share; the ring's overflow waits behind.
+    int octant[8] = {};
+    for (Enemy* e : monsters->spawnEnemyList) {
+        EXPECT_EQ(e->gameObject()->name.rfind("Bat_Brown", 0), 0u);
+        const ef::Vector2 d = ef::Vector2(e->transform()->position()) - ef::Vector2{-4, 6};
+        EXPECT_GE(d.magnitude(), MonsterManager::RING_RADIUS - 1e-3f);
+        EXPECT_LT(d.magnitude(), MonsterManager::RING_RADIUS + 3.f);
+        const float a = std::atan2(d.y, d.x) + ef::Mathf::PI;
+        ++octant[std::min(7, static_cast<int>(a / (ef::Mathf::PI / 4)))];
+    }
+    for (int n : octant) EXPECT_NEAR(n, 15, 2);
+    EXPECT_EQ(StageController::Instance()->summary.peakMonsters, 120u);
+
+    ring.MonsterID = "Boss_SlimeKing";
+    wave.Affact = {ring};
+    controller->ApplyScenario(wave);
+    EXPECT_EQ(monsters->spawnEnemyList.size(), 120u) << "the boss comes only through its own scenario";
+    EXPECT_FALSE(monsters->BossMonster);
+}

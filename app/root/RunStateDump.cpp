@@ -58,5 +58,16 @@ nlohmann::json BuildRunStateDump() {
         const Enemy* boss = ef::IsValid(monsters->BossMonster) ? monsters->BossMonster : nullptr;
         run["boss"] = {{"spawned", boss != nullptr}, {"dead", boss ? nlohmann::json(boss->isDie) : nlohmann::json(false)}};
     }
+
+    const RunSummary& summary = stage->summary;
+    run["peakMonsters"] = summary.peakMonsters;
+    run["damageTaken"] = {{"monsters", summary.damageMonsters}, {"boss", summary.damageBoss}, {"traps", summary.damageTraps}};
+    run["bossSeconds"] = summary.BossSpawned() ? nlohmann::json(summary.BossSeconds(stage->ElapsedTime)) : nlohmann::json();
+    run["evolutions"] = summary.evolutions;
+    if (summary.BossSpawned()) {
+        run["boss"]["spawnSecond"] = summary.bossSpawnSecond;
+        run["boss"]["deathSecond"] = summary.bossEndSecond >= 0 ? nlohmann::json(summary.bossEndSecond) : nlohmann::json();
+    }
+    run["monstersByMinute"] = summary.livingByMinute;
     return run;
 }

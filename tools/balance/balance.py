@@ -32,7 +32,7 @@ TRAIT_SETS = {
              "EXP_UP": 4, "REGEN_UP": 3, "LV_UP": 2},
 }
 STARTER = "1001"
-RUN_LIMIT_SECONDS = 1000  # a stage's boss arrives at 12:00; a run still going after this counts as a timeout
+RUN_LIMIT_SECONDS = 3600  # unscaled seconds (level-up choices and the boss camera take some); the boss comes at 12:00 of play
 
 
 def set_loadout(data_dir, hero, traits):
@@ -89,22 +89,39 @@ def play(exe, assets, stage, hero, trait_name, seed, keep):
         if player.get("selected") not in (None, hero):
             row.update(result="error", note="the save did not take the hero %s" % hero)
             return row
-        boss = run.get("boss") or {}
-        seconds = run.get("seconds") or 0
-        if boss.get("dead"):
-            result = "clear"
-        elif run.get("hp") is not None and run["hp"] <= 0:
-            result = "death"
-        else:
-            result = "timeout"
-        row.update(result=result, seconds=seconds, level=run.get("level"), kills=run.get("kills"),
-                   gold=run.get("gold"), note="")
+        row.update(read_run(run), note="")
+        if proc.returncode != 0:
+            # A frame that failed ends the program early: neither a death nor a timeout.
+            row.update(result="error", note="exit %d: %s" % (proc.returncode, proc.stderr.strip()[-300:]))
         return row
     finally:
         if keep:
             print("kept", data_dir, file=sys.stderr)
         else:
             shutil.rmtree(data_dir, ignore_errors=True)
+
+
+def read_run(run):
+    """The figures of one run's state dump. A run that reaches the time cap with the hero alive is a
+    timeout, whether or not the boss was still being fought; only a hero at 0 health is a death."""
+    boss = run.get("boss") or {}
+    seconds = run.get("seconds") or 0
+    if boss.get("dead"):
+        result = "clear"
+    elif run.get("hp") is not None and run["hp"] <= 0:
+        result = "death"
+    else:
+        result = "timeout"
+    if result == "clear" and boss.get("deathSecond") is not None:
+        seconds = boss["deathSecond"]  # the run is won there, whatever the clock says at the quit
+    taken = run.get("damageTaken") or {}
+    by_minute = run.get("monstersByMinute") or []
+    at = lambda m: by_minute[m - 1] if len(by_minute) >= m else None
+    return dict(result=result, seconds=seconds, level=run.get("level"), kills=run.get("kills"),
+                gold=run.get("gold"), peak=run.get("peakMonsters"),
+                dmg_monsters=taken.get("monsters"), dmg_boss=taken.get("boss"), dmg_traps=taken.get("traps"),
+                boss_seconds=run.get("bossSeconds"), evolutions=run.get("evolutions"),
+                alive3=at(3), alive6=at(6), alive10=at(10))
 
 
 def summarise(rows):
@@ -118,13 +135,25 @@ def summarise(rows):
         clears = [r for r in ok if r["result"] == "clear"]
         deaths = [r for r in ok if r["result"] == "death"]
         mean = lambda xs: sum(xs) / len(xs) if xs else float("nan")
+        num = lambda r, k: r.get(k) not in (None, "")
+        total = lambda k: sum(float(r[k]) for r in ok if num(r, k))
+        taken = total("dmg_monsters") + total("dmg_boss") + total("dmg_traps")
+        share = lambda k: total(k) / taken if taken > 0 else float("nan")
         out.append(dict(
             hero=hero, traits=traits, stage=stage, runs=n, errors=len(rs) - n,
             clear_rate=len(clears) / n if n else float("nan"),
+            timeouts=len([r for r in ok if r["result"] == "timeout"]),
             death_min=mean([r["seconds"] / 60.0 for r in deaths]),
             level=mean([r["level"] for r in ok if r.get("level") is not None]),
             kills_per_min=mean([r["kills"] / max(r["seconds"], 1) * 60.0 for r in ok if r.get("kills") is not None]),
-            clear_min=mean([r["seconds"] / 60.0 for r in clears])))
+            clear_min=mean([r["seconds"] / 60.0 for r in clears]),
+            peak=mean([float(r["peak"]) for r in ok if num(r, "peak")]),
+            alive3=mean([float(r["alive3"]) for r in ok if num(r, "alive3")]),
+            alive6=mean([float(r["alive6"]) for r in ok if num(r, "alive6")]),
+            alive10=mean([float(r["alive10"]) for r in ok if num(r, "alive10")]),
+            share_monsters=share("dmg_monsters"), share_boss=share("dmg_boss"), share_traps=share("dmg_traps"),
+            boss_seconds=mean([float(r["boss_seconds"]) for r in clears if num(r, "boss_seconds")]),
+            evolutions=mean([float(r["evolutions"]) for r in ok if num(r, "evolutions")])))
     order = {s: i for i, s in enumerate(STAGES)}
     out.sort(key=lambda g: (g["hero"], list(TRAIT_SETS).index(g["traits"]), order.get(g["stage"], 99)))
     return out
@@ -138,25 +167,34 @@ def fmt(v, digits=1, pct=False):
 
 def write_tables(out_dir, rows, groups, hero_names):
     with open(os.path.join(out_dir, "runs.csv"), "w", newline="") as f:
-        cols = ["stage", "hero", "traits", "seed", "result", "seconds", "level", "kills", "gold", "wall", "exit", "note"]
+        cols = ["stage", "hero", "traits", "seed", "result", "seconds", "level", "kills", "gold", "peak", "alive3",
+                "alive6", "alive10", "dmg_monsters", "dmg_boss", "dmg_traps", "boss_seconds", "evolutions", "wall",
+                "exit", "note"]
         w = csv.DictWriter(f, fieldnames=cols, extrasaction="ignore")
         w.writeheader()
         for r in sorted(rows, key=lambda r: (r["hero"], r["traits"], r["stage"], r["seed"])):
             w.writerow(r)
     with open(os.path.join(out_dir, "results.csv"), "w", newline="") as f:
-        cols = ["hero", "traits", "stage", "runs", "errors", "clear_rate", "death_min", "clear_min", "level", "kills_per_min"]
+        cols = ["hero", "traits", "stage", "runs", "errors", "clear_rate", "timeouts", "death_min", "clear_min", "level",
+                "kills_per_min", "peak", "alive3", "alive6", "alive10", "share_monsters", "share_boss", "share_traps",
+                "boss_seconds", "evolutions"]
         w = csv.DictWriter(f, fieldnames=cols)
         w.writeheader()
         for g in groups:
             w.writerow({k: (round(v, 3) if isinstance(v, float) else v) for k, v in g.items()})
-    lines = ["| hero | traits | stage | runs | clear rate | death at (min) | clear at (min) | level | kills/min |",
-             "|---|---|---|---:|---:|---:|---:|---:|---:|"]
+    lines = ["| hero | traits | stage | runs | clear rate | timeouts | death at (min) | clear at (min) | level | "
+             "kills/min | alive at 3/6/10 min | peak alive | damage from monsters/boss/traps | boss fight (s) | "
+             "evolutions |",
+             "|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
     for g in groups:
         name = hero_names.get(g["hero"], g["hero"])
-        lines.append("| %s | %s | %s | %d%s | %s | %s | %s | %s | %s |" % (
+        lines.append("| %s | %s | %s | %d%s | %s | %d | %s | %s | %s | %s | %s / %s / %s | %s | %s / %s / %s | %s | %s |" % (
             name, g["traits"], g["stage"], g["runs"], (" (+%d failed)" % g["errors"]) if g["errors"] else "",
-            fmt(g["clear_rate"], pct=True), fmt(g["death_min"]), fmt(g["clear_min"]), fmt(g["level"], 0),
-            fmt(g["kills_per_min"], 0)))
+            fmt(g["clear_rate"], pct=True), g["timeouts"], fmt(g["death_min"]), fmt(g["clear_min"]),
+            fmt(g["level"], 0), fmt(g["kills_per_min"], 0), fmt(g["alive3"], 0), fmt(g["alive6"], 0),
+            fmt(g["alive10"], 0), fmt(g["peak"], 0), fmt(g["share_monsters"], pct=True),
+            fmt(g["share_boss"], pct=True), fmt(g["share_traps"], pct=True), fmt(g["boss_seconds"], 0),
+            fmt(g["evolutions"], 1)))
     text = "\n".join(lines) + "\n"
     with open(os.path.join(out_dir, "results.md"), "w") as f:
         f.write(text)
@@ -175,12 +213,17 @@ def draw_chart(path, groups, hero_names):
     for g in groups:
         series.setdefault((g["hero"], g["traits"]), []).append(g)
     panels = [("clear_rate", "clear rate", lambda v: v * 100, "%"), ("death_min", "time of death", None, "min"),
-              ("level", "level reached", None, ""), ("kills_per_min", "kills per minute", None, "")]
-    fig, axes = plt.subplots(2, 2, figsize=(11, 7.5), dpi=100)
+              ("alive10", "alive at minute 10", None, ""), ("share_monsters", "damage from monsters and boss",
+                                                             None, "%"),
+              ("boss_seconds", "boss fight", None, "s"), ("level", "level reached", None, "")]
+    fig, axes = plt.subplots(2, 3, figsize=(15, 7.5), dpi=100)
     for ax, (key, title, scale, unit) in zip(axes.flat, panels):
         for (hero, traits), gs in series.items():
             xs = [STAGES.index(g["stage"]) + 1 for g in gs if g["stage"] in STAGES]
-            ys = [g[key] for g in gs if g["stage"] in STAGES]
+            if key == "share_monsters":
+                ys = [(g["share_monsters"] + g["share_boss"]) * 100 for g in gs if g["stage"] in STAGES]
+            else:
+                ys = [g[key] for g in gs if g["stage"] in STAGES]
             if scale:
                 ys = [scale(y) for y in ys]
             style = "-" if traits == "none" else "--" if traits == "mid" else ":"
@@ -226,7 +269,7 @@ def main():
     ap.add_argument("--traits", default="none", help="trait sets: " + ", ".join(TRAIT_SETS))
     ap.add_argument("--seeds", type=int, default=8, help="seeds per stage, hero and trait set")
     ap.add_argument("--first-seed", type=int, default=1)
-    ap.add_argument("--jobs", type=int, default=6, help="runs at once (at most 6)")
+    ap.add_argument("--jobs", type=int, default=6, help="runs at once (at most 8)")
     ap.add_argument("--out", default=os.path.join(root, "build", "balance"))
     ap.add_argument("--keep", action="store_true", help="keep each run's data folder")
     ap.add_argument("--combine", nargs="+", metavar="DIR",
@@ -243,8 +286,11 @@ def main():
         for d in args.combine:
             with open(os.path.join(d, "runs.csv")) as f:
                 for r in csv.DictReader(f):
-                    for k in ("seed", "seconds", "level", "kills", "gold"):
+                    for k in ("seed", "seconds", "level", "kills", "gold", "peak", "alive3", "alive6", "alive10",
+                              "boss_seconds", "evolutions"):
                         r[k] = int(float(r[k])) if r.get(k) not in (None, "") else None
+                    for k in ("dmg_monsters", "dmg_boss", "dmg_traps"):
+                        r[k] = float(r[k]) if r.get(k) not in (None, "") else None
                     rows.append(r)
         os.makedirs(args.out, exist_ok=True)
         groups = summarise(rows)
@@ -258,7 +304,7 @@ def main():
     for t in traits:
         if t not in TRAIT_SETS:
             sys.exit("balance: unknown trait set '%s' (known: %s)" % (t, ", ".join(TRAIT_SETS)))
-    jobs = max(1, min(args.jobs, 6))
+    jobs = max(1, min(args.jobs, 8))
     os.makedirs(args.out, exist_ok=True)
 
     plan = [(s, h, t, args.first_seed + k) for h in args.heroes.split(",") for t in traits
@@ -273,9 +319,9 @@ def main():
         for i, fut in enumerate(futures):
             r = fut.result()
             rows.append(r)
-            print("  [%d/%d] %s %s %s seed %s: %s at %ss, level %s" % (
+            print("  [%d/%d] %s %s %s seed %s: %s at %ss, level %s, peak %s alive" % (
                 len(rows), len(plan), r["stage"], r["hero"], r["traits"], r["seed"], r["result"],
-                r.get("seconds", "?"), r.get("level", "?")), file=sys.stderr)
+                r.get("seconds", "?"), r.get("level", "?"), r.get("peak", "?")), file=sys.stderr)
     groups = summarise(rows)
     table = write_tables(args.out, rows, groups, hero_names)
     drew = draw_chart(os.path.join(args.out, "chart.png"), groups, hero_names)

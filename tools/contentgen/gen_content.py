@@ -283,15 +283,15 @@ for s in ALL_SKILLS:
 HERO_ROWS = [
     ("1001", "Aren", 100, 2.0, ["SKILL_DAGGER01", "null"], 0, "SKILL_DAGGER01", {"DAMAGE": 0.1}),
     ("1009", "Rook", 130, 1.8, ["SKILL_AXE01", "null"], 300, "SKILL_AXE01", {"COUNT": 1}),
-    ("1002", "Mira", 90, 1.95, ["SKILL_FIREBALL01", "null"], 1500, "SKILL_FIREBALL01", {"SKILLRANGE": 0.2}),
+    ("1002", "Mira", 90, 1.95, ["SKILL_FIREBALL01", "null"], 6500, "SKILL_FIREBALL01", {"SKILLRANGE": 0.2}),
     ("1003", "Torvald", 160, 1.7, ["SKILL_MACESLICE01", "null"], 2500, "SKILL_MAXHPUP", {"HP": 0.15}),
-    ("1004", "Sylva", 105, 2.2, ["SKILL_ARROWRAIN01", "null"], 4000, "SKILL_ARROWRAIN01", {"HOLDINGTIME": 0.3}),
-    ("1005", "Nyx", 95, 2.4, ["SKILL_SNAKE01", "SKILL_WEB01"], 6500, "SKILL_MOVESPEEDUP", {"MOVESPEED": 0.1}),
-    ("1006", "Brann", 180, 1.65, ["SKILL_SHIELD01", "null"], 9000, "SKILL_DAMAGERECEIVEDDOWN",
+    ("1004", "Sylva", 130, 2.2, ["SKILL_ARROWRAIN01", "SKILL_DAGGER01"], 13000, "SKILL_ARROWRAIN01", {"HOLDINGTIME": 0.9}),
+    ("1005", "Nyx", 160, 2.4, ["SKILL_SNAKE01", "SKILL_WEB01"], 1500, "SKILL_MOVESPEEDUP", {"MOVESPEED": 0.25}),
+    ("1006", "Brann", 180, 1.65, ["SKILL_SHIELD01", "null"], 25000, "SKILL_DAMAGERECEIVEDDOWN",
      {"DAMAGERECEIVED": -0.15}),
-    ("1007", "Seren", 110, 2.05, ["SKILL_SPIRT01", "null"], 13000, "SKILL_EXPERIENCEUP", {"EXPERIENCE": 0.15}),
-    ("1010", "Grom", 150, 1.75, ["SKILL_STRONCRASH01", "null"], 18000, "SKILL_STRONCRASH01", {"DAMAGE": 0.25}),
-    ("1008", "Lumen", 170, 2.1, ["SKILL_HOWLING01", "SKILL_BLESS01"], 25000, "SKILL_HPRECOVERYUP",
+    ("1007", "Seren", 110, 2.05, ["SKILL_SPIRT01", "null"], 4000, "SKILL_EXPERIENCEUP", {"EXPERIENCE": 0.15}),
+    ("1010", "Grom", 170, 1.85, ["SKILL_STRONCRASH01", "SKILL_DAGGER01"], 9000, "SKILL_STRONCRASH01", {"DAMAGE": 0.9}),
+    ("1008", "Lumen", 170, 2.1, ["SKILL_HOWLING01", "SKILL_BLESS01"], 18000, "SKILL_HPRECOVERYUP",
      {"HPRECOVERY": 0.01}),
 ]
 
@@ -358,7 +358,8 @@ LEVELS = 120
 
 
 def level_exp(lv):
-    return int(round(5 + 2.2 * lv + 0.025 * lv * lv))
+    # Past level 20 the late swarm brings far more gems; the cubic part keeps the hero's growth in step.
+    return int(round(5 + 3 * lv + 0.12 * lv * lv + 0.1 * max(0, lv - 20) ** 3))
 
 
 lv_rows = [OrderedDict([("LV", lv), ("EXP", level_exp(lv))]) for lv in range(LEVELS)]
@@ -387,11 +388,11 @@ MONSTERS = [
     ("Golem_Stone", "ELITE", 1800, 9, 0.6),
     ("Ghost_Wraith", "ELITE", 1500, 9, 1.2),
     ("Imp_Lord", "ELITE", 2400, 10, 1.1),
-    ("Boss_SlimeKing", "BOSS", 5000, 8, 1.1),
-    ("Boss_BoneLord", "BOSS", 9000, 11, 1.15),
-    ("Boss_FrostWyrm", "BOSS", 14000, 14, 1.2),
-    ("Boss_Lich", "BOSS", 21000, 18, 1.25),
-    ("Boss_EmberDragon", "BOSS", 30000, 22, 1.3),
+    ("Boss_SlimeKing", "BOSS", 13000, 8, 1.1),
+    ("Boss_BoneLord", "BOSS", 26000, 11, 1.15),
+    ("Boss_FrostWyrm", "BOSS", 35000, 14, 1.2),
+    ("Boss_Lich", "BOSS", 45000, 18, 1.25),
+    ("Boss_EmberDragon", "BOSS", 50000, 22, 1.3),
     ("Boss_DreadKnight", "BOSS", 999999, 40, 3.0),
 ]
 MON = {m[0]: m for m in MONSTERS}
@@ -452,30 +453,45 @@ for sid, g in stage_gold:
 # health phase, damage phase, speed bonus, gimmick weights or None, note).
 # Roles: A basic, B fast, C tanky, D advanced, E elite, F second elite.
 TIMELINE = [
-    (0,   1, 3, {"A": 100},                                    1.0, 1.0, 0.00, None),
-    (30,  1, 3, {"A": 75, "B": 25},                            1.0, 1.0, 0.00, None),
-    (60,  2, 4, {"A": 60, "B": 40},                            1.0, 1.0, 0.00, {"FieldBox_Wood": 70, "FieldBox_Gold": 30}),
-    (90,  2, 4, {"A": 50, "B": 30, "C": 20},                   1.0, 1.0, 0.00, None),
-    (120, 2, 5, {"A": 45, "B": 30, "C": 25},                   1.5, 1.0, 0.00, None),
-    (150, 2, 5, {"A": 40, "B": 25, "C": 25, "E": 1},           1.5, 1.0, 0.00, None),
-    (180, 3, 6, {"B": 80, "A": 20},                            1.5, 1.5, 0.05, None),
-    (210, 3, 5, {"D": 30, "A": 30, "C": 25, "B": 15},          1.8, 1.5, 0.05, {"FieldBox_Wood": 60, "FieldBox_Gold": 40}),
-    (240, 3, 6, {"D": 35, "C": 30, "B": 25, "A": 10, "E": 1},  2.0, 1.5, 0.05, None),
-    (300, 3, 6, {"A": 30, "D": 30, "B": 25, "C": 15},          2.4, 2.0, 0.05, None),
-    (360, 4, 7, {"C": 40, "D": 40, "B": 20, "E": 2},           2.8, 2.0, 0.10, None),
-    (420, 4, 7, {"B": 50, "D": 30, "C": 20, "F": 1},           3.1, 2.0, 0.10, {"FieldBox_Wood": 70, "FieldBox_Gold": 30}),
-    (450, 2, 4, {"A": 100},                                    3.1, 2.0, 0.10, None),
-    (480, 4, 7, {"B": 40, "D": 35, "C": 25, "E": 1.5},         3.5, 2.5, 0.10, None),
-    (540, 5, 8, {"A": 25, "B": 25, "C": 25, "D": 25},          4.0, 2.5, 0.10, None),
-    (600, 5, 8, {"C": 40, "D": 40, "B": 20, "E": 2, "F": 1},   4.4, 2.5, 0.15, {"FieldBox_Wood": 60, "FieldBox_Gold": 40}),
-    (630, 5, 9, {"B": 90, "D": 10},                            4.7, 3.0, 0.15, None),
-    (660, 5, 9, {"D": 40, "C": 30, "B": 20, "A": 10, "F": 1.5}, 5.0, 3.0, 0.15, None),
-    (690, 3, 5, {"A": 60, "D": 40},                            5.0, 3.0, 0.15, {"FieldBox_Wood": 80, "FieldBox_Gold": 20}),
-    (720, 3, 6, {"A": 50, "D": 50},                            5.0, 3.0, 0.15, "BOSS"),
+    (0,   1, 3,  {"A": 100},                                    1.0, 1.0, 0.00, None),
+    (30,  2, 4,  {"A": 75, "B": 25},                            1.0, 1.0, 0.00, None),
+    (60,  2, 5,  {"A": 60, "B": 40},                            1.0, 1.0, 0.00, {"FieldBox_Wood": 70, "FieldBox_Gold": 30}),
+    (90,  3, 6,  {"A": 50, "B": 30, "C": 20},                   1.0, 1.0, 0.00, None),
+    (120, 4, 8,  {"A": 45, "B": 30, "C": 25},                   1.5, 1.0, 0.00, None),
+    (150, 4, 8,  {"A": 40, "B": 25, "C": 25, "E": 1},           1.5, 1.0, 0.00, None),
+    (180, 5, 9,  {"B": 80, "A": 20},                            1.5, 1.5, 0.05, None),
+    (210, 5, 10, {"D": 30, "A": 30, "C": 25, "B": 15},          1.8, 1.5, 0.05, {"FieldBox_Wood": 60, "FieldBox_Gold": 40}),
+    (240, 6, 11, {"D": 35, "C": 30, "B": 25, "A": 10, "E": 1},  2.0, 1.5, 0.05, None),
+    (300, 7, 12, {"A": 30, "D": 30, "B": 25, "C": 15},          2.4, 2.0, 0.05, None),
+    (345, 7, 12, {"A": 30, "D": 30, "B": 25, "C": 15},          2.4, 2.0, 0.05, None),
+    (360, 8, 14, {"C": 40, "D": 40, "B": 20, "E": 2},           2.8, 2.0, 0.10, None),
+    (420, 9, 15, {"B": 50, "D": 30, "C": 20, "F": 1},           3.1, 2.0, 0.10, {"FieldBox_Wood": 70, "FieldBox_Gold": 30}),
+    (450, 6, 10, {"A": 100},                                    3.1, 2.0, 0.10, None),
+    (480, 10, 17, {"B": 40, "D": 35, "C": 25, "E": 1.5},        3.5, 2.5, 0.10, None),
+    (540, 11, 19, {"A": 25, "B": 25, "C": 25, "D": 25},         4.0, 2.5, 0.10, None),
+    (585, 11, 19, {"A": 25, "B": 25, "C": 25, "D": 25},         4.0, 2.5, 0.10, None),
+    (600, 12, 21, {"C": 40, "D": 40, "B": 20, "E": 2, "F": 1},  4.4, 2.5, 0.15, {"FieldBox_Wood": 60, "FieldBox_Gold": 40}),
+    (630, 14, 23, {"B": 90, "D": 10},                           4.7, 3.0, 0.15, None),
+    (660, 14, 24, {"D": 40, "C": 30, "B": 20, "A": 10, "F": 1.5}, 5.0, 3.0, 0.15, None),
+    (690, 8, 14, {"A": 60, "D": 40},                            5.0, 3.0, 0.15, {"FieldBox_Wood": 80, "FieldBox_Gold": 20}),
+    (720, 8, 14, {"A": 50, "D": 50},                            5.0, 3.0, 0.15, "BOSS"),
 ]
+# Waves: at these scenario times a closed ring of monsters of one role appears round the hero and
+# closes in (counts before the stage's crowd factor).
+RINGS = {90: ("A", 30), 210: ("B", 50), 300: ("C", 100), 345: ("A", 150), 420: ("C", 120), 480: ("B", 100),
+         540: ("C", 200), 585: ("A", 300), 630: ("D", 120), 660: ("C", 250), 690: ("A", 150)}
 ELITE_HP_EXP = 0.6   # elites grow slower than the crowd
+CROWD_HP = 2.2       # a normal monster's health over the stage's unit, reached at CROWD_HP_AT seconds
+CROWD_HP_AT = 600
+LATE_SWARM = 3.0
+CROWD_DMG = 0.35      # a bite of the crowd against the stage's damage scale
+
+
+def crowd_hp(t):
+    """The crowd's health factor at run second t: 1 for two minutes (one dagger hit), rising to CROWD_HP."""
+    return 1.0 + (CROWD_HP - 1.0) * min(1.0, max(0.0, t - 120.0) / float(CROWD_HP_AT - 120))
 SCENARIO_NAMES = ["Start", "Wave", "Supply", "Wave", "Wave", "EliteWave", "Swarm", "Supply", "EliteWave", "Wave",
-                  "EliteRush", "Supply", "Lull", "EliteWave", "Wave", "Supply", "Swarm", "EliteWave", "Calm",
+                  "Horde", "EliteRush", "Supply", "Lull", "EliteWave", "Wave", "Horde", "Supply", "Swarm", "EliteWave", "Calm",
                   "BossArrival"]
 
 STAGE_DEFS = [
@@ -485,27 +501,27 @@ STAGE_DEFS = [
          img="stage_01", tiles=[("Meadow_01", 50), ("Meadow_02", 30), ("Meadow_03", 20)], deco="Meadow",
          roles=dict(A="Slime_Green", B="Bat_Brown", C="Mushroom_Red", D="Slime_Blue", E="Mushroom_Giant",
                     F="Mushroom_Giant"),
-         unit_hp=8, dmg=1.0, spd=0.0, spawn=0, boss="Boss_SlimeKing"),
+         unit_hp=8, dmg=1.0, spd=0.0, crowd=1.0, rings=1.0, spawn=0, boss="Boss_SlimeKing"),
     dict(id="Stage02", name="Whispering Graveyard", bgm="StageBGM_02", gold=10, goldstat="STAGE_GOLD_02", clear=900,
          img="stage_02", tiles=[("Grave_01", 50), ("Grave_02", 30), ("Grave_03", 20)], deco="Grave",
          roles=dict(A="Skeleton_Bone", B="Bat_Purple", C="Skeleton_Dark", D="Ghost_White", E="Skeleton_Knight",
                     F="Ghost_Wraith"),
-         unit_hp=11, dmg=1.45, spd=0.05, spawn=0, boss="Boss_BoneLord"),
+         unit_hp=9, dmg=1.0, spd=0.05, crowd=1.1, rings=1.1, spawn=0, boss="Boss_BoneLord"),
     dict(id="Stage03", name="Frostfang Peaks", bgm="StageBGM_03", gold=25, goldstat="STAGE_GOLD_03", clear=1500,
          img="stage_03", tiles=[("Snow_01", 50), ("Snow_02", 30), ("Snow_03", 20)], deco="Snow",
          roles=dict(A="Slime_Blue", B="Wolf_Frost", C="Ghost_White", D="Wolf_Shadow", E="Wolf_Alpha",
                     F="Golem_Stone"),
-         unit_hp=11, dmg=1.5, spd=0.08, spawn=0, boss="Boss_FrostWyrm"),
+         unit_hp=9, dmg=1.2, spd=0.08, crowd=1.25, rings=1.3, spawn=0, boss="Boss_FrostWyrm"),
     dict(id="Stage04", name="Ruined Citadel", bgm="StageBGM_04", gold=40, goldstat="STAGE_GOLD_04", clear=2400,
-         img="stage_04", tiles=[("Castle_01", 45), ("Castle_02", 30), ("Castle_03", 17), ("Castle_Trap", 8)],
+         img="stage_04", tiles=[("Castle_01", 45), ("Castle_02", 30), ("Castle_03", 24), ("Castle_Trap", 1)],
          deco="Castle",
          roles=dict(A="Skeleton_Dark", B="Wolf_Shadow", C="Ghost_Violet", D="Imp_Red", E="Skeleton_Knight",
                     F="Imp_Lord"),
-         unit_hp=11, dmg=1.8, spd=0.1, spawn=1, boss="Boss_Lich"),
+         unit_hp=9, dmg=1.05, spd=0.1, crowd=1.2, rings=1.2, spawn=1, boss="Boss_Lich"),
     dict(id="Stage05", name="Ember Abyss", bgm="StageBGM_05", gold=60, goldstat="STAGE_GOLD_05", clear=3600,
-         img="stage_05", tiles=[("Lava_01", 45), ("Lava_02", 30), ("Lava_03", 17), ("Lava_Trap", 8)], deco="Lava",
+         img="stage_05", tiles=[("Lava_01", 45), ("Lava_02", 30), ("Lava_03", 24), ("Lava_Trap", 1)], deco="Lava",
          roles=dict(A="Imp_Red", B="Wolf_Shadow", C="Imp_Ash", D="Ghost_Violet", E="Golem_Stone", F="Imp_Lord"),
-         unit_hp=11, dmg=2.15, spd=0.12, spawn=1, boss="Boss_EmberDragon"),
+         unit_hp=9, dmg=1.75, spd=0.12, crowd=1.75, rings=3.3, spawn=1, boss="Boss_EmberDragon"),
 ]
 
 
@@ -541,15 +557,28 @@ def monster_roles(sd):
     return out
 
 
-def stage_values(sd, mid, role, hpm, dmgm, spdb):
+def stage_values(sd, mid, role, hpm, dmgm, spdb, t=0):
     rank = MON[mid][1]
-    m_hp = hpm if rank == "NORMAL" else hpm ** ELITE_HP_EXP
+    m_hp = hpm * crowd_hp(t) if rank == "NORMAL" else hpm ** ELITE_HP_EXP
     hp = round_hp(sd["unit_hp"] * ROLE_HP[role] * m_hp)
-    dmg = r05(max(1.0, ROLE_DMG[role] * dmgm * sd["dmg"]))
+    dmg = r05(max(1.0, ROLE_DMG[role] * dmgm * sd["dmg"] * CROWD_DMG))
     spd = round(MON[mid][4] + spdb + sd["spd"], 2)
     if rank == "NORMAL":
         spd = min(spd, MAX_NORMAL_SPEED)
     return hp, dmg, spd
+
+
+def crowd_factor(sd, t):
+    """The stage's crowd factor at run second t: 1 at the start (the starter's dagger keeps up), the
+    stage's full factor from minute 6 on, times the late swarm (from minute 5 to 10 it grows to
+    LATE_SWARM times the early rate: more than a strong hero can clear, so the crowd piles up)."""
+    late = 1.0 + (LATE_SWARM - 1.0) * min(1.0, max(0.0, t - 300.0) / 300.0)
+    return (1.0 + (sd["crowd"] - 1.0) * min(1.0, t / 360.0)) * late
+
+
+def crowd(n, sd, t):
+    """A per-second spawn bound scaled by the stage's crowd factor, plus its extra spawns."""
+    return int(round(n * crowd_factor(sd, t))) + (sd["spawn"] if t >= 60 else 0)
 
 
 def stage_scenarios(sd):
@@ -561,19 +590,23 @@ def stage_scenarios(sd):
         # record changes first, so this scenario's spawns already use them; the first scenario
         # sets every monster, because the records are shared by all stages
         for mid, role in roles.items():
-            for key, val in zip(("HP", "DAMAGE", "SPEED"), stage_values(sd, mid, role, hpm, dmgm, spdb)):
+            for key, val in zip(("HP", "DAMAGE", "SPEED"), stage_values(sd, mid, role, hpm, dmgm, spdb, t)):
                 if prev.get((mid, key)) != val:
                     affs.append(eff(key, MonsterID=mid, Precent=val))
                     prev[(mid, key)] = val
         for role, w in weights.items():
             affs.append(eff("SpawnUP", MonsterID=sd["roles"][role], Precent=w))
+        if t in RINGS:
+            role, n = RINGS[t]
+            affs.append(eff("Ring", MonsterID=sd["roles"][role],
+                            Precent=int(round(n * sd["rings"] * (1.0 + (sd["crowd"] - 1.0) * min(1.0, t / 360.0))))))
         if isinstance(gim, dict):
             for g, w in gim.items():
                 affs.append(eff("Gimmick", GimmickID=g, Precent=w))
         if gim == "BOSS":
             affs.append(eff("BossSpawn", MonsterID=sd["boss"], Precent=1000))
         s = OrderedDict([("ID", "%s_%02d_%s" % (sd["id"], k + 1, SCENARIO_NAMES[k])), ("Codi", "Time"),
-                         ("Params", t), ("SPAWNMIN", smin + sd["spawn"]), ("SPAWNMAX", smax + sd["spawn"]),
+                         ("Params", t), ("SPAWNMIN", crowd(smin, sd, t)), ("SPAWNMAX", crowd(smax, sd, t)),
                          ("Affact", affs)])
         scen.append(s)
     return scen

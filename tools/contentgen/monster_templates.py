@@ -5,6 +5,19 @@ import json
 import os
 
 root = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
+BOSS_SCALE = 3.2
+# Each stage boss's own attack (BossAttack fields) and the text id of its name (texts.py 72030..).
+BOSS_ATTACKS = {
+    "Boss_SlimeKing": dict(attack="Summon", summonId="Slime_Green", summonCount=14, summonRadius=2.4, period=7,
+                           windup=1.0, nameText=72030),
+    "Boss_BoneLord": dict(attack="Summon", summonId="Skeleton_Bone", summonCount=16, summonRadius=2.6, period=7,
+                          windup=1.0, nameText=72031),
+    "Boss_FrostWyrm": dict(attack="Charge", chargeSpeed=7.5, chargeTime=0.9, period=6, windup=1.0, nameText=72032),
+    "Boss_Lich": dict(attack="Summon", summonId="Ghost_Violet", summonCount=18, summonRadius=2.8, period=6.5,
+                      windup=1.0, nameText=72033),
+    "Boss_EmberDragon": dict(attack="Charge", chargeSpeed=8.5, chargeTime=1.0, period=5.5, windup=0.9,
+                             nameText=72034),
+}
 monsters = json.load(open(os.path.join(root, "Data", "MonsterList.json")))
 for m in monsters:
     mid = m["ID"]
@@ -13,12 +26,19 @@ for m in monsters:
     scale = 1.0
     if rank == "ELITE":
         scale = 2.0 if mid == "Mushroom_Giant" else 1.45
-    radius = 0.34 if not boss else 0.7
+    radius = 0.34
+    extra = []
+    if boss and mid in BOSS_ATTACKS:
+        # Three times a monster's reach and more, and an attack of its own.
+        scale = BOSS_SCALE
+        extra.append(dict(type="BossAttack", **BOSS_ATTACKS[mid]))
+    elif boss:
+        radius = 0.7
     flying = mid.startswith(("Bat_", "Ghost_"))
     t = {
         "base": "Prefab/Monster/MonsterBase",
         "transform": {"scale": [scale, scale, 1]},
-        "components": [{"type": "CircleCollider2D", "radius": radius}],
+        "components": [{"type": "CircleCollider2D", "radius": radius}] + extra,
         "children": [{
             "name": "Body",
             "components": [

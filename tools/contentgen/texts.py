@@ -139,6 +139,13 @@ SYSTEM = {
     74101: ("No video is ready yet. Try again in a moment.", "아직 준비된 광고가 없습니다. 잠시 후 다시 시도하세요.",
             "ยังไม่มีวิดีโอพร้อม ลองใหม่อีกครั้งในอีกสักครู่"),
     74102: ("Evolves into {0}", "진화 형태: {0}", "วิวัฒนาการเป็น {0}"),
+    # boss names, over the boss's health bar (the boss template's BossAttack "nameText")
+    72030: ("Slime King", "슬라임 왕", "ราชาสไลม์"),
+    72031: ("Bone Lord", "해골 군주", "จอมราชันกระดูก"),
+    72032: ("Frost Wyrm", "서리 와이번", "มังกรน้ำแข็ง"),
+    72033: ("The Lich", "리치", "ลิช"),
+    72034: ("Ember Dragon", "불씨 드래곤", "มังกรเถ้าถ่าน"),
+    72035: ("Dread Knight", "공포의 기사", "อัศวินแห่งความหวาดกลัว"),
 }
 
 # Stage id -> text id of its name (rows above)

@@ -52,6 +52,8 @@ void InGameResultBase::OnOpen(std::shared_ptr<UIData> InUIData) {
     AfterUiInit(InUIData);
     auto pairs = StagePairs(true, RunGold());
     pairs.emplace_back("IsClear", IsClear() ? "TRUE" : "FALSE");
+    if (StageController* stage = StageController::TryGetInstance())
+        for (auto& pair : stage->summary.AnalyticsPairs(stage->ElapsedTime)) pairs.push_back(std::move(pair));
     if (APP* app = APP::TryGetInstance()) app->SendEvent("ZTRQV_Ingame_PlayTime_Check", pairs);
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+// The boss's name and health over the field while the boss lives (a part of the HUD page). It looks
+// at the monster manager's boss every frame: shown from the boss's spawn to its death, hidden
+// otherwise; the name comes from the boss template's BossAttack in the current language.
+#include "app/UpdateInterfaces.h"
+#include "engine/core/Component.h"
+
+namespace ef {
+class GameObject;
+class UILabel;
+class UISprite;
+}
+class Enemy;
+
+class BossHealthBar : public ef::Behaviour, public IUpdateable {
+public:
+    ef::GameObject* frame = nullptr;   // shown while the boss lives
+    ef::UISprite* fill = nullptr;      // its fill amount is the boss's share of health
+    ef::UILabel* nameLabel = nullptr;
+
+    bool Shown() const;
+    void MainUpdate(float deltaTime) override;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void Show(bool on);
+    const Enemy* named_ = nullptr;  // the boss whose name is on the label
+};
