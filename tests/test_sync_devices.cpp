@@ -157,12 +157,12 @@ TEST_F(SyncDevicesTest, TwoDevicesThatPlayedOfflineBothKeepWhatTheyEarnedAndBoug
     server_->Kill(SIGKILL);
     a = StartDevice("a");
     EXPECT_EQ(a->OwnGold(), start);
-    a->MakeGold(300);
+    a->MakeGold(300 + Price("1002"));  // enough for the hero whatever the tables price it at
     a->CharacterBuy("1002");
     a->AbilityUp("ATTACK_UP", 100);
     StopDevice();
     b = StartDevice("b");
-    b->MakeGold(700);
+    b->MakeGold(700 + Price("1009"));
     b->CharacterBuy("1009");
     b->AbilityUp("ATTACK_UP", 100);
     b->AbilityUp("HP_UP", 100);
@@ -183,7 +183,7 @@ TEST_F(SyncDevicesTest, TwoDevicesThatPlayedOfflineBothKeepWhatTheyEarnedAndBoug
     StopDevice();
 
     StartDevice("a");
-    const int gold = start + 300 - Price("1002") - 100 + 700 - Price("1009") - 100 - 100;
+    const int gold = start + (300 + Price("1002")) - Price("1002") - 100 + (700 + Price("1009")) - Price("1009") - 100 - 100;
     EXPECT_EQ(seenByA, seenByB);
     EXPECT_EQ(seenByB["gold"], gold);
     EXPECT_EQ(seenByB["heroes"], nlohmann::json::array({"1001", "1002", "1009"}));
