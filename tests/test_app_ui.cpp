@@ -189,6 +189,22 @@ TEST_F(UiTest, APopupOpenedFromOnCloseIsClosedByTheSameClearing) {
     EXPECT_EQ(ui->PopupNames(), (Lines{"TraitsPopup"}));
 }
 
+TEST_F(UiTest, APopupOpenedAgainHigherUpTheStackClosesWithoutBreakingTheOneBelow) {
+    // A crowded run can stack the same popup twice (a second copy above another popup): the later
+    // copy takes the name's entry, and closing both in turn must not fail.
+    auto* first = As(ui->ShowPopup("HeroesPopup"));
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(ui->ShowPopup("TraitsPopup"));
+    auto* second = As(ui->ShowPopup("HeroesPopup"));
+    ASSERT_TRUE(second);
+    ASSERT_NE(first, second);
+    ASSERT_EQ(ui->CurrnetPopupStackCount(), 3);
+    EXPECT_NO_THROW(ui->Hide(second));
+    EXPECT_NO_THROW(ui->Hide(ui->GetPage("TraitsPopup")));
+    EXPECT_NO_THROW(ui->Hide(first));
+    EXPECT_EQ(ui->CurrnetPopupStackCount(), 0);
+}
+
 TEST_F(UiTest, RegistryFaultsAreReported) {
     // A screen whose UIName is not its registry name cannot be hidden.
     UIBase* skill = ui->ShowPopup("SkillPopup");

@@ -117,8 +117,14 @@ void UIManager::Hide(UIBase* InUIBase) {
     const std::string shownName = popupStack.back().shownName;
     popupStack.pop_back();
     auto it = UIList.find(InUIBase->UIName);
-    if (it == UIList.end()) throw std::runtime_error("UiList Key Is Not Founded");
-    UIList.erase(it);
+    if (it == UIList.end()) {
+        // A screen whose UIName is not the name it was shown under is a fault of its set-up. Shown under
+        // its own name, the entry was taken over by a later copy of the same popup higher up the stack
+        // (and removed when that copy closed): nothing is wrong, this copy just closes.
+        if (InUIBase->UIName != shownName) throw std::runtime_error("UiList Key Is Not Founded");
+    } else if (!it->second || it->second.get() == InUIBase) {
+        UIList.erase(it);
+    }
     if (auto shown = UIList.find(shownName); shown != UIList.end() && shown->second.get() == InUIBase) UIList.erase(shown);
     InUIBase->OnClose();
     // Popups whose objects were destroyed behind our back are dropped from the top.
