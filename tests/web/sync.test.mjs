@@ -1,0 +1,160 @@
+// The web build syncing with the real emberfield-sync (the native build, over a fresh SQLite file):
+// the page named with ?sync=URL makes an account and pushes the hero's progress through fetch, and a
+// page whose service is down at first pushes once it answers (the retry's backoff).
+// Run through tests/web/run.sh; needs build/emberfield-sync (EF_SYNC_BIN overrides).
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { chromium } from 'playwright-core';
+
+import { serve } from '../../web/serve.mjs';
+
+const BUILD = process.env.EF_WEB_BUILD || 'build-web';
+const SYNC_BIN = process.env.EF_SYNC_BIN || resolve(new URL('../../build/emberfield-sync', import.meta.url).pathname);
+
+let server, browser, base, tmp;
+const services = [];
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
+function freePort() {
+  return new Promise((ok, fail) => {
+    const s = createServer().listen(0, '127.0.0.1', () => {
+      const { port } = s.address();
+      s.close(() => ok(port));
+    }).on('error', fail);
+  });
+}
+
+// Starts the service; resolves with its URL once it prints the address it bound.
+function startService(port, db) {
+  return new Promise((ok, fail) => {
+    const p = spawn(SYNC_BIN, ['--listen', `127.0.0.1:${port}`, '--db', db], { stdio: ['ignore', 'pipe', 'pipe'] });
+    services.push(p);
+    let out = '';
+    p.stdout.on('data', (d) => {
+      out += d;
+      const m = out.match(/listening on (http:\/\/[0-9.]+:\d+)/);
+      if (m) ok(m[1]);
+    });
+    p.stderr.on('data', (d) => { out += d; });
+    p.on('exit', (code) => fail(new Error(`emberfield-sync ended (${code}): ${out}`)));
+  });
+}
+
+async function newPage(lines) {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+  const page = await context.newPage();
+  page.on('console', (m) => lines.push(`[${m.type()}] ${m.text()}`));
+  page.on('pageerror', (e) => lines.push(`[pageerror] ${e.message}`));
+  return page;
+}
+
+async function dump(page) {
+  return page.evaluate(() => {
+    const m = window.Module;
+    if (!m || !m.calledRun || !m._ef_state_dump) return null;
+    return JSON.parse(m.UTF8ToString(m._ef_state_dump()));
+  }).catch(() => null);
+}
+
+// The credentials the page keeps beside its device copy (null until its first round made an account).
+async function pageCredentials(page) {
+  return page.evaluate(() => {
+    const FS = window.Module && window.Module.FS;
+    if (!FS) return null;
+    const find = (dir) => {
+      let names = [];
+      try { names = FS.readdir(dir); } catch (e) { return null; }
+      for (const n of names) {
+        if (n === '.' || n === '..' || (dir === '/' && (n === 'proc' || n === 'dev'))) continue;
+        const path = (dir === '/' ? '' : dir) + '/' + n;
+        if (n === 'cloud-account.json') return FS.readFile(path, { encoding: 'utf8' });
+        try { if (FS.isDir(FS.stat(path).mode)) { const r = find(path); if (r) return r; } } catch (e) {}
+      }
+      return null;
+    };
+    const text = find('/');
+    return text ? JSON.parse(text) : null;
+  }).catch(() => null);
+}
+
+async function serviceDocuments(url, creds) {
+  const r = await fetch(`${url}/v1/accounts/${creds.account}/documents`, { headers: { Authorization: `Bearer ${creds.token}` } });
+  assert.equal(r.status, 200, `reading the documents: status ${r.status}`);
+  return (await r.json()).documents;
+}
+
+// Waits until the service holds the page's hero (its qxid in the info document); returns it.
+async function waitForPush(page, url, lines, timeoutMs) {
+  const end = Date.now() + timeoutMs;
+  let last = 'nothing yet';
+  while (Date.now() < end) {
+    const state = await dump(page);
+    const creds = await pageCredentials(page);
+    if (state && state.player && state.player.qxid && creds) {
+      assert.equal(creds.url, url, 'the credentials belong to the service named by the page');
+      const docs = await serviceDocuments(url, creds);
+      last = JSON.stringify(Object.keys(docs));
+      if (docs.INFO_KEY && docs.INFO_KEY.text.includes(String(state.player.qxid))) return { state, creds, docs };
+    }
+    await sleep(300);
+  }
+  assert.fail(`the page's progress never reached ${url} in ${timeoutMs / 1000} s (service documents: ${last})\n` +
+              `page said:\n  ${lines.slice(-25).join('\n  ')}`);
+}
+
+before(async () => {
+  tmp = mkdtempSync(join(tmpdir(), 'ef-web-sync-'));
+  server = await serve(BUILD, 0, '127.0.0.1');
+  base = `http://127.0.0.1:${server.address().port}`;
+  browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || 'chromium',
+    headless: true,
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync', '--no-first-run'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  for (const p of services) p.kill('SIGTERM');
+  if (tmp) rmSync(tmp, { recursive: true, force: true });
+});
+
+describe('web build with a sync service', () => {
+  test('a page named ?sync=URL makes an account and pushes its progress', async () => {
+    const url = await startService(0, join(tmp, 'a.db'));
+    const lines = [];
+    const page = await newPage(lines);
+    await page.goto(`${base}/emberfield.html?sync=${encodeURIComponent(url)}`);
+    const { state, docs } = await waitForPush(page, url, lines, 90000);
+    assert.ok(docs.CHARA_KEY && docs.CHARA_KEY.text.length > 2, 'the hero document reached the service');
+    // The frame loop ran on while the requests were out: nothing blocked a frame.
+    const frames = await page.evaluate(() => window.Module._ef_frame_count());
+    assert.ok(frames > 10, `only ${frames} frames ran`);
+    console.log(`hero ${state.player.qxid} reached ${url} after ${frames} frames`);
+    await page.context().close();
+  });
+
+  test('a page whose service is down at first pushes once it answers', async () => {
+    const port = await freePort();
+    const url = `http://127.0.0.1:${port}`;
+    const lines = [];
+    const page = await newPage(lines);
+    await page.goto(`${base}/emberfield.html?sync=${encodeURIComponent(url)}`);
+    const end = Date.now() + 60000;
+    while (!(await dump(page))?.player?.qxid && Date.now() < end) await sleep(250);
+    await sleep(2500);
+    assert.equal(await pageCredentials(page), null, 'no account while the service is down');
+    assert.ok(lines.some((l) => l.includes('sync with') && l.includes('failed')),
+              `the failed round was reported:\n  ${lines.slice(-15).join('\n  ')}`);
+    await startService(port, join(tmp, 'b.db'));
+    await waitForPush(page, url, lines, 90000);
+    await page.context().close();
+  });
+});
