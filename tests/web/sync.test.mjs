@@ -162,6 +162,9 @@ describe('web build with a sync service', () => {
     await page.goto(`${base}/emberfield.html?sync=${encodeURIComponent(url)}`);
     const { state, docs } = await waitForPush(page, url, lines, 90000);
     assert.ok(docs.CHARA_KEY && docs.CHARA_KEY.text.length > 2, 'the hero document reached the service');
+    // A service that answers every request: no round may count as failed while its answers travel.
+    const failed = lines.filter((l) => l.includes('cloud save') && l.includes('failed'));
+    assert.deepEqual(failed, [], 'no failed round');
     // The frame loop ran on while the requests were out: nothing blocked a frame.
     const frames = await page.evaluate(() => window.Module._ef_frame_count());
     assert.ok(frames > 10, `only ${frames} frames ran`);
