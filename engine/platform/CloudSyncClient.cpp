@@ -173,12 +173,23 @@ struct Shared {
 };
 
 #ifdef __EMSCRIPTEN__
-// The page names its service with ?sync=URL or Module.syncUrl.
+// The page names its service with Module.syncUrl (set by whoever hosts it) or ?sync=URL. A link
+// may carry any query, so ?sync= is taken only for a service on the page's own host: a link from
+// elsewhere cannot send a player's progress to, or take documents from, a stranger's service.
 EM_JS(int, ef_sync_url_length, (), {
     var url = Module['syncUrl'] || "";
+    var asked = null;
     try {
-        url = new URLSearchParams(location.search).get('sync') || url;
+        asked = new URLSearchParams(location.search).get('sync');
     } catch (e) {}
+    if (!url && asked) {
+        var host = null;
+        try {
+            host = new URL(asked).hostname;
+        } catch (e) {}
+        if (host && host === location.hostname) url = asked;
+        else console.warn('emberfield: ?sync= names a service on another host than the page; the cloud save stays in this browser');
+    }
     Module['efSyncUrl'] = String(url);
     return new TextEncoder().encode(Module['efSyncUrl']).length;
 });

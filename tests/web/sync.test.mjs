@@ -231,4 +231,17 @@ describe('web build with a sync service', () => {
     assert.equal(creds.account, nativeCreds.account, 'the page now belongs to the native device\'s account');
     await page.context().close();
   });
+
+  test('?sync= naming another host than the page is not followed', async () => {
+    const url = (await startService(0, join(tmp, 'd.db'))).replace('127.0.0.1', 'localhost');
+    const lines = [];
+    const page = await newPage(lines);
+    await page.goto(`${base}/emberfield.html?sync=${encodeURIComponent(url)}`);
+    const end = Date.now() + 60000;
+    while (!(await dump(page))?.player?.qxid && Date.now() < end) await sleep(250);
+    await sleep(2000);
+    assert.equal(await pageCredentials(page), null, 'no account made on a service of another host');
+    assert.ok(lines.some((l) => l.includes('another host')), `the page said why:\n  ${lines.slice(-10).join('\n  ')}`);
+    await page.context().close();
+  });
 });
