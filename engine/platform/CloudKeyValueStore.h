@@ -25,8 +25,9 @@
 // The whole merge runs inside one transaction on each side; concurrent syncs of several devices are
 // serialised by the target's write lock.
 //
-// With a sync service configured (Settings::serviceUrl, $EMBERFIELD_SYNC_URL) the service replaces
-// the file target: CloudSyncClient syncs the documents with it on a worker thread, and the reads of
+// With a sync service configured (Settings::serviceUrl, $EMBERFIELD_SYNC_URL; in the browser the
+// page's ?sync=URL or Module.syncUrl) the service replaces the file target: CloudSyncClient syncs the
+// documents with it on a worker thread (through fetch in the browser), and the reads of
 // the target (RemoteString, AdoptRemote) answer the text last agreed with the service.
 //
 // Delivery: Synchronize() only queues the request. The engine calls Poll() once per frame on the

@@ -11,6 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/platform/CloudKeyValueStore.h"
 #include "engine/platform/Engine.h"
@@ -158,7 +162,7 @@ RoundOut RunRound(HttpClient& http, Credentials creds, const std::string& device
 }
 
 // The worker thread and its queues; shared so a worker still waiting on the network at exit can
-// be left to finish on its own.
+// be left to finish on its own. The browser has no worker: Poll pumps the jobs through fetch.
 struct Shared {
     std::mutex mutex;
     std::condition_variable wake, finishedSignal;
@@ -168,6 +172,37 @@ struct Shared {
     std::string url;
 };
 
+#ifdef __EMSCRIPTEN__
+// The page names its service with Module.syncUrl (set by whoever hosts it) or ?sync=URL. A link
+// may carry any query, so ?sync= is taken only for a service on the page's own host: a link from
+// elsewhere cannot send a player's progress to, or take documents from, a stranger's service.
+EM_JS(int, ef_sync_url_length, (), {
+    var url = Module['syncUrl'] || "";
+    var asked = null;
+    try {
+        asked = new URLSearchParams(location.search).get('sync');
+    } catch (e) {}
+    if (!url && asked) {
+        var host = null;
+        try {
+            host = new URL(asked).hostname;
+        } catch (e) {}
+        if (host && host === location.hostname) url = asked;
+        else console.warn('emberfield: ?sync= names a service on another host than the page; the cloud save stays in this browser');
+    }
+    Module['efSyncUrl'] = String(url);
+    return new TextEncoder().encode(Module['efSyncUrl']).length;
+});
+EM_JS(void, ef_sync_url_copy, (char* out), { HEAPU8.set(new TextEncoder().encode(Module['efSyncUrl']), out); });
+
+std::string PageSyncUrl() {
+    std::string url(static_cast<size_t>(ef_sync_url_length()), '\0');
+    if (!url.empty()) ef_sync_url_copy(url.data());
+    return url;
+}
+#endif
+
+#ifndef __EMSCRIPTEN__
 void WorkerLoop(std::shared_ptr<Shared> shared) {
     HttpClient http(shared->url);
     for (;;) {
@@ -186,17 +221,16 @@ void WorkerLoop(std::shared_ptr<Shared> shared) {
         shared->finishedSignal.notify_all();
     }
 }
+#endif
 } // namespace
 
 void CloudSyncClient::SetDocumentRules(DocumentRules rules) { Rules() = std::move(rules); }
 
 std::string CloudSyncClient::ConfiguredUrl(const std::string& setting) {
-#ifdef __EMSCRIPTEN__
-    // The browser build has no worker thread for the rounds yet; it keeps the local sync copy.
-    if (!setting.empty()) Log::Warning("cloud save: the browser build does not sync with " + setting + " yet; progress stays in this browser");
-    return {};
-#else
     if (!setting.empty()) return setting;
+#ifdef __EMSCRIPTEN__
+    return PageSyncUrl();
+#else
     if (const char* env = std::getenv("EMBERFIELD_SYNC_URL"); env && *env) return env;
     return {};
 #endif
@@ -209,6 +243,26 @@ struct CloudSyncClient::Impl {
     Credentials creds;
     std::shared_ptr<Shared> shared = std::make_shared<Shared>();
     std::thread worker;
+#ifdef __EMSCRIPTEN__
+    std::unique_ptr<HttpClient> http;
+
+    // The front job runs again from its start with the answers it has had, until it needs none that
+    // is still on its way; what a stalled run finished is dropped.
+    void PumpJobs() {
+        while (!shared->jobs.empty()) {
+            if (!http->Answered()) return;
+            const size_t before = shared->finished.size();
+            http->Rewind();
+            shared->jobs.front()(*http);
+            if (http->Stalled()) {
+                shared->finished.resize(before);
+                return;
+            }
+            shared->jobs.pop_front();
+            http->Forget();
+        }
+    }
+#endif
 
     bool requested = false, inFlight = false, retryDue = false, signingIn = false, quitting = false;
     int ops = 0;  // transfer-code and sign-in jobs on the worker
@@ -299,7 +353,7 @@ struct CloudSyncClient::Impl {
         Queue([self, shared_, items, creds = creds, callbacks = std::move(callbacks)](HttpClient& http) mutable {
             auto out = std::make_shared<RoundOut>(RunRound(http, creds, "emberfield", items));
             std::lock_guard lock(shared_->mutex);
-            shared_->finished.push_back([self, out, items, callbacks = std::move(callbacks)] { self->Apply(*out, items, callbacks); });
+            shared_->finished.push_back([self, out, items, callbacks] { self->Apply(*out, items, callbacks); });
             shared_->finishedSignal.notify_all();
         });
     }
@@ -377,6 +431,9 @@ struct CloudSyncClient::Impl {
 
     // Applies finished work and starts a due round.
     void Step() {
+#ifdef __EMSCRIPTEN__
+        PumpJobs();
+#endif
         Drain();
         if (inFlight || signingIn) return;
         const auto now = Clock::now();
@@ -414,12 +471,21 @@ CloudSyncClient::CloudSyncClient(CloudKeyValueStore& store, std::string url, fs:
     while (!impl_->url.empty() && impl_->url.back() == '/') impl_->url.pop_back();
     impl_->shared->url = impl_->url;
     impl_->LoadCredentials();
+#ifdef __EMSCRIPTEN__
+    impl_->http = std::make_unique<HttpClient>(impl_->url);
+#else
     impl_->worker = std::thread(WorkerLoop, impl_->shared);
+#endif
     Log::Info("cloud save: syncing with " + impl_->url + (impl_->creds.Empty() ? " (no account yet)" : " as account " + impl_->creds.account));
 }
 
 CloudSyncClient::~CloudSyncClient() {
     Impl& d = *impl_;
+#ifdef __EMSCRIPTEN__
+    // A page cannot wait for the network; what is pending is pushed on the next visit.
+    d.shared->jobs.clear();
+    d.shared->finished.clear();
+#else
     d.quitting = true;
     d.Drain();
     if (!d.inFlight && !d.signingIn && d.HasPendingChanges()) d.StartRound({});
@@ -439,6 +505,7 @@ CloudSyncClient::~CloudSyncClient() {
     // A worker still waiting on the network owns only the shared queues; it ends on its own.
     if (idle) d.worker.join();
     else d.worker.detach();
+#endif
 }
 
 void CloudSyncClient::Synchronize(std::function<void(bool)> done) {

@@ -1,11 +1,13 @@
 #pragma once
 // Synchronises the cloud key-value store's device copy with the emberfield-sync service, when one
-// is configured (CloudKeyValueStore::Settings::serviceUrl or $EMBERFIELD_SYNC_URL).
+// is configured (CloudKeyValueStore::Settings::serviceUrl or $EMBERFIELD_SYNC_URL; in the browser the
+// page's ?sync=URL or Module.syncUrl).
 //
 // The device copy stays the truth the game plays from. The client remembers, per synced key, the
 // last version it agreed with the service and that version's text (kept in the store itself under
 // "_sync_<key>", written in one transaction with the value), so a key whose value differs from the
-// agreed text holds changes made here that wait to be pushed. A round runs on a worker thread:
+// agreed text holds changes made here that wait to be pushed. A round runs on a worker thread
+// (in the browser, from Poll through fetch, run again as each answer arrives; see HttpClient.h):
 // it creates an account when this device has none, reads the service's documents, pulls newer ones
 // and pushes changed ones naming the version they were based on. A push refused as stale is met by
 // replaying this device's changes (agreed text -> device value) onto the newer document with the

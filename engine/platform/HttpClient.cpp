@@ -47,16 +47,6 @@ HttpResponse HttpClient::Send(const std::string& method, const std::string& path
     if (!r) return {0, {}, httplib::to_string(r.error())};
     return {r->status, r->body, {}};
 }
-#else
-// The browser build has no blocking client; its sync runs through fetch (CloudSyncClient).
-struct HttpClient::Impl {};
-HttpClient::HttpClient(std::string) : impl_(nullptr) {}
-HttpClient::~HttpClient() = default;
-void HttpClient::SetTimeouts(int, int) {}
-HttpResponse HttpClient::Send(const std::string&, const std::string&, const std::string&, const std::string&,
-                              std::vector<std::pair<std::string, std::string>>) {
-    return {0, {}, "no blocking HTTP in the browser build"};
-}
 #endif
 
 } // namespace ef

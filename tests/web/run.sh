@@ -14,4 +14,4 @@ if [ ! -d "$here/node_modules/playwright-core" ]; then
 fi
 export EF_WEB_BUILD="$build" CHROMIUM="$chromium"
 # One file at a time: two browsers at once would halve the measured frame rate.
-exec node --test --test-concurrency=1 --test-reporter=spec "$here/game.test.mjs" "$here/app.test.mjs"
+exec node --test --test-concurrency=1 --test-reporter=spec "$here/game.test.mjs" "$here/app.test.mjs" "$here/sync.test.mjs"
