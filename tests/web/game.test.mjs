@@ -243,9 +243,24 @@ describe('web build in a phone browser', () => {
     await tab.screenshot({ path: join(SHOTS, 'back-pause.png') });
     await tab.evaluate(() => history.back());
     await until('resumed by Back', (s) => s.popups.length === 0, 10000);
-    // The hero stands still until a monster reaches it.
-    await tab.waitForFunction(() => window.efVibrations.length > 0, null, { timeout: 60000 })
-      .catch(() => assert.fail('no vibration reached navigator.vibrate in 60 s of standing among monsters'));
+    // The hero stands still until a monster reaches it; a level-up choice on the way (it holds the
+    // run) is answered with its first card.
+    const end = Date.now() + 60000;
+    while (!(await tab.evaluate(() => window.efVibrations.length > 0))) {
+      if (Date.now() > end) assert.fail('no vibration reached navigator.vibrate in 60 s of standing among monsters');
+      const s = await state().catch(() => null);
+      if (s && s.popups.includes('SkillPopup')) {
+        const card = await tab.evaluate(() => {
+          const m = window.Module, c = document.getElementById('canvas');
+          const r = JSON.parse(m.UTF8ToString(m.ccall('ef_widget_rect', 'number', ['string'], ['SkillPopup/Window/Cards/Card0'])));
+          if (!r) return null;
+          const k = c.width / c.clientWidth, box = c.getBoundingClientRect();
+          return { x: box.left + (r[0] + r[2] / 2) / k, y: box.top + (r[1] + r[3] / 2) / k };
+        });
+        if (card) await tab.touchscreen.tap(card.x, card.y);
+      }
+      await sleep(300);
+    }
     const calls = await tab.evaluate(() => window.efVibrations);
     await phone.close();
     assert.equal(calls[0], 150, 'a hit vibrates for 150 ms');
