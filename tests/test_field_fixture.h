@@ -102,4 +102,26 @@ protected:
     std::shared_ptr<StageInfo> stage;
 };
 
+// A monster field that is the stage run's own: the stage controller plays the fixture's stage, and
+// its scenario changes are undone afterwards.
+class StageRunFieldTest : public MonsterFieldTest {
+protected:
+    void SetUp() override {
+        MonsterFieldTest::SetUp();
+        if (HasFatalFailure()) return;
+        StageController::Instance()->currentStageInfo = stage;
+    }
+    void TearDown() override {
+        if (stage) stage->ResetScenario();
+        MonsterFieldTest::TearDown();
+    }
+    // One monster of the kind, spawned as every second spawns them; null when none came.
+    Enemy* Spawn(const std::string& id) {
+        for (auto& [key, entry] : stage->monsterInfoList) entry->UpdatePercnet(key == id ? 100.f : 0.f);
+        const std::size_t before = monsters->spawnEnemyList.size();
+        monsters->CreateEnemy(1);
+        return monsters->spawnEnemyList.size() > before ? monsters->spawnEnemyList.back() : nullptr;
+    }
+};
+
 } // namespace field_test

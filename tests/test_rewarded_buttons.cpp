@@ -36,18 +36,7 @@ protected:
     }
     // The ad network starts, but its loads fail (or bring nothing) until told otherwise.
     MediationManager* StartAdsThatDoNotLoad() {
-        MediationSettings s;
-        s.sdkKey = std::string(80, 'k') + "-AB-12";
-        s.rewardedAdUnitId = "0123456789abcdef";
-        s.bannerAdUnitId = "fedcba9876543210";
-        LocalAdNetworkSettings& n = s.localNetwork;
-        n.initSeconds = 0;
-        n.loadSeconds = 0.5f;
-        n.fillRate = 1;
-        n.loadFailureRate = 1;
-        n.displayFailureRate = 0;
-        n.rewardedSeconds = 3;
-        n.closeAfterRewardSeconds = -1;
+        const MediationSettings s = TestAdSettings(1);
         settings_ = s;
         MediationManager* ads = MediationManager::Instance();
         ads->Init(s);

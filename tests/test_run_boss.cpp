@@ -21,24 +21,7 @@
 
 namespace {
 
-class BossTest : public field_test::MonsterFieldTest {
-protected:
-    void SetUp() override {
-        MonsterFieldTest::SetUp();
-        if (HasFatalFailure()) return;
-        StageController::Instance()->currentStageInfo = stage;
-    }
-    void TearDown() override {
-        if (stage) stage->ResetScenario();
-        MonsterFieldTest::TearDown();
-    }
-    Enemy* Spawn(const std::string& id) {
-        for (auto& [key, entry] : stage->monsterInfoList) entry->UpdatePercnet(key == id ? 100.f : 0.f);
-        const std::size_t before = monsters->spawnEnemyList.size();
-        monsters->CreateEnemy(1);
-        return monsters->spawnEnemyList.size() > before ? monsters->spawnEnemyList.back() : nullptr;
-    }
-};
+class BossTest : public field_test::StageRunFieldTest {};
 
 } // namespace
 

@@ -14,24 +14,13 @@
 
 namespace {
 
-class RunRulesTest : public field_test::MonsterFieldTest {
+class RunRulesTest : public field_test::StageRunFieldTest {
 protected:
-    void SetUp() override {
-        MonsterFieldTest::SetUp();
-        if (HasFatalFailure()) return;
-        StageController::Instance()->currentStageInfo = stage;
-    }
-    void TearDown() override {
-        if (stage) stage->ResetScenario();
-        MonsterFieldTest::TearDown();
-    }
     // One monster of the kind, spawned as every second spawns them.
     Enemy* SpawnOne(const std::string& id) {
-        for (auto& [key, entry] : stage->monsterInfoList) entry->UpdatePercnet(key == id ? 100.f : 0.f);
-        const std::size_t before = monsters->spawnEnemyList.size();
-        monsters->CreateEnemy(1);
-        EXPECT_EQ(monsters->spawnEnemyList.size(), before + 1) << id;
-        return monsters->spawnEnemyList.size() > before ? monsters->spawnEnemyList.back() : nullptr;
+        Enemy* enemy = Spawn(id);
+        EXPECT_NE(enemy, nullptr) << id;
+        return enemy;
     }
     // Kills the monster and plays frames until its death has run.
     void Kill(Enemy* e) {

@@ -69,8 +69,9 @@ protected:
         ProgressStoreTest::TearDown();
     }
 
-    // Ads fill after half a second and reward after a 3-second countdown unless closed first.
-    MediationManager* StartAds() {
+    // A local ad network whose ads fill after half a second (or whose loads fail at that rate) and
+    // reward after a 3-second countdown unless closed first.
+    static MediationSettings TestAdSettings(float loadFailureRate = 0) {
         MediationSettings s;
         s.sdkKey = std::string(80, 'k') + "-AB-12";
         s.rewardedAdUnitId = "0123456789abcdef";
@@ -79,10 +80,16 @@ protected:
         n.initSeconds = 0;
         n.loadSeconds = 0.5f;
         n.fillRate = 1;
-        n.loadFailureRate = 0;
+        n.loadFailureRate = loadFailureRate;
         n.displayFailureRate = 0;
         n.rewardedSeconds = 3;
         n.closeAfterRewardSeconds = -1;
+        return s;
+    }
+
+    // Ads fill after half a second and reward after a 3-second countdown unless closed first.
+    MediationManager* StartAds() {
+        const MediationSettings s = TestAdSettings();
         MediationManager* ads = MediationManager::Instance();
         ads->Init(s);
         for (int i = 0; i < 40 && !ads->IsRewardedAdReady(); ++i) Step();
