@@ -282,7 +282,7 @@ for s in ALL_SKILLS:
 # id, image, prefab, HP, speed, skills, price, private skill, private stat effects
 HERO_ROWS = [
     ("1001", "Aren", 100, 2.0, ["SKILL_DAGGER01", "null"], 0, "SKILL_DAGGER01", {"DAMAGE": 0.1}),
-    ("1009", "Rook", 90, 1.6, ["SKILL_AXE01", "null"], 300, "SKILL_AXE01", {"DAMAGE": 0.1}),
+    ("1009", "Rook", 90, 1.6, ["SKILL_AXE01", "null"], 300, "SKILL_AXE01", {"COOLTIME": 0.6}),
     ("1002", "Mira", 90, 1.95, ["SKILL_FIREBALL01", "null"], 6500, "SKILL_FIREBALL01", {"SKILLRANGE": 0.2}),
     ("1003", "Torvald", 160, 1.7, ["SKILL_MACESLICE01", "null"], 2500, "SKILL_MAXHPUP", {"HP": 0.15}),
     ("1004", "Sylva", 130, 2.2, ["SKILL_ARROWRAIN01", "SKILL_DAGGER01"], 13000, "SKILL_ARROWRAIN01", {"HOLDINGTIME": 0.9}),
