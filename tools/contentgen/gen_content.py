@@ -282,11 +282,11 @@ for s in ALL_SKILLS:
 # id, image, prefab, HP, speed, skills, price, private skill, private stat effects
 HERO_ROWS = [
     ("1001", "Aren", 100, 2.0, ["SKILL_DAGGER01", "null"], 0, "SKILL_DAGGER01", {"DAMAGE": 0.1}),
-    ("1009", "Rook", 90, 1.6, ["SKILL_AXE01", "null"], 300, "SKILL_AXE01", {"COOLTIME": 0.6}),
+    ("1009", "Rook", 75, 1.55, ["SKILL_AXE01", "null"], 300, "SKILL_AXE01", {"COOLTIME": 0.6}),
     ("1002", "Mira", 90, 1.95, ["SKILL_FIREBALL01", "null"], 6500, "SKILL_FIREBALL01", {"SKILLRANGE": 0.2}),
     ("1003", "Torvald", 185, 1.8, ["SKILL_MACESLICE01", "null"], 2500, "SKILL_MAXHPUP", {"HP": 0.15}),
     ("1004", "Sylva", 130, 2.2, ["SKILL_ARROWRAIN01", "SKILL_DAGGER01"], 13000, "SKILL_ARROWRAIN01", {"HOLDINGTIME": 0.9}),
-    ("1005", "Nyx", 190, 2.4, ["SKILL_SNAKE01", "SKILL_WEB01"], 1500, "SKILL_MOVESPEEDUP", {"MOVESPEED": 0.25}),
+    ("1005", "Nyx", 200, 2.4, ["SKILL_SNAKE01", "SKILL_WEB01"], 1500, "SKILL_MOVESPEEDUP", {"MOVESPEED": 0.4}),
     ("1006", "Brann", 180, 1.65, ["SKILL_SHIELD01", "null"], 25000, "SKILL_DAMAGERECEIVEDDOWN",
      {"DAMAGERECEIVED": -0.15}),
     ("1007", "Seren", 110, 2.05, ["SKILL_SPIRT01", "null"], 4000, "SKILL_EXPERIENCEUP", {"EXPERIENCE": 0.15}),
