@@ -215,6 +215,16 @@ TEST_F(BossTest, AShotHurtsTheHeroOnceAsTheBossesDamageAndRespectsItsProtection)
         const float monstersBefore = summary.damageMonsters, trapsBefore = summary.damageTraps;
         if (c.protectedHero) hero->SetInvincibility(attack.period + volleyTime + flight);
         ASSERT_TRUE(RunUntilVolley(attack, attack.period + volleyTime + 0.1f));
+        const int volley = attack.LiveShots();
+        // The shot aimed at the hero goes out on the touch, protected or not; the others fly on.
+        const float reach = attack.shotSpeed > 0 ? 6.f / attack.shotSpeed + 0.5f : 0.f;
+        float waited = 0;
+        while (attack.LiveShots() == volley && waited < reach) {
+            Run(1.f / 60);
+            waited += 1.f / 60;
+        }
+        EXPECT_EQ(attack.LiveShots(), volley - 1);
+        Run(0.3f); // through the hero's body and past it: still the one hit
         Run(flight);
         EXPECT_EQ(attack.LiveShots(), 0);
         if (c.protectedHero) {
