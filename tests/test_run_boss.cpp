@@ -24,6 +24,7 @@
 #include "test_field_fixture.h"
 #include "ui/UIData.h"
 #include "ui/UIManager.h"
+#include "ui/lobby/LocalizeLabel.h"
 #include "ui/run/BossHealthBar.h"
 
 namespace {
@@ -308,4 +309,36 @@ TEST(BossAttackData, TheDataCheckRefusesARingOfShotsItCannotPlay) {
         const std::string line = "error: Prefab/Monster/Boss.json: M_BOSS: BossAttack." + std::string(c.key) + ": " + c.problem;
         EXPECT_NE(out.str().find(line), std::string::npos) << out.str();
     }
+}
+
+TEST_F(BossTest, EveryBossNameFitsTheBarOnOneLineInEveryLanguage) {
+    ResManager::Instance()->Init();
+    UIManager::Instance()->Init();
+    UIManager::Instance()->ShowPage(ScreenNames::IN_GAME_POPUP, std::make_shared<InGamePopupData>(hero));
+    std::vector<BossHealthBar*> bars = ef::World::Get().FindObjectsOfType<BossHealthBar>(true);
+    ASSERT_EQ(bars.size(), 1u);
+    ef::UILabel& label = *bars.front()->nameLabel;
+
+    std::vector<int> names;
+    for (const char* id : {"Boss_SlimeKing", "Boss_BoneLord", "Boss_FrostWyrm", "Boss_Lich", "Boss_EmberDragon"}) {
+        auto tmpl = ef::Resources::Load<ef::Template>(std::string("Prefab/Monster/") + id);
+        ASSERT_TRUE(tmpl) << id;
+        ef::GameObject* go = tmpl->Instantiate();
+        const BossAttack* attack = go->GetComponent<BossAttack>();
+        ASSERT_TRUE(attack) << id;
+        names.push_back(attack->nameText);
+        ef::Destroy(go);
+    }
+    for (int language : {StringConstants::LANGUAGE_ENGLISH, StringConstants::LANGUAGE_KOREAN, StringConstants::LANGUAGE_THAI}) {
+        StringConstants::StringTableInit(language);
+        for (int text : names) {
+            SCOPED_TRACE("language " + std::to_string(language) + ", text " + std::to_string(text));
+            LocalizeLabel::Show(&label, text);
+            EXPECT_FALSE(label.text().empty());
+            EXPECT_TRUE(label.textFits()) << label.text();
+            EXPECT_EQ(label.lineCount(), 1) << label.text();
+            EXPECT_GE(label.finalFontSize(), label.fontSize * 4 / 5) << label.text() << " shrinks to be read";
+        }
+    }
+    StringConstants::StringTableInit(StringConstants::LANGUAGE_ENGLISH);
 }
