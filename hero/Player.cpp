@@ -388,6 +388,18 @@ bool Player::OnMonsterHit(float _damage) {
     return true;
 }
 
+bool Player::OnBossShotHit(float _damage) {
+    if (health.Protected()) return false;
+    InvincibilityTimer(hitInterval);
+    if (VibrationManager* v = VibrationManager::Instance()) v->TryVibration(VibrationMode::Burst);
+    const float d = CalculateDamageReceived(_damage);
+    if (StageController* stage = StageController::TryGetInstance()) stage->summary.Took(DamageSource::Boss, d);
+    CurrentHp(CurrentHp() - d);
+    ShowFloatingText(d, false);
+    UpdateHpBar();
+    return true;
+}
+
 void Player::InvincibilityTimer(float _duration) { health.InvincibilityTimer(_duration); }
 
 float Player::CurrentHp() const { return CurrHP; }
