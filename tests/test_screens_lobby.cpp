@@ -68,7 +68,8 @@ TEST_F(LobbyScreensTest, StartingARunAtOnceOrFiveLevelsAheadAfterAnAd) {
         Click("StageSelectPopup/BtnRight");
         Click(c.button);
         if (std::string(c.button).ends_with("Ad")) {
-            EXPECT_FALSE(UIManager::Instance()->IsExistPopup("StageSelectPopup")) << "the ad start closes the selection";
+            // An ad start closes the selection; with no video ready it stays, and its button says so.
+            EXPECT_EQ(UIManager::Instance()->IsExistPopup("StageSelectPopup"), !c.ads);
             if (c.ads) FinishAd(c.watched);
         }
         EXPECT_EQ(events_, c.events);
