@@ -8,7 +8,7 @@
 #include "app/EventManager.h"
 #include "app/GetInterface.h"
 #include "app/MyTimer.h"
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/UpdateInterfaces.h"
 #include "app/VibrationManager.h"
 #include "data/TableManager.h"
@@ -65,7 +65,7 @@ void Player::Init(std::shared_ptr<const CharacterInfo> _info, bool _isTutorial) 
     playerRigid = GetComponent<ef::Rigidbody2D>();
     joystick = ef::World::Get().FindObjectOfType<JoyStick_Orvix>();
     if (joystick) joystick->Init();
-    else QXLog::DevLog("Player: the scene has no JoyStick_Orvix; the hero cannot be steered");
+    else ef::Log::Debug("Player: the scene has no JoyStick_Orvix; the hero cannot be steered");
 
     currentLevel = 0;
     maxExp = TableManager::Instance()->GetLevelInfoExp(0);
@@ -103,7 +103,7 @@ void Player::Init(std::shared_ptr<const CharacterInfo> _info, bool _isTutorial) 
         auto skillInfo = TableManager::Instance()->GetSkillInfo(skillId);
         auto stat = TableManager::Instance()->GetSkillStatInfo(selectedCharInfo_->PRIVATESKILLABILITY);
         if (!skillInfo || !stat) {
-            QXLog::Error("Player: hero '" + selectedCharInfo_->Char_ID + "' names the personal bonus '" + skillId + "' / '" +
+            ef::Log::Error("Player: hero '" + selectedCharInfo_->Char_ID + "' names the personal bonus '" + skillId + "' / '" +
                          selectedCharInfo_->PRIVATESKILLABILITY.value_or("") + "', which is not in the tables");
         } else if (skillInfo->IsActive()) {
             for (const auto& s : skillList)
@@ -157,7 +157,7 @@ void Player::LevelUpEffectSetting() {
     go->SetActive(false);
     levelupAnimation = go->GetComponent<LevelUpEffector>();
     if (!levelupAnimation) {
-        QXLog::Error(std::string("Player: '") + LEVELUP_EFFECT_PATH + "' has no LevelUpEffector");
+        ef::Log::Error(std::string("Player: '") + LEVELUP_EFFECT_PATH + "' has no LevelUpEffector");
         return;
     }
     ef::Handle<ef::GameObject> effect(go);

@@ -5,7 +5,6 @@
 
 #include "app/root/APP.h"
 #include "app/EventManager.h"
-#include "app/QXLog.h"
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
 #include "hero/SaveDocuments.h"
@@ -62,7 +61,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 } // namespace
 
 void PlayerController::SubclassAwake() {
-    QXLog::DevLog("PlayerController created");
+    ef::Log::Debug("PlayerController created");
     CurrentUserOwnData = UserOwnData{};
     userAbilityDataList.clear();
     userCharacterDataList.clear();

@@ -6,7 +6,7 @@
 #include "app/root/APP.h"
 #include "app/EventManager.h"
 #include "app/EventNames.h"
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/ResManager.h"
 #include "data/DropInfo.h"
 #include "data/StageInfo.h"
@@ -70,7 +70,7 @@ void PropManager::Init() {
         for (const GimmickListInfo& g : stage->StageRes.GimmickList) {
             auto tmpl = res->GetRawObjectWithType<ef::Template>(g.GimmickPath);
             if (!tmpl) {
-                QXLog::Error("PropManager: stage " + stage->StageID + " names the gimmick template '" + g.GimmickPath +
+                ef::Log::Error("PropManager: stage " + stage->StageID + " names the gimmick template '" + g.GimmickPath +
                              "' (" + g.GimmickID + "), which does not exist");
                 continue;
             }
@@ -87,7 +87,7 @@ void PropManager::Init() {
                 propsPool->AddPool(tmpl, std::max(DECO_POOL_COPIES, copies), tmpl->name);
             }
             if (propNameList.empty())
-                QXLog::Error("PropManager: stage " + stage->StageID + " has no decoration templates in '" +
+                ef::Log::Error("PropManager: stage " + stage->StageID + " has no decoration templates in '" +
                              stage->StageRes.Props + "'");
         }
     }
@@ -106,7 +106,7 @@ void PropManager::Init() {
 ObjectPoolManager* PropManager::CreatePoolManager(const std::string& _setObjectName) {
     auto holder = ef::Resources::Load<ef::Template>(POOL_TEMPLATE);
     if (!holder) {
-        QXLog::Error(std::string("PropManager: the pool holder template is missing: ") + POOL_TEMPLATE);
+        ef::Log::Error(std::string("PropManager: the pool holder template is missing: ") + POOL_TEMPLATE);
         return nullptr;
     }
     ef::GameObject* go = holder->Instantiate(nullptr);

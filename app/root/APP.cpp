@@ -6,7 +6,7 @@
 
 #include "app/EventManager.h"
 #include "app/PrefKeys.h"
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/QXPrefs.h"
 #include "app/UpdateManager.h"
 #include "app/root/AppManagers.h"
@@ -97,7 +97,7 @@ void APP::LoadScene(SceneType scene) {
     if (scene == CurrentScene) return;
     if (sceneLoading_) {
         // The flow never asks twice; a second request would run two entry sequences.
-        QXLog::Error(std::string("APP: a scene is still loading; the request for '") + std::string(SceneTypeName(scene)) + "' is ignored");
+        ef::Log::Error(std::string("APP: a scene is still loading; the request for '") + std::string(SceneTypeName(scene)) + "' is ignored");
         return;
     }
     PreviousScene = CurrentScene;
@@ -116,7 +116,7 @@ ef::Routine APP::LoadSceneRoutine(std::string sceneName) {
     while (!op->isDone) co_await ef::NextFrame{};
     if (op->failed) {
         sceneLoading_ = false;
-        QXLog::Error("APP: the scene '" + sceneName + "' could not be loaded (Scene/" + sceneName + ".json)");
+        ef::Log::Error("APP: the scene '" + sceneName + "' could not be loaded (Scene/" + sceneName + ".json)");
     }
 }
 

@@ -9,7 +9,6 @@
 #include "app/ErrorScreen.h"
 #include "app/EventManager.h"
 #include "app/PrefKeys.h"
-#include "app/QXLog.h"
 #include "app/QXPrefs.h"
 #include "app/QXUtility.h"
 #include "app/ResManager.h"
@@ -106,7 +105,7 @@ void APP::OnDataStoreInit(bool) {
         } else if (SetCurrentStage(StageInfo::TUTORIAL_STAGE_ID)) {
             LoadScene(SceneType::Tutorial);
         } else {
-            QXLog::Error(std::string("APP: the stage '") + StageInfo::TUTORIAL_STAGE_ID +
+            ef::Log::Error(std::string("APP: the stage '") + StageInfo::TUTORIAL_STAGE_ID +
                          "' is not in the tables (Data/Stage); the tutorial cannot start");
         }
     } catch (const TableLoadError& e) {

@@ -2,7 +2,7 @@
 
 #include "app/root/APP.h"
 #include "app/EventManager.h"
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/ResManager.h"
 #include "engine/audio/AudioManager.h"
 #include "services/MediationManager.h"
@@ -22,7 +22,7 @@ void RaiseStart(const std::string& stageID) {
 
 void LobbyStartRun(const std::string& stageID) {
     if (!IsStageUnlocked(stageID)) {
-        QXLog::DevLog("Lobby: the stage '" + stageID + "' is locked; no run starts");
+        ef::Log::Debug("Lobby: the stage '" + stageID + "' is locked; no run starts");
         return;
     }
     EventManager::Instance()->InvokeEvent(EventNames::Entry_InGame_Event);
@@ -35,7 +35,7 @@ void LobbyStartRun(const std::string& stageID) {
 
 bool LobbyStartRunWithAd(const std::string& stageID) {
     if (!IsStageUnlocked(stageID)) {
-        QXLog::DevLog("Lobby: the stage '" + stageID + "' is locked; no advertisement start");
+        ef::Log::Debug("Lobby: the stage '" + stageID + "' is locked; no advertisement start");
         return false;
     }
     MediationManager* ads = MediationManager::Instance();
@@ -64,7 +64,7 @@ void LobbyPlayMusic() {
 
 void LobbyShowPopup(std::string_view uiName, bool bStack) {
     if (!ResManager::Instance()->GetPopupUiBase(uiName)) {
-        QXLog::DevLog("Lobby: the screen '" + std::string(uiName) + "' is not in this build yet; nothing opens");
+        ef::Log::Debug("Lobby: the screen '" + std::string(uiName) + "' is not in this build yet; nothing opens");
         return;
     }
     UIManager::Instance()->Show(uiName, nullptr, true, bStack);

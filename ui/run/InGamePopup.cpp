@@ -6,7 +6,7 @@
 
 #include "app/root/APP.h"
 #include "app/EventManager.h"
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/UpdateManager.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/core/GameObject.h"
@@ -126,7 +126,7 @@ void InGamePopup::OnOpen(std::shared_ptr<UIData> InUIData) {
         currentPlayer->SetPlayerStatusUi(hpSlider, expSlider);
         DrawLevel();
     } catch (const std::exception& e) {
-        QXLog::DevLog(std::string("InGamePopup/Update Add Failed Error : ") + e.what());
+        ef::Log::Debug(std::string("InGamePopup/Update Add Failed Error : ") + e.what());
     }
     DrawClock();
     VisualizeSkillList();
@@ -243,13 +243,13 @@ InGamePopupSkillFrame* InGamePopup::CreateSlot(ef::GameObject* parent, SkillType
     const std::string path = !given.empty() ? given : passive ? PASSIVE_SKILL_SLOT_PATH : SKILL_SLOT_PATH;
     auto tmpl = ef::Resources::Load<ef::Template>(path);
     if (!tmpl) {
-        QXLog::Error("InGamePopup: the skill slot template '" + path + "' is missing");
+        ef::Log::Error("InGamePopup: the skill slot template '" + path + "' is missing");
         return nullptr;
     }
     ef::GameObject* go = tmpl->Instantiate(parent->transform());
     auto* slot = go->GetComponent<InGamePopupSkillFrame>();
     if (!slot) {
-        QXLog::Error("InGamePopup: the skill slot template '" + path + "' has no InGamePopupSkillFrame on its root");
+        ef::Log::Error("InGamePopup: the skill slot template '" + path + "' has no InGamePopupSkillFrame on its root");
         ef::Destroy(go);
     }
     return slot;

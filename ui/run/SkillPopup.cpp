@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/root/APP.h"
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"

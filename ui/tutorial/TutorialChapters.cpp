@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/root/APP.h"
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "data/TableManager.h"
 #include "hero/PlayerController.h"
 #include "ui/UIData.h"
@@ -72,7 +72,7 @@ bool IsTutorialMode() {
 void Show(std::string_view chapterId) {
     const TutorialInfo* info = Find(chapterId);
     if (!info) {
-        QXLog::Error("TutorialChapters: the tutorial table has no chapter '" + std::string(chapterId) + "'");
+        ef::Log::Error("TutorialChapters: the tutorial table has no chapter '" + std::string(chapterId) + "'");
         return;
     }
     UIManager::Instance()->Show(ScreenNames::TUTORIAL_POPUP, std::make_shared<TutorialPopupData>(*info, false), true, true);

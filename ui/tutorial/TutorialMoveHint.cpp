@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/root/APP.h"
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/ResManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -31,7 +31,7 @@ void ShowForTutorialRun() {
     hintedPage = ef::Handle<UIBase>(page);
     auto tmpl = ResManager::Instance()->GetRawObjectWithType<ef::Template>(TutorialMoveHint::TEMPLATE_PATH);
     if (!tmpl) {
-        QXLog::Error(std::string("TutorialMoveHint: the hint template is missing (assets/") + TutorialMoveHint::TEMPLATE_PATH + ".json)");
+        ef::Log::Error(std::string("TutorialMoveHint: the hint template is missing (assets/") + TutorialMoveHint::TEMPLATE_PATH + ".json)");
         return;
     }
     ef::GameObject* go = tmpl->Instantiate(page->transform());

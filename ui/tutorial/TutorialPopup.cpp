@@ -10,7 +10,7 @@
 #include "app/root/APP.h"
 #include "app/EventManager.h"
 #include "app/EventNames.h"
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/QXPrefs.h"
 #include "data/TableManager.h"
 #include "engine/core/GameObject.h"
@@ -88,10 +88,10 @@ UIBase* FindOpenScreen(std::string_view name) {
 void CallOnOpenScreen(std::string_view screen, std::string_view method) {
     UIBase* target = FindOpenScreen(screen);
     if (!target) {
-        QXLog::Error("TutorialPopup: no open " + std::string(screen) + " for " + std::string(method));
+        ef::Log::Error("TutorialPopup: no open " + std::string(screen) + " for " + std::string(method));
         return;
     }
-    if (!ef::InvokeMethod(target, method)) QXLog::Error("TutorialPopup: " + std::string(screen) + " has no " + std::string(method));
+    if (!ef::InvokeMethod(target, method)) ef::Log::Error("TutorialPopup: " + std::string(screen) + " has no " + std::string(method));
 }
 
 bool PressWentDown() {
@@ -143,7 +143,7 @@ void TutorialPopup::InitTutorialPopup(const TutorialPopupData& _data) {
     textIndex = 0;
     if (APP* app = APP::TryGetInstance()) app->SetCurrentTutorial(currentTutorialInfo);
     if (currentTutorialInfo.TutorialTextList.empty()) {
-        QXLog::Error("TutorialPopup: tutorial '" + currentTutorialInfo.TutorialID + "' has no steps");
+        ef::Log::Error("TutorialPopup: tutorial '" + currentTutorialInfo.TutorialID + "' has no steps");
         HideSelf();
         return;
     }
@@ -180,7 +180,7 @@ void TutorialPopup::Update() {
             MoveToNextTutorial();
         } catch (const std::exception& e) {
             // A step that cannot be laid out must not take the game down with it.
-            QXLog::Error(e.what());
+            ef::Log::Error(e.what());
         }
         pressStep_ = textIndex == before ? textIndex : -1;
         return;
@@ -241,7 +241,7 @@ void TutorialPopup::TutorialBarPositioning(PivotType _pivotType) {
         }
         break;
     }
-    QXLog::Log(std::string(EnumName(_pivotType)));
+    ef::Log::Info(std::string(EnumName(_pivotType)));
     if (panelAnchor) {
         panelAnchor->pixelOffset = {};
         panelAnchor->set_enabled(true);
@@ -333,7 +333,7 @@ void TutorialPopup::MoveToNextTutorial() {
     if (!shown.CloseEvent.empty()) CloseEventSetting(shown.CloseEvent);
     if (IsTutorialClear()) {
         RecordClear();
-        QXLog::Log("NonBlock : " + std::string(QXPrefs::GetBool(currentTutorialInfo.TutorialID) ? "True" : "False"));
+        ef::Log::Info("NonBlock : " + std::string(QXPrefs::GetBool(currentTutorialInfo.TutorialID) ? "True" : "False"));
     }
     // Button steps are left only through their button.
     if (!shown.EventMethodName.empty()) return;
@@ -355,7 +355,7 @@ void TutorialPopup::MoveToNextTutorial_DontBlock() {
     const TutorialTextInfo& shown = currentTutorialInfo.TutorialTextList[static_cast<std::size_t>(textIndex)];
     if (shown.IsEnd)
         if (APP* app = APP::TryGetInstance()) app->TutorialClear();
-    QXLog::Log("DontBlock : " + std::string(QXPrefs::GetBool(currentTutorialInfo.TutorialID) ? "True" : "False"));
+    ef::Log::Info("DontBlock : " + std::string(QXPrefs::GetBool(currentTutorialInfo.TutorialID) ? "True" : "False"));
     RecordClear();
     HideSelf();
 }
@@ -376,7 +376,7 @@ void TutorialPopup::ButtonEventSetting(const std::string& _methodName) {
         try {
             call.Execute();
         } catch (const std::exception& e) {
-            QXLog::Error(e.what());
+            ef::Log::Error(e.what());
         }
     }));
 }
@@ -441,6 +441,6 @@ void TutorialPopup::OnClickCharClose() { UIManager::Instance()->ClearPopupStack(
 void TutorialPopup::OnInGameTutorialDeadEvent() { EventManager::Instance()->InvokeEvent(EventNames::CLICK_GO_LOBBY); }
 
 void TutorialPopup::OnClickTutorialButton() {
-    QXLog::Log("Test Tutorial Mask Click");
+    ef::Log::Info("Test Tutorial Mask Click");
     if (tutorialMaskButton) tutorialMaskButton->onClick.clear();
 }
