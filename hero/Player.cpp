@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "app/root/APP.h"
 #include "app/EventManager.h"
 #include "app/GetInterface.h"
 #include "app/MyTimer.h"
@@ -31,6 +30,7 @@
 #include "skills/BaseSkill.h"
 #include "skills/PassiveSkill.h"
 #include "skills/SkillManager.h"
+#include "stage/CurrentStage.h"
 #include "stage/Enemy.h"
 #include "stage/Exp.h"
 #include "stage/FloatingText.h"
@@ -133,9 +133,9 @@ void Player::SettingSpriteRenderer() {
 }
 
 void Player::ApplyStageBonus() {
-    const APP* app = APP::TryGetInstance();
-    if (!app || !app->CurrentStageInfo) return;
-    if (auto bonus = app->CurrentStageInfo->GetStageGoldBonus()) ApplyStat(*bonus);
+    const std::shared_ptr<StageInfo>& stage = CurrentStage::Info();
+    if (!stage) return;
+    if (auto bonus = stage->GetStageGoldBonus()) ApplyStat(*bonus);
 }
 
 void Player::AbilityStatApply() {
@@ -215,7 +215,7 @@ int32_t Player::CalculateGetExp(float _exp) const { return stats.GetExp(_exp); }
 // --- Experience ---
 
 void Player::StartLevelSetting() {
-    if (const APP* app = APP::TryGetInstance(); app && app->IsSawStartLevelAD) ability.LV += 5;
+    if (CurrentStage::IsSawStartLevelAD()) ability.LV += 5;
     for (int i = 0; i < ability.LV; ++i)
         startGetExp += static_cast<int32_t>(std::trunc(TableManager::Instance()->GetLevelInfoExp(i)));
     if (startGetExp > 0) {

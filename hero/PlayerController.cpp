@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/root/APP.h"
 #include "app/EventManager.h"
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
@@ -65,11 +64,6 @@ void PlayerController::SubclassAwake() {
     CurrentUserOwnData = UserOwnData{};
     userAbilityDataList.clear();
     userCharacterDataList.clear();
-}
-
-void PlayerController::Init() {
-    APP* app = APP::TryGetInstance();
-    Init(app ? app->dataStore.get() : nullptr);
 }
 
 void PlayerController::Init(DataStoreImpl* store) {

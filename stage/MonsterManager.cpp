@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/root/APP.h"
+#include "stage/CurrentStage.h"
 #include "app/MyStopWatch.h"
 #include "app/ObjectPoolManager.h"
 #include "engine/core/Log.h"
@@ -35,7 +35,7 @@ void MonsterManager::Init() {
     StageController* stage = StageController::Instance();
     player = stage ? stage->player : nullptr;
     playerTf = player ? player->transform() : nullptr;
-    currentStageInfo = APP::Instance()->CurrentStageInfo;
+    currentStageInfo = CurrentStage::Info();
     spawnEnemyList.reserve(1024);
     CreateMonsterPool();
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/root/APP.h"
+#include "stage/CurrentStage.h"
 #include "app/EventManager.h"
 #include "app/EventNames.h"
 #include "engine/core/Log.h"
@@ -29,11 +29,6 @@
 namespace {
 
 ef::Register<PropManager> reg("PropManager", [](auto& r) { r.template Base<ef::Behaviour>(); });
-
-StageInfo* CurrentStage() {
-    APP* app = APP::TryGetInstance();
-    return app ? app->CurrentStageInfo.get() : nullptr;
-}
 
 Player* Hero() {
     StageController* stage = StageController::TryGetInstance();
@@ -66,7 +61,7 @@ void PropManager::Init() {
     if (!propsPool) return;
 
     ResManager* res = ResManager::Instance();
-    if (StageInfo* stage = CurrentStage()) {
+    if (StageInfo* stage = CurrentStage::Info().get()) {
         for (const GimmickListInfo& g : stage->StageRes.GimmickList) {
             auto tmpl = res->GetRawObjectWithType<ef::Template>(g.GimmickPath);
             if (!tmpl) {

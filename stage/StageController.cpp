@@ -4,7 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/root/APP.h"
+#include "app/CurrentScene.h"
+#include "services/AnalyticsEvents.h"
+#include "stage/CurrentStage.h"
 #include "app/EventManager.h"
 #include "app/PrefKeys.h"
 #include "engine/core/Log.h"
@@ -34,7 +36,7 @@ void StageController::Init(bool _isTutorial) {
     spawnRateChangedMonsterInfoList.clear();
     targetGimmickPropList.clear();
     evolutionList.clear();
-    currentStageInfo = APP::Instance()->CurrentStageInfo;
+    currentStageInfo = CurrentStage::Info();
     GetGold = 0;
     summary = RunSummary{};
     currentKillBonusCount = KILLBONUS_COUNT;
@@ -114,9 +116,8 @@ void StageController::IncreaseGetGold(int32_t _gold) {
 }
 
 void StageController::PlayerDie() {
-    APP* app = APP::Instance();
-    app->SendEvent("Player Die", {{"StageID", app->CurrentStageID}, {"PlayTime", std::to_string(ElapsedTime)}});
-    if (app->CurrentScene == SceneType::Tutorial) {
+    SendAnalyticsEvent("Player Die", {{"StageID", CurrentStage::ID()}, {"PlayTime", std::to_string(ElapsedTime)}});
+    if (CurrentScene::Get() == SceneType::Tutorial) {
         auto data = std::make_shared<TutorialPopupData>(TableManager::Instance()->GetTutorialInfo("TutorialDead"), true);
         UIManager::Instance()->Show(ScreenNames::TUTORIAL_POPUP, data, true, true);
         QXPrefs::SetInt(PrefKeys::Tutorial, 1);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "app/root/APP.h"
+#include "stage/CurrentStage.h"
 #include "app/ObjectPoolManager.h"
 #include "engine/core/Log.h"
 #include "app/ResManager.h"
@@ -94,8 +94,7 @@ void TileManager::CreateTilePools() {
     ef::GameObject* go = holder->Instantiate(nullptr);
     go->name = "TilePool";
     tilePool = go->GetComponent<ObjectPoolManager>();
-    APP* app = APP::TryGetInstance();
-    StageInfo* stage = app ? app->CurrentStageInfo.get() : nullptr;
+    StageInfo* stage = CurrentStage::Info().get();
     if (!stage || !tilePool) return;
     // Each tile of the grid is a fresh weighted pick whenever its row or column moves on: a kind's
     // pool holds what its share of the grid can come to.

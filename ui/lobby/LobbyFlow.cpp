@@ -1,12 +1,14 @@
 #include "ui/lobby/LobbyFlow.h"
 
-#include "app/root/APP.h"
 #include "app/EventManager.h"
-#include "engine/core/Log.h"
 #include "app/ResManager.h"
-#include "engine/audio/AudioManager.h"
-#include "services/MediationManager.h"
+#include "data/Sounds.h"
 #include "data/TableManager.h"
+#include "engine/audio/AudioManager.h"
+#include "engine/core/Log.h"
+#include "services/AnalyticsEvents.h"
+#include "services/MediationManager.h"
+#include "stage/CurrentStage.h"
 #include "ui/UIManager.h"
 #include "ui/lobby/StageSelectPopup.h"
 
@@ -26,10 +28,9 @@ void LobbyStartRun(const std::string& stageID) {
         return;
     }
     EventManager::Instance()->InvokeEvent(EventNames::Entry_InGame_Event);
-    APP* app = APP::Instance();
-    app->SetCurrentStage(stageID);
-    app->SendEvent("CLICK_GO_INGAME", {{"StageID", stageID}});
-    app->SendEvent("ZTRQV_Ingame_Start_Btn_Click", {{"StageID", stageID}});
+    CurrentStage::Set(stageID);
+    SendAnalyticsEvent("CLICK_GO_INGAME", {{"StageID", stageID}});
+    SendAnalyticsEvent("ZTRQV_Ingame_Start_Btn_Click", {{"StageID", stageID}});
     RaiseStart(stageID);
 }
 
@@ -42,15 +43,14 @@ bool LobbyStartRunWithAd(const std::string& stageID) {
     if (!ads->IsRewardedAdReady()) return false;
     ads->ShowRewardAd([stageID](const nlohmann::json& info) {
         const bool watched = info.value("WATCH_SUCCESS", false);
-        APP* app = APP::Instance();
         if (watched) {
-            app->IsSawStartLevelAD = true;
+            CurrentStage::SetSawStartLevelAD(true);
             EventManager::Instance()->InvokeEvent(EventNames::Entry_InGame_Event);
-            app->SetCurrentStage(stageID);
-            app->SendEvent("OnClick_Stage_AD", {{"StageID", stageID}});
+            CurrentStage::Set(stageID);
+            SendAnalyticsEvent("OnClick_Stage_AD", {{"StageID", stageID}});
             RaiseStart(stageID);
         }
-        app->SendEvent("ZTRQV_Ingame_Start5Plus_Btn_Click", {{"StageID", stageID}, {"Success", watched ? "TRUE" : "FALSE"}});
+        SendAnalyticsEvent("ZTRQV_Ingame_Start5Plus_Btn_Click", {{"StageID", stageID}, {"Success", watched ? "TRUE" : "FALSE"}});
     });
     return true;
 }
@@ -70,9 +70,7 @@ void LobbyShowPopup(std::string_view uiName, bool bStack) {
     UIManager::Instance()->Show(uiName, nullptr, true, bStack);
 }
 
-void LobbySendEvent(std::string_view eventName) {
-    if (APP* app = APP::TryGetInstance()) app->SendEvent(eventName);
-}
+void LobbySendEvent(std::string_view eventName) { SendAnalyticsEvent(eventName); }
 
 namespace {
 std::string InFolder(const char* folder, const std::string& name) {

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/root/APP.h"
+#include "app/GameAudio.h"
+#include "data/Sounds.h"
 #include "app/EventManager.h"
 #include "engine/core/Log.h"
 #include "app/UpdateManager.h"
@@ -22,6 +23,8 @@
 #include "hero/Player.h"
 #include "skills/BaseSkill.h"
 #include "skills/PassiveSkill.h"
+#include "services/AnalyticsEvents.h"
+#include "stage/CurrentStage.h"
 #include "stage/Enemy.h"
 #include "stage/StageController.h"
 #include "ui/UIManager.h"
@@ -112,8 +115,8 @@ void InGamePopup::OnDestroy() { UnsubscribeInitEvents(); }
 
 void InGamePopup::OnOpen(std::shared_ptr<UIData> InUIData) {
     ResetPage();
-    if (APP* app = APP::TryGetInstance(); app && app->CurrentStageInfo) {
-        app->PlayMusic(app->CurrentStageInfo->StageBGM);
+    if (const auto& stage = CurrentStage::Info()) {
+        GameAudio::PlayMusic(MusicName(stage->StageBGM));
         ef::AudioManager::Get().SetMusicIgnoresListenerPause(true);
     }
     DrawKills();
@@ -230,9 +233,8 @@ void InGamePopup::OnDeadEnemy() { DrawKills(); }
 // --- Pause ---
 
 void InGamePopup::OnClickPause() {
-    APP* app = APP::TryGetInstance();
     UIManager::Instance()->Show(ScreenNames::IN_GAME_SETTING_POPUP, nullptr, true, true);
-    if (app) app->SendEvent("ZTRQV_Ingame_Config_Btn_Click");
+    SendAnalyticsEvent("ZTRQV_Ingame_Config_Btn_Click");
 }
 
 // --- Skill rows ---

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "app/root/APP.h"
-#include "engine/core/Log.h"
+#include "app/CurrentScene.h"
 #include "app/ResManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Template.h"
@@ -23,8 +23,7 @@ ef::Handle<UIBase> hintedPage;
 ef::Handle<TutorialMoveHint> shownHint;
 
 void ShowForTutorialRun() {
-    APP* app = APP::TryGetInstance();
-    if (!app || app->CurrentScene != SceneType::Tutorial) return;
+    if (CurrentScene::Get() != SceneType::Tutorial) return;
     UIManager* ui = UIManager::TryGetInstance();
     UIBase* page = ui ? ui->GetCurrentPageBase() : nullptr;
     if (!page || hintedPage.get() == page || ui->CurrentPageName() != ScreenNames::IN_GAME_POPUP) return;

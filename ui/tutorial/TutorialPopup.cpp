@@ -7,13 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/root/APP.h"
 #include "app/EventManager.h"
 #include "app/EventNames.h"
-#include "engine/core/Log.h"
 #include "app/QXPrefs.h"
 #include "data/TableManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -38,6 +37,7 @@
 #include "ui/lobby/StageSelectPopup.h"
 #include "ui/run/InGamePopup.h"
 #include "ui/run/SkillPopup.h"
+#include "ui/tutorial/TutorialChapters.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ void TutorialPopup::InitTutorialPopup(const TutorialPopupData& _data) {
     isNeedPause_ = _data.isNeedPause;
     if (isNeedPause_) ef::Time::set_timeScale(0);
     textIndex = 0;
-    if (APP* app = APP::TryGetInstance()) app->SetCurrentTutorial(currentTutorialInfo);
+    TutorialChapters::SetCurrentTutorial(currentTutorialInfo.TutorialID);
     if (currentTutorialInfo.TutorialTextList.empty()) {
         ef::Log::Error("TutorialPopup: tutorial '" + currentTutorialInfo.TutorialID + "' has no steps");
         HideSelf();
@@ -197,7 +197,7 @@ void TutorialPopup::NextTutorialEvent(const EventParam*) { MoveToNextTutorial();
 void TutorialPopup::ShowStep(int index) {
     textIndex = index;
     pressStep_ = -1;
-    if (APP* app = APP::TryGetInstance()) app->SetCurrentTutorialTextIndex(index);
+    TutorialChapters::SetCurrentTutorialTextIndex(index);
     ShowTutorialText(currentTutorialInfo.TutorialTextList[static_cast<std::size_t>(index)]);
 }
 
@@ -338,8 +338,6 @@ void TutorialPopup::MoveToNextTutorial() {
     // Button steps are left only through their button.
     if (!shown.EventMethodName.empty()) return;
     if (IsTutorialClear()) {
-        if (shown.IsEnd)
-            if (APP* app = APP::TryGetInstance()) app->TutorialClear();
         HideSelf();
         return;
     }
@@ -352,9 +350,6 @@ void TutorialPopup::MoveToNextTutorial_DontBlock() {
         ShowStep(textIndex + 1);
         return;
     }
-    const TutorialTextInfo& shown = currentTutorialInfo.TutorialTextList[static_cast<std::size_t>(textIndex)];
-    if (shown.IsEnd)
-        if (APP* app = APP::TryGetInstance()) app->TutorialClear();
     ef::Log::Info("DontBlock : " + std::string(QXPrefs::GetBool(currentTutorialInfo.TutorialID) ? "True" : "False"));
     RecordClear();
     HideSelf();
