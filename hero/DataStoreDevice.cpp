@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "app/PrefKeys.h"
-#include "app/QXLog.h"
 #include "app/QXPrefs.h"
 #include "data/TableManager.h"
 #include "engine/core/DelayedCall.h"
@@ -221,7 +220,7 @@ void DataStoreDevice::OnDisable() {
 void DataStoreDevice::OnSyncComplete(bool success) {
     if (!success) return;
     if (PlayerController* player = PlayerController::TryGetInstance()) player->SyncLoadData();
-    QXLog::DevLog("Success Sync");
+    ef::Log::Debug("Success Sync");
 }
 
 std::string DataStoreDevice::GetInfoData(bool) { return ReadDocument(SaveDocuments::INFO_KEY, SaveDocuments::NewInfoDocument); }

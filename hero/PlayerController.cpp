@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/root/APP.h"
 #include "app/EventManager.h"
-#include "app/QXLog.h"
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
 #include "hero/SaveDocuments.h"
@@ -62,15 +60,10 @@ std::string Joined(const std::vector<std::string>& lines) {
 } // namespace
 
 void PlayerController::SubclassAwake() {
-    QXLog::DevLog("PlayerController created");
+    ef::Log::Debug("PlayerController created");
     CurrentUserOwnData = UserOwnData{};
     userAbilityDataList.clear();
     userCharacterDataList.clear();
-}
-
-void PlayerController::Init() {
-    APP* app = APP::TryGetInstance();
-    Init(app ? app->dataStore.get() : nullptr);
 }
 
 void PlayerController::Init(DataStoreImpl* store) {

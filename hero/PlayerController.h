@@ -32,9 +32,8 @@ public:
     std::int32_t OwnGold() const { return CurrentUserOwnData.Cash; }
     const std::string& SelectedCharacterID() const { return CurrentUserOwnData.SelectedCharacter; }
 
-    // Takes APP's store; creates the account if there is none, then loads the three documents.
-    void Init();
-    // The same on a given store (tests, tools).
+    // Takes the save store (APP's in the game); creates the account if there is none, then loads
+    // the three documents.
     void Init(DataStoreImpl* store);
     // Reloads everything after a successful cloud synchronisation.
     void SyncLoadData();

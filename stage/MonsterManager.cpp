@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/root/APP.h"
+#include "stage/CurrentStage.h"
 #include "app/MyStopWatch.h"
 #include "app/ObjectPoolManager.h"
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/ResManager.h"
 #include "app/UpdateManager.h"
 #include "data/MonsterInfo.h"
@@ -35,7 +35,7 @@ void MonsterManager::Init() {
     StageController* stage = StageController::Instance();
     player = stage ? stage->player : nullptr;
     playerTf = player ? player->transform() : nullptr;
-    currentStageInfo = APP::Instance()->CurrentStageInfo;
+    currentStageInfo = CurrentStage::Info();
     spawnEnemyList.reserve(1024);
     CreateMonsterPool();
 }
@@ -43,7 +43,7 @@ void MonsterManager::Init() {
 void MonsterManager::CreateMonsterPool() {
     auto holder = ef::Resources::Load<ef::Template>(POOL_TEMPLATE);
     if (!holder) {
-        QXLog::Error(std::string("MonsterManager: the pool holder template is missing: ") + POOL_TEMPLATE);
+        ef::Log::Error(std::string("MonsterManager: the pool holder template is missing: ") + POOL_TEMPLATE);
         return;
     }
     ef::GameObject* go = holder->Instantiate(nullptr);
@@ -53,7 +53,7 @@ void MonsterManager::CreateMonsterPool() {
     for (const auto& [id, entry] : currentStageInfo->monsterInfoList) {
         auto record = TableManager::Instance()->GetMonsterInfo(entry->MonsterID);
         if (!record) {
-            QXLog::Error("MonsterManager: no monster record '" + entry->MonsterID + "' for stage " + currentStageInfo->StageID);
+            ef::Log::Error("MonsterManager: no monster record '" + entry->MonsterID + "' for stage " + currentStageInfo->StageID);
             continue;
         }
         auto tmpl = ResManager::Instance()->GetRawObjectWithType<ef::Template>(record->Prefab);
@@ -156,7 +156,7 @@ void MonsterManager::SpawnRing(const std::string& _monsterId, int _count, ef::Ve
     if (!currentStageInfo || !monsterPool || !playerTf || _count <= 0) return;
     const std::shared_ptr<MonsterListInfo>* entry = currentStageInfo->monsterInfoList.Find(_monsterId);
     if (!entry || !*entry) {
-        QXLog::Error("MonsterManager: a ring of '" + _monsterId + "', which is not in the MonsterList of stage " +
+        ef::Log::Error("MonsterManager: a ring of '" + _monsterId + "', which is not in the MonsterList of stage " +
                      currentStageInfo->StageID);
         return;
     }

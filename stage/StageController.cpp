@@ -4,10 +4,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/root/APP.h"
+#include "app/CurrentScene.h"
+#include "services/AnalyticsEvents.h"
+#include "stage/CurrentStage.h"
 #include "app/EventManager.h"
 #include "app/PrefKeys.h"
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/QXPrefs.h"
 #include "app/ResManager.h"
 #include "data/TableManager.h"
@@ -34,7 +36,7 @@ void StageController::Init(bool _isTutorial) {
     spawnRateChangedMonsterInfoList.clear();
     targetGimmickPropList.clear();
     evolutionList.clear();
-    currentStageInfo = APP::Instance()->CurrentStageInfo;
+    currentStageInfo = CurrentStage::Info();
     GetGold = 0;
     summary = RunSummary{};
     currentKillBonusCount = KILLBONUS_COUNT;
@@ -56,19 +58,19 @@ void StageController::CreateTutorialPlayer() { SpawnPlayer(TUTORIAL_HERO_ID, tru
 void StageController::SpawnPlayer(const std::string& heroId, bool isTutorial) {
     std::shared_ptr<const CharacterInfo> info = TableManager::Instance()->GetCharacterInfo(heroId);
     if (!info) {
-        QXLog::Error("StageController: the hero '" + heroId + "' is not in Data/CharList; the run has no hero");
+        ef::Log::Error("StageController: the hero '" + heroId + "' is not in Data/CharList; the run has no hero");
         return;
     }
     const std::string path = std::string(CharacterInfo::PREFAB_PATH) + info->Char_PrefabName;
     std::shared_ptr<ef::Template> tmpl = ResManager::Instance()->GetRawObjectWithType<ef::Template>(path);
     if (!tmpl) {
-        QXLog::Error("StageController: no hero template at '" + path + "' (Char_PrefabName of hero '" + heroId + "')");
+        ef::Log::Error("StageController: no hero template at '" + path + "' (Char_PrefabName of hero '" + heroId + "')");
         return;
     }
     ef::GameObject* copy = tmpl->Instantiate();
     player = copy ? copy->GetComponent<Player>() : nullptr;
     if (!player) {
-        QXLog::Error("StageController: the hero template '" + path + "' has no Player part");
+        ef::Log::Error("StageController: the hero template '" + path + "' has no Player part");
         return;
     }
     player->Init(info, isTutorial);
@@ -95,7 +97,7 @@ void StageController::ElapsedTimeEvent(int32_t _hash) {
 void StageController::CheckTutorialEnding(int32_t _currentTime) {
     if (tutorialBossSecond_ < 0 || _currentTime < tutorialBossSecond_ + TUTORIAL_BOSS_GRACE) return;
     if (!ef::IsValid(player) || player->CurrentHp() <= 0) return;
-    QXLog::DevLog("StageController: the tutorial hero falls to the Dread Knight at second " + std::to_string(_currentTime));
+    ef::Log::Debug("StageController: the tutorial hero falls to the Dread Knight at second " + std::to_string(_currentTime));
     tutorialBossSecond_ = -1;
     player->CurrentHp(0);
 }
@@ -114,9 +116,8 @@ void StageController::IncreaseGetGold(int32_t _gold) {
 }
 
 void StageController::PlayerDie() {
-    APP* app = APP::Instance();
-    app->SendEvent("Player Die", {{"StageID", app->CurrentStageID}, {"PlayTime", std::to_string(ElapsedTime)}});
-    if (app->CurrentScene == SceneType::Tutorial) {
+    SendAnalyticsEvent("Player Die", {{"StageID", CurrentStage::ID()}, {"PlayTime", std::to_string(ElapsedTime)}});
+    if (CurrentScene::Get() == SceneType::Tutorial) {
         auto data = std::make_shared<TutorialPopupData>(TableManager::Instance()->GetTutorialInfo("TutorialDead"), true);
         UIManager::Instance()->Show(ScreenNames::TUTORIAL_POPUP, data, true, true);
         QXPrefs::SetInt(PrefKeys::Tutorial, 1);
@@ -174,7 +175,7 @@ void StageController::ApplyScenario(const ScenarioInfo& _info) {
         if (!currentStageInfo) return;
         std::shared_ptr<MonsterListInfo>* entry = currentStageInfo->monsterInfoList.Find(affect.MonsterID);
         if (!entry || !*entry) {
-            QXLog::Error("StageController: scenario '" + _info.ID + "' names the monster '" + affect.MonsterID +
+            ef::Log::Error("StageController: scenario '" + _info.ID + "' names the monster '" + affect.MonsterID +
                          "', which is not in the MonsterList of stage '" + currentStageInfo->StageID + "'");
             return;
         }
@@ -184,7 +185,7 @@ void StageController::ApplyScenario(const ScenarioInfo& _info) {
     auto monsterRecord = [&_info](const ScenarioAffactInfo& affect) {
         std::shared_ptr<MonsterInfo> record = TableManager::Instance()->GetMonsterInfo(affect.MonsterID);
         if (!record)
-            QXLog::Error("StageController: scenario '" + _info.ID + "' changes the monster '" + affect.MonsterID +
+            ef::Log::Error("StageController: scenario '" + _info.ID + "' changes the monster '" + affect.MonsterID +
                          "', which is not in Data/MonsterList");
         return record;
     };

@@ -8,6 +8,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/SeparationGrid.h"
+#include "stage/CurrentStage.h"
 #include "stage/Enemy.h"
 #include "stage/MonsterManager.h"
 #include "test_field_fixture.h"
@@ -113,7 +114,7 @@ protected:
         monsters = MonsterManager::Instance();
         monsters->Init();
         ASSERT_TRUE(monsters->monsterPool);
-        for (auto& [id, entry] : APP::Instance()->CurrentStageInfo->monsterInfoList)
+        for (auto& [id, entry] : CurrentStage::Info()->monsterInfoList)
             entry->UpdatePercnet(id == "Slime_Green" ? 100.f : 0.f);
     }
     static float Radius(const Enemy* e) {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/ObjectPoolManager.h"
+#include "stage/CurrentStage.h"
 #include "stage/Enemy.h"
 #include "stage/MonsterManager.h"
 #include "test_field_fixture.h"
@@ -169,7 +170,7 @@ TEST_F(MonsterTest, PoolsHoldWhatTheStagesPeakSpawnRateBringsIn) {
     stage.ScenarioInfos = {early, late};
     EXPECT_EQ(MonsterManager::PoolCopiesFor(stage, "A"), MonsterManager::POOL_COPIES) << "never fewer than the stock count";
     // The real stage's pools are built that large.
-    for (const auto& [id, entry] : APP::Instance()->CurrentStageInfo->monsterInfoList)
+    for (const auto& [id, entry] : CurrentStage::Info()->monsterInfoList)
         EXPECT_GE(monsters->monsterPool->QueuedCount(id), static_cast<std::size_t>(MonsterManager::POOL_COPIES)) << id;
 }
 

@@ -22,6 +22,7 @@
 #include "engine/platform/Engine.h"
 #include "engine/core/Paths.h"
 #include "hero/Player.h"
+#include "stage/CurrentStage.h"
 #include "stage/MonsterManager.h"
 #include "stage/PropManager.h"
 #include "stage/StageController.h"
@@ -53,9 +54,8 @@ protected:
 
         // The run's stage on an application root that never starts up.
         AppManagers::Replace(&managers);
-        APP* app = APP::Instance();
-        app->CurrentStageInfo = TableManager::Instance()->GetStageInfo(StageId());
-        ASSERT_TRUE(app->CurrentStageInfo);
+        APP::Instance();
+        ASSERT_TRUE(CurrentStage::Set(StageId()));
 
         hero = test_env::MakeTestHero("Player");
         hero->CurrHP = hero->maxHP;
@@ -94,7 +94,7 @@ protected:
         monsters = MonsterManager::Instance();
         monsters->Init();
         ASSERT_TRUE(monsters->monsterPool);
-        stage = APP::Instance()->CurrentStageInfo;
+        stage = CurrentStage::Info();
         for (auto& [id, entry] : stage->monsterInfoList) entry->UpdatePercnet(0);
     }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "app/CurrentScene.h"
 #include "app/PrefKeys.h"
 #include "app/QXPrefs.h"
 #include "app/root/APP.h"
@@ -74,7 +75,7 @@ protected:
         ef::Screen::SetSize(720, 1280);
         ASSERT_TRUE(ef::SceneManager::LoadScene("Start"));
         const SceneType first = returning ? SceneType::Lobby : SceneType::Tutorial;
-        ASSERT_TRUE(RunUntil([first] { return APP::TryGetInstance() && APP::Instance()->CurrentScene == first; }, 20));
+        ASSERT_TRUE(RunUntil([first] { return CurrentScene::Get() == first; }, 20));
         Run(0.5f);
     }
     void TearDown() override {
@@ -119,7 +120,7 @@ protected:
         ASSERT_TRUE(Open("StageSelectPopup"));
         Click("StageSelectPopup/BtnStart");
         ASSERT_TRUE(RunUntil([] {
-            return APP::Instance()->CurrentScene == SceneType::Ingame && StageController::TryGetInstance() &&
+            return CurrentScene::Get() == SceneType::Ingame && StageController::TryGetInstance() &&
                    StageController::Instance()->player;
         }, 10));
         Run(0.5f);
@@ -293,11 +294,11 @@ TEST_F(PlayerPathsTest, DyingInTheTutorialRunIsRecordedSoTheNextStartGoesToTheLo
     ASSERT_TRUE(RunUntil([] { return Open("TutorialPopup"); }, 3));
     EXPECT_EQ(QXPrefs::GetInt(PrefKeys::Tutorial, 0), 1) << "the tutorial's death is recorded at once";
     // The death chapter played to its end leads to the lobby, and the account says it is done.
-    for (int i = 0; i < 10 && APP::Instance()->CurrentScene != SceneType::Lobby; ++i) {
+    for (int i = 0; i < 10 && CurrentScene::Get() != SceneType::Lobby; ++i) {
         if (Open("TutorialPopup")) Tap(360, 300);
         Run(0.5f);
     }
-    ASSERT_TRUE(RunUntil([] { return APP::Instance()->CurrentScene == SceneType::Lobby; }, 5));
+    ASSERT_TRUE(RunUntil([] { return CurrentScene::Get() == SceneType::Lobby; }, 5));
     Run(0.5f);
     EXPECT_TRUE(PlayerController::Instance()->CurrentUserOwnData.TutorialDone);
     const std::string info = PlayerController::Instance()->dataStore->GetInfoData(false);

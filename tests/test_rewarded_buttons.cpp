@@ -16,6 +16,7 @@
 #include "services/LocalAdNetwork.h"
 #include "services/MediationManager.h"
 #include "skills/SkillManager.h"
+#include "stage/CurrentStage.h"
 #include "stage/StageController.h"
 #include "test_screens_fixture.h"
 #include "ui/RewardedAdButton.h"
@@ -31,7 +32,7 @@ class RewardedButtonsTest : public ScreensTest {
 protected:
     void SetUp() override {
         ScreensTest::SetUp();
-        ASSERT_TRUE(app_->SetCurrentStage("Stage01"));
+        ASSERT_TRUE(CurrentStage::Set("Stage01"));
         SkillManager::Instance()->Init(false);
     }
     // The ad network starts, but its loads fail (or bring nothing) until told otherwise.

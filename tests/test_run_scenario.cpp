@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "app/CurrentScene.h"
 #include "app/root/APP.h"
 #include "app/PrefKeys.h"
 #include "app/QXPrefs.h"
@@ -24,6 +25,7 @@
 #include "engine/core/Paths.h"
 #include "engine/platform/Screen.h"
 #include "hero/Player.h"
+#include "stage/CurrentStage.h"
 #include "stage/FollowCamera.h"
 #include "stage/JoyStick_Orvix.h"
 #include "stage/MonsterManager.h"
@@ -72,10 +74,10 @@ protected:
         ef::Screen::SetSize(720, 1280);
 
         ASSERT_TRUE(ef::SceneManager::LoadScene("Start"));
-        ASSERT_TRUE(RunUntil([] { return APP::TryGetInstance() && APP::Instance()->CurrentScene == SceneType::Lobby; }, 20));
-        ASSERT_TRUE(APP::Instance()->SetCurrentStage("Stage01"));
+        ASSERT_TRUE(RunUntil([] { return CurrentScene::Get() == SceneType::Lobby; }, 20));
+        ASSERT_TRUE(CurrentStage::Set("Stage01"));
         APP::Instance()->LoadScene(SceneType::Ingame);
-        ASSERT_TRUE(RunUntil([] { return APP::Instance()->CurrentScene == SceneType::Ingame; }, 5));
+        ASSERT_TRUE(RunUntil([] { return CurrentScene::Get() == SceneType::Ingame; }, 5));
     }
     void TearDown() override {
         finger = nullptr;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/CurrentScene.h"
 #include "app/root/RunStateDump.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
@@ -92,7 +93,7 @@ TEST_F(RunSummaryTest, MonstersLeaningOnTheHeroBiteOnceASecondEachAndCountBySour
 }
 
 TEST_F(RunSummaryTest, TheDumpCarriesThePeakCrowdTheDamageTheBossTimeAndTheEvolutions) {
-    APP::Instance()->CurrentScene = SceneType::Ingame;
+    CurrentScene::Set(SceneType::Ingame);
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(SpawnOne("Slime_Green"));
     for (int i = 0; i < 2; ++i) monsters->spawnEnemyList[static_cast<std::size_t>(i)]->KillEnemy();
     Run(3.f);
@@ -122,5 +123,5 @@ TEST_F(RunSummaryTest, TheDumpCarriesThePeakCrowdTheDamageTheBossTimeAndTheEvolu
     EXPECT_EQ(run["monstersByMinute"].size(), 1u);
     EXPECT_EQ(controller->summary.AnalyticsPairs(controller->ElapsedTime)[4],
               (std::pair<std::string, std::string>("BossSeconds", "42")));
-    APP::Instance()->CurrentScene = SceneType::Lobby;
+    CurrentScene::Set(SceneType::Lobby);
 }

@@ -204,7 +204,7 @@ TEST_F(HeroScreensTest, TraitsRiseForTheirPriceAndLowerAndResetRefundEveryCoin) 
 }
 
 TEST_F(HeroScreensTest, BeforeItsChapterIsCompleteTheTraitsScreenRefusesAllButRaising) {
-    app_->IsTutorial = false; // the chapter does not open by itself here
+    TutorialChapters::SetTutorialMode(false); // the chapter does not open by itself here
     TraitsPopup* traits = OpenTraits();
     ASSERT_NE(traits, nullptr);
     EXPECT_FALSE(Open("TutorialPopup"));

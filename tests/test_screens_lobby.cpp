@@ -6,6 +6,7 @@
 #include "data/StringConstants.h"
 #include "engine/ui/UILabel.h"
 #include "test_screens_fixture.h"
+#include "stage/CurrentStage.h"
 #include "ui/lobby/LobbyPage_V2.h"
 #include "ui/lobby/StageSelectFrame.h"
 #include "ui/lobby/StageSelectPopup.h"
@@ -73,8 +74,8 @@ TEST_F(LobbyScreensTest, StartingARunAtOnceOrFiveLevelsAheadAfterAnAd) {
             if (c.ads) FinishAd(c.watched);
         }
         EXPECT_EQ(events_, c.events);
-        EXPECT_EQ(app_->IsSawStartLevelAD, c.flag);
-        if (!c.events.empty()) EXPECT_EQ(app_->CurrentStageID, "Stage02");
+        EXPECT_EQ(CurrentStage::IsSawStartLevelAD(), c.flag);
+        if (!c.events.empty()) EXPECT_EQ(CurrentStage::ID(), "Stage02");
     }
 }
 

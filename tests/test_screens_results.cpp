@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "data/StringConstants.h"
+#include "stage/CurrentStage.h"
 #include "ui/TextIds.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UILabel.h"
@@ -27,7 +28,7 @@ class ResultScreensTest : public ScreensTest {
 protected:
     void SetUp() override {
         ScreensTest::SetUp();
-        ASSERT_TRUE(app_->SetCurrentStage("Stage01"));
+        ASSERT_TRUE(CurrentStage::Set("Stage01"));
         stage_ = StageController::Instance();
         stage_->GetGold = 120;
         stage_->EnemyDeadCount = 37;

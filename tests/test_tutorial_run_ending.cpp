@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CurrentScene.h"
 #include "app/ResManager.h"
 #include "app/root/APP.h"
 #include "data/MonsterInfo.h"
@@ -35,7 +36,7 @@ protected:
         ResManager::Instance()->Init();
         UIManager::Instance()->Init();
         SkillManager::Instance()->Init(true);
-        APP::Instance()->CurrentScene = SceneType::Tutorial;
+        CurrentScene::Set(SceneType::Tutorial);
         StageController* controller = StageController::Instance();
         controller->player = nullptr;
         controller->Init(true); // the tutorial's own hero and HUD
@@ -108,7 +109,7 @@ TEST_F(TutorialRunTest, TheHeroFallsAtTheLatestTheGraceAfterTheKnightsWarning) {
 }
 
 TEST_F(TutorialRunTest, ANormalRunsBossIsStillHeldBack) {
-    APP::Instance()->CurrentScene = SceneType::Ingame;
+    CurrentScene::Set(SceneType::Ingame);
     StageController::Instance()->Init(false);
     Enemy* knight = SpawnKnight({4, 0, 0});
     ASSERT_TRUE(knight);

@@ -1,6 +1,5 @@
 #include "ui/lobby/CharacterBuyPopup.h"
 
-#include "app/root/APP.h"
 #include "app/ScreenNames.h"
 #include "app/UpdateManager.h"
 #include "engine/anim/Animator.h"
@@ -78,7 +77,7 @@ void CharacterBuyPopup::OnClickBuy() {
     if (gold < price || player->IsOwnCharacter(hero->Char_ID)) return;
     player->CharacterBuy(hero->Char_ID);
     if (!player->IsOwnCharacter(hero->Char_ID)) return; // the purchase did not happen: nothing to report
-    if (APP* app = APP::TryGetInstance()) app->SendEvent("HeroBuy", {{"CharaID", hero->Char_ID}, {"UseGold", std::to_string(price)}});
+    SendAnalyticsEvent("HeroBuy", {{"CharaID", hero->Char_ID}, {"UseGold", std::to_string(price)}});
     ReportAnalyticsJson("HeroBuy", {{"QXID", player->CurrentUserOwnData.QXID}, {"CharacterID", hero->Char_ID}, {"buyGold", price}});
 }
 

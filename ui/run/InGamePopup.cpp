@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/root/APP.h"
+#include "app/GameAudio.h"
+#include "data/Sounds.h"
 #include "app/EventManager.h"
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/UpdateManager.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/core/GameObject.h"
@@ -22,6 +23,8 @@
 #include "hero/Player.h"
 #include "skills/BaseSkill.h"
 #include "skills/PassiveSkill.h"
+#include "services/AnalyticsEvents.h"
+#include "stage/CurrentStage.h"
 #include "stage/Enemy.h"
 #include "stage/StageController.h"
 #include "ui/UIManager.h"
@@ -112,8 +115,8 @@ void InGamePopup::OnDestroy() { UnsubscribeInitEvents(); }
 
 void InGamePopup::OnOpen(std::shared_ptr<UIData> InUIData) {
     ResetPage();
-    if (APP* app = APP::TryGetInstance(); app && app->CurrentStageInfo) {
-        app->PlayMusic(app->CurrentStageInfo->StageBGM);
+    if (const auto& stage = CurrentStage::Info()) {
+        GameAudio::PlayMusic(MusicName(stage->StageBGM));
         ef::AudioManager::Get().SetMusicIgnoresListenerPause(true);
     }
     DrawKills();
@@ -126,7 +129,7 @@ void InGamePopup::OnOpen(std::shared_ptr<UIData> InUIData) {
         currentPlayer->SetPlayerStatusUi(hpSlider, expSlider);
         DrawLevel();
     } catch (const std::exception& e) {
-        QXLog::DevLog(std::string("InGamePopup/Update Add Failed Error : ") + e.what());
+        ef::Log::Debug(std::string("InGamePopup/Update Add Failed Error : ") + e.what());
     }
     DrawClock();
     VisualizeSkillList();
@@ -230,9 +233,8 @@ void InGamePopup::OnDeadEnemy() { DrawKills(); }
 // --- Pause ---
 
 void InGamePopup::OnClickPause() {
-    APP* app = APP::TryGetInstance();
     UIManager::Instance()->Show(ScreenNames::IN_GAME_SETTING_POPUP, nullptr, true, true);
-    if (app) app->SendEvent("ZTRQV_Ingame_Config_Btn_Click");
+    SendAnalyticsEvent("ZTRQV_Ingame_Config_Btn_Click");
 }
 
 // --- Skill rows ---
@@ -243,13 +245,13 @@ InGamePopupSkillFrame* InGamePopup::CreateSlot(ef::GameObject* parent, SkillType
     const std::string path = !given.empty() ? given : passive ? PASSIVE_SKILL_SLOT_PATH : SKILL_SLOT_PATH;
     auto tmpl = ef::Resources::Load<ef::Template>(path);
     if (!tmpl) {
-        QXLog::Error("InGamePopup: the skill slot template '" + path + "' is missing");
+        ef::Log::Error("InGamePopup: the skill slot template '" + path + "' is missing");
         return nullptr;
     }
     ef::GameObject* go = tmpl->Instantiate(parent->transform());
     auto* slot = go->GetComponent<InGamePopupSkillFrame>();
     if (!slot) {
-        QXLog::Error("InGamePopup: the skill slot template '" + path + "' has no InGamePopupSkillFrame on its root");
+        ef::Log::Error("InGamePopup: the skill slot template '" + path + "' has no InGamePopupSkillFrame on its root");
         ef::Destroy(go);
     }
     return slot;
