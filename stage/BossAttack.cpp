@@ -5,8 +5,8 @@
 #include <numbers>
 #include <vector>
 
-#include "app/QXLog.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
@@ -52,7 +52,7 @@ void BossAttack::Restart() {
         // Every shot of a volley made ahead, at the fight's start: firing takes copies, never makes them.
         poolMade_ = true;
         auto shot = ef::Resources::Load<ef::Template>(shotTemplate);
-        if (!shot) QXLog::Error("BossAttack: the shot template is missing: " + shotTemplate);
+        if (!shot) ef::Log::Error("BossAttack: the shot template is missing: " + shotTemplate);
         const int volley = ShotsPerRing() * Rings();
         shotPool_.CreatePool(ObjectSet{shot, volley}, nullptr, "");
         live_.reserve(static_cast<std::size_t>(volley) * 2);
