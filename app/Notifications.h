@@ -2,9 +2,9 @@
 // The static notifications that objects join directly, beside the event bus. Each is a static
 // member of the class that raises it, declared with the type below:
 //
-//   InGamePopup::OnChangedTime         OnChangedTimeEvent    (ui/run/InGamePopup.h)
+//   RunClock::OnChangedTime            OnChangedTimeEvent    (stage/RunClock.h, the run clock)
 //   Enemy::OnDeadEnemy                 OnDeadEnemyEvent      (stage/, with the enemies)
-//   InGameBossPopup::OnEndedBoss       OnEndedBossEvent      (ui/run/, with the boss-arrival popup)
+//   RunScreens::OnEndedBoss            OnEndedBossEvent      (stage/RunScreens.h, raised by the boss-arrival popup)
 //   DataStoreImpl::OnChangedOwnGold    OnChangedOwnGoldEvent (hero/, with the save store)
 //   LobbyPage_V2::OnClickedInPopupBtn  OnClickedInPopupBtnEvent (ui/lobby/)
 //   QUORVEX::OnUISceneLoaded           UISceneLoaded         (app/QUORVEX.h)

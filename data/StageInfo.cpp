@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "data/MonsterInfo.h"
 #include "data/TableManager.h"
 
 using namespace JsonRead;
@@ -88,17 +87,7 @@ void StageInfo::NextScenario() {
 void StageInfo::ResetScenario() {
     CurrentScenarioLevel = 0;
     IsScenarioEnded = false;
-    for (const auto& monster : resetTargetMonsterInfoList) monster->MonsterInfoReset();
     for (auto& [id, entry] : monsterInfoList) entry->Percent = 0;
-    resetTargetMonsterInfoList.clear();
-}
-
-void StageInfo::AddValueChangedMonsterInfo(const std::shared_ptr<MonsterInfo>& info) {
-    if (!info) return;
-    if (std::find(resetTargetMonsterInfoList.begin(), resetTargetMonsterInfoList.end(), info) ==
-        resetTargetMonsterInfoList.end()) {
-        resetTargetMonsterInfoList.push_back(info);
-    }
 }
 
 std::shared_ptr<const SkillStatInfo> StageInfo::GetStageGoldBonus() const {

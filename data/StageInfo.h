@@ -1,7 +1,8 @@
 #pragma once
 // A stage (one file of "Data/Stage"): its music, texts, rewards, the field's resources, the
 // monsters that may appear and its timed scenario list. Shared: the stage being played is the
-// same object the table manager hands out, and it carries the run's scenario state.
+// same object the table manager hands out, and it carries the run's scenario position and spawn
+// weights (the monsters' figures stay as loaded).
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +14,6 @@
 #include "data/OrderedMap.h"
 #include "data/RandomCreateObject.h"
 
-struct MonsterInfo;
 struct SkillStatInfo;
 class TableManager;
 
@@ -86,8 +86,6 @@ struct StageInfo {
     OrderedMap<std::string, std::shared_ptr<MonsterListInfo>> monsterInfoList;
     int CurrentScenarioLevel = 0;
     bool IsScenarioEnded = false;
-    // Monster records changed by scenarios since the last reset.
-    std::vector<std::shared_ptr<MonsterInfo>> resetTargetMonsterInfoList;
 
     static constexpr const char* TUTORIAL_STAGE_ID = "Tutorial_Stage";
 
@@ -99,7 +97,6 @@ struct StageInfo {
     const ScenarioInfo* CurrentScenario() const;
     void NextScenario();
     void ResetScenario();
-    void AddValueChangedMonsterInfo(const std::shared_ptr<MonsterInfo>& info);
     // The stage's gold bonus record; nullptr when GoldStatsID names none.
     std::shared_ptr<const SkillStatInfo> GetStageGoldBonus() const;
     std::shared_ptr<const SkillStatInfo> GetStageGoldBonus(const TableManager& tables) const;

@@ -9,7 +9,7 @@
 #include "stage/Enemy.h"
 #include "stage/MonsterManager.h"
 #include "stage/StageController.h"
-#include "ui/run/InGameBossPopup.h"
+#include "stage/RunScreens.h"
 
 namespace {
 
@@ -30,12 +30,12 @@ void FollowCamera::Awake() {
 
 void FollowCamera::OnEnable() {
     GameCamera = GetComponent<ef::Camera>();
-    InGameBossPopup::OnEndedBoss.Add(this, &FollowCamera::BossArrivalEndEvent);
+    RunScreens::OnEndedBoss.Add(this, &FollowCamera::BossArrivalEndEvent);
     if (GameCamera) GameCamera->orthographicSize = DEFAULT_CAMERA_SIZE;
 }
 
 void FollowCamera::OnDisable() {
-    InGameBossPopup::OnEndedBoss.Remove(this, &FollowCamera::BossArrivalEndEvent);
+    RunScreens::OnEndedBoss.Remove(this, &FollowCamera::BossArrivalEndEvent);
     StopCameraTweens(); // their completions reach into this component
 }
 

@@ -44,7 +44,7 @@ public:
 
     void ChangeCameraType(CameraFollowType _type);
     void CameraChangeEvent();
-    // InGameBossPopup::OnEndedBoss.
+    // RunScreens::OnEndedBoss.
     void BossArrivalEndEvent();
 
 private:

@@ -21,8 +21,8 @@
 #include "stage/Enemy.h"
 #include "stage/FollowCamera.h"
 #include "stage/PropManager.h"
+#include "stage/RunClock.h"
 #include "stage/StageController.h"
-#include "ui/run/InGamePopup.h"
 
 namespace {
 constexpr const char* POOL_TEMPLATE = "Prefab/Manager/ObjectPool_Temp";
@@ -114,11 +114,11 @@ void MonsterManager::ReserveCrowd(std::size_t living) {
 
 void MonsterManager::OnEnable() {
     QXSingleton<MonsterManager>::OnEnable();
-    InGamePopup::OnChangedTime.Add(this, &MonsterManager::ElapsedTimeEvent);
+    RunClock::OnChangedTime.Add(this, &MonsterManager::ElapsedTimeEvent);
 }
 
 void MonsterManager::OnDisable() {
-    InGamePopup::OnChangedTime.Remove(this, &MonsterManager::ElapsedTimeEvent);
+    RunClock::OnChangedTime.Remove(this, &MonsterManager::ElapsedTimeEvent);
     QXSingleton<MonsterManager>::OnDisable();
 }
 

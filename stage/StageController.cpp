@@ -10,6 +10,7 @@
 #include "app/QXLog.h"
 #include "app/QXPrefs.h"
 #include "app/ResManager.h"
+#include "app/UpdateManager.h"
 #include "data/TableManager.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Template.h"
@@ -17,9 +18,7 @@
 #include "hero/PlayerController.h"
 #include "stage/Enemy.h"
 #include "stage/MonsterManager.h"
-#include "ui/UIData.h"
-#include "ui/UIManager.h"
-#include "ui/run/InGamePopup.h"
+#include "stage/RunScreens.h"
 
 namespace {
 
@@ -34,6 +33,7 @@ void StageController::Init(bool _isTutorial) {
     spawnRateChangedMonsterInfoList.clear();
     targetGimmickPropList.clear();
     evolutionList.clear();
+    monsterChanges.Clear();
     currentStageInfo = APP::Instance()->CurrentStageInfo;
     GetGold = 0;
     summary = RunSummary{};
@@ -72,16 +72,19 @@ void StageController::SpawnPlayer(const std::string& heroId, bool isTutorial) {
         return;
     }
     player->Init(info, isTutorial);
-    UIManager::Instance()->ShowPage(ScreenNames::IN_GAME_POPUP, std::make_shared<InGamePopupData>(player));
+    // The clock joins the scheduler just ahead of the HUD, so the HUD draws the count of the same frame.
+    clock.Reset();
+    UpdateManager::Instance()->AddUpdate(&clock);
+    if (RunScreens* screens = RunScreens::Current()) screens->ShowHud(player);
 }
 
 void StageController::OnEnable() {
-    InGamePopup::OnChangedTime.Add(this, &StageController::ElapsedTimeEvent);
+    RunClock::OnChangedTime.Add(this, &StageController::ElapsedTimeEvent);
     Enemy::OnDeadEnemy.Add(this, &StageController::OnEnemyDied);
 }
 
 void StageController::OnDisable() {
-    InGamePopup::OnChangedTime.Remove(this, &StageController::ElapsedTimeEvent);
+    RunClock::OnChangedTime.Remove(this, &StageController::ElapsedTimeEvent);
     Enemy::OnDeadEnemy.Remove(this, &StageController::OnEnemyDied);
 }
 
@@ -116,17 +119,19 @@ void StageController::IncreaseGetGold(int32_t _gold) {
 void StageController::PlayerDie() {
     APP* app = APP::Instance();
     app->SendEvent("Player Die", {{"StageID", app->CurrentStageID}, {"PlayTime", std::to_string(ElapsedTime)}});
+    RunScreens* screens = RunScreens::Current();
     if (app->CurrentScene == SceneType::Tutorial) {
-        auto data = std::make_shared<TutorialPopupData>(TableManager::Instance()->GetTutorialInfo("TutorialDead"), true);
-        UIManager::Instance()->Show(ScreenNames::TUTORIAL_POPUP, data, true, true);
+        if (screens) screens->ShowTutorialDeath();
         QXPrefs::SetInt(PrefKeys::Tutorial, 1);
         return;
     }
-    UIManager::Instance()->Show(ScreenNames::IN_GAME_RESULT_FAIL, std::make_shared<InGameResultData>(isFirstDie), true, true);
+    if (screens) screens->ShowRunFailed(isFirstDie);
     isFirstDie = false;
 }
 
-void StageController::ShowTraits() { UIManager::Instance()->Show(ScreenNames::SKILL_POPUP, nullptr, true, true); }
+void StageController::ShowTraits() {
+    if (RunScreens* screens = RunScreens::Current()) screens->ShowTraits();
+}
 
 void StageController::FlashProEffect() {
     MonsterManager::Instance()->AllMonsterKill();
@@ -193,11 +198,11 @@ void StageController::ApplyScenario(const ScenarioInfo& _info) {
         if (affect.Type == "SpawnUP") {
             spawnUp(affect);
         } else if (affect.Type == "HP") {
-            if (auto record = monsterRecord(affect)) record->UpdateHP(affect.Percent);
+            if (monsterRecord(affect)) monsterChanges.SetHP(affect.MonsterID, affect.Percent);
         } else if (affect.Type == "SPEED") {
-            if (auto record = monsterRecord(affect)) record->UpdateSpeed(affect.Percent);
+            if (monsterRecord(affect)) monsterChanges.SetSpeed(affect.MonsterID, affect.Percent);
         } else if (affect.Type == "DAMAGE") {
-            if (auto record = monsterRecord(affect)) record->UpdateDamage(affect.Percent);
+            if (monsterRecord(affect)) monsterChanges.SetDamage(affect.MonsterID, affect.Percent);
         } else if (affect.Type == "Gimmick") {
             targetGimmickPropList.emplace_back(affect.GimmickID, affect.Percent);
         } else if (affect.Type == "Ring") {
@@ -206,7 +211,7 @@ void StageController::ApplyScenario(const ScenarioInfo& _info) {
         } else if (affect.Type == "BossSpawn") {
             spawnUp(affect);
             if (isTutorialRun_ && tutorialBossSecond_ < 0) tutorialBossSecond_ = ElapsedTime;
-            UIManager::Instance()->Show(ScreenNames::IN_GAME_BOSS_POPUP, nullptr, true, true);
+            if (RunScreens* screens = RunScreens::Current()) screens->ShowBossArrival();
         } else {
             throw std::runtime_error("StageController ApplyScenario : unknown effect type '" + affect.Type +
                                      "' in scenario '" + _info.ID + "' of stage '" +

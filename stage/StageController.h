@@ -1,6 +1,7 @@
 #pragma once
 // Runs one stage from the moment the run scene has loaded until the player leaves it: creates the
-// hero and opens the HUD, applies the stage's timed scenarios on the run clock, counts kills and pays
+// hero, starts the run clock and opens the HUD, applies the stage's timed scenarios on the clock (the
+// monster changes go to the run's own block, the tables stay as loaded), counts kills and pays
 // the kill bonus, holds the run's gold and answers the hero's death with the failure screen (or, in
 // the tutorial, with the tutorial's death sequence). Lives with the run scene.
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include "app/QXSingleton.h"
 #include "data/RandomCreateObject.h"
 #include "data/StageInfo.h"
+#include "stage/RunClock.h"
+#include "stage/RunMonsterChanges.h"
 #include "stage/RunSummary.h"
 
 namespace ef {
@@ -49,6 +52,10 @@ public:
     bool isFirstDie = true;
     // Peak crowd, damage by source, boss time and evolutions of this run.
     RunSummary summary;
+    // The run clock: scheduled from the moment the HUD opens; the HUD shows it.
+    RunClock clock;
+    // The scenarios' changes to monster figures in this run; cleared when a run starts.
+    RunMonsterChanges monsterChanges;
 
     Player* player = nullptr;
     ef::Camera* gameCamera = nullptr;
@@ -60,7 +67,7 @@ public:
     void CreatePlayer();
     void CreateTutorialPlayer();
 
-    // The run clock's count (InGamePopup::OnChangedTime).
+    // The run clock's count (RunClock::OnChangedTime).
     void ElapsedTimeEvent(int32_t _hash);
     // Enemy::OnDeadEnemy.
     void OnEnemyDied();

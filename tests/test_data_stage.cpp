@@ -1,4 +1,4 @@
-// A stage's run-time scenario state: advancing, the monster changes it records, and the reset.
+// A stage's run-time scenario state: advancing and the reset.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,14 +21,11 @@ protected:
         ASSERT_TRUE(tables.Load(fixture.Root(), errors)) << Joined(errors);
         stage = tables.GetStageInfo("Stage01");
         ASSERT_NE(stage, nullptr);
-        MonsterInfo::CurrentStageInfoSource = [this] { return selected; };
     }
-    void TearDown() override { MonsterInfo::CurrentStageInfoSource = nullptr; }
 
     DataFixture fixture;
     TableManager tables;
     std::shared_ptr<StageInfo> stage;
-    std::shared_ptr<StageInfo> selected; // the stage the game has selected
 };
 
 TEST_F(DataStage, ScenarioLevelStopsOnTheLastScenario) {
@@ -45,37 +42,13 @@ TEST_F(DataStage, ScenarioLevelStopsOnTheLastScenario) {
     EXPECT_EQ(stage->CurrentScenario()->Affact[0].Type, "BossSpawn");
 }
 
-TEST_F(DataStage, MonsterChangesAreUndoneByTheSelectedStagesReset) {
-    selected = stage;
-    auto slime = tables.GetMonsterInfo("M_SLIME");
-    slime->UpdateHP(50);
-    slime->UpdateHP(80);
-    slime->UpdateSpeed(4);
-    slime->UpdateDamage(9);
-    EXPECT_FLOAT_EQ(slime->HP, 80.0f);
-    EXPECT_TRUE(slime->isValueChanged);
-    EXPECT_EQ(stage->resetTargetMonsterInfoList.size(), 1u); // recorded once
-    // Every stage shares the record, so the change shows everywhere until the reset.
-    EXPECT_FLOAT_EQ(tables.GetMonsterInfo("M_SLIME")->HP, 80.0f);
-
-    stage->NextScenario();
-    stage->ResetScenario();
-    EXPECT_FLOAT_EQ(slime->HP, 20.0f);
-    EXPECT_FLOAT_EQ(slime->Speed, 1.2f);
-    EXPECT_FLOAT_EQ(slime->Damage, 5.0f);
-    EXPECT_FALSE(slime->isValueChanged);
-    EXPECT_TRUE(stage->resetTargetMonsterInfoList.empty());
-    EXPECT_EQ(stage->CurrentScenarioLevel, 0);
-    EXPECT_FALSE(stage->IsScenarioEnded);
-}
-
 TEST_F(DataStage, ResetZeroesEverySpawnWeight) {
     MonsterListInfo& slimeEntry = **stage->monsterInfoList.Find("M_SLIME");
     EXPECT_FLOAT_EQ(slimeEntry.Percent, 5.0f); // from the file
     (*stage->monsterInfoList.Find("M_BOSS"))->UpdatePercnet(1);
     stage->NextScenario();
     stage->NextScenario();
-    stage->ResetScenario(); // no monster was changed: level, flag and weights only
+    stage->ResetScenario(); // level, flag and weights
     for (const auto& [id, entry] : stage->monsterInfoList) EXPECT_FLOAT_EQ(entry->Percent, 0.0f) << id;
     EXPECT_EQ(stage->CurrentScenarioLevel, 0);
     EXPECT_FALSE(stage->IsScenarioEnded);
@@ -85,17 +58,6 @@ TEST_F(DataStage, MonsterEntriesKeepFileOrder) {
     std::vector<std::string> ids;
     for (const auto& [id, entry] : stage->monsterInfoList) ids.push_back(id);
     EXPECT_EQ(ids, (std::vector<std::string>{"M_SLIME", "M_BAT", "M_BOSS"}));
-}
-
-TEST_F(DataStage, ChangingAMonsterWithoutASelectedStageFails) {
-    auto bat = tables.GetMonsterInfo("M_BAT");
-    try {
-        bat->UpdateHP(5);
-        FAIL() << "no error without a selected stage";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "현재 선택된 스테이지가 없습니다 \n MonsterInfo/ValueChangeEvent");
-    }
-    EXPECT_FALSE(bat->isValueChanged);
 }
 
 TEST_F(DataStage, GoldBonusComesFromTheStatTable) {

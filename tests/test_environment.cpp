@@ -33,9 +33,9 @@
 #include "hero/DataStoreImpl.h"
 #include "skills/FireballSkill4.h"
 #include "stage/Enemy.h"
+#include "stage/RunClock.h"
+#include "stage/RunScreens.h"
 #include "ui/lobby/LobbyPage_V2.h"
-#include "ui/run/InGameBossPopup.h"
-#include "ui/run/InGamePopup.h"
 
 namespace test_env {
 namespace {
@@ -122,9 +122,9 @@ void ResetProcessState() {
     ef::Prefs::Open(data / "prefs.db");
 
     // Static notifications and the monsters' shared state outlive the world.
-    InGamePopup::OnChangedTime.Clear();
+    RunClock::OnChangedTime.Clear();
     Enemy::OnDeadEnemy.Clear();
-    InGameBossPopup::OnEndedBoss.Clear();
+    RunScreens::OnEndedBoss.Clear();
     DataStoreImpl::OnChangedOwnGold.Clear();
     LobbyPage_V2::OnClickedInPopupBtn.Clear();
     QUORVEX::OnUISceneLoaded.Clear();

@@ -277,7 +277,7 @@ TEST_F(PlayerPathsTest, TheBossScenarioShowsTheBossWarning) {
     // next scenario that is due, as the clock does.
     bool warned = false;
     for (int i = 0; i < 40 && !warned; ++i) {
-        hud->Time_Second(720);
+        StageController::Instance()->clock.Time_Second(720);
         Step();
         warned = Open("InGameBossPopup");
     }

@@ -10,7 +10,6 @@
 #include "app/QXPrefs.h"
 #include "app/UpdateManager.h"
 #include "app/root/AppManagers.h"
-#include "data/MonsterInfo.h"
 #include "data/TableManager.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/core/Registry.h"
@@ -27,11 +26,6 @@ ef::Register<APP> reg("APP", [](auto& r) { r.template Base<ef::Behaviour>(); });
 // --- Lifecycle ---
 
 void APP::SubclassAwake() {
-    // The monster records note their scenario changes on the stage being played.
-    MonsterInfo::CurrentStageInfoSource = [] {
-        APP* app = APP::TryGetInstance();
-        return app ? app->CurrentStageInfo : nullptr;
-    };
     dataStore = AppManagers::Current().CreateDataStore(); // none stops the start-up (SubclassStart)
     if (ef::Engine::Get().initialized()) {
         // Off the start-up path; a machine without audio plays silently.
