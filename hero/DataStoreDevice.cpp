@@ -228,31 +228,15 @@ std::string DataStoreDevice::GetInfoData(bool) { return ReadDocument(SaveDocumen
 std::string DataStoreDevice::GetHeroData(bool) { return ReadDocument(SaveDocuments::CHARA_KEY, SaveDocuments::NewHeroDocument); }
 std::string DataStoreDevice::GetAbilityData(bool) { return ReadDocument(SaveDocuments::ABILITY_KEY, FreshAbilityDocument); }
 
-void DataStoreDevice::SetInfoData() {
-    PlayerController* player = PlayerController::TryGetInstance();
-    if (!player) {
-        ef::Log::Warning("save data: no player data to save under \"INFO_KEY\"");
-        return;
-    }
-    const UserOwnData& data = player->CurrentUserOwnData;
+void DataStoreDevice::SetInfoData(const UserOwnData& data) {
     if (!OnChangedOwnGold.Empty()) OnChangedOwnGold.Invoke(data.Cash);
     Write(SaveDocuments::INFO_KEY, SaveDocuments::InfoDocument(data));
 }
 
-void DataStoreDevice::SetHeroData() {
-    PlayerController* player = PlayerController::TryGetInstance();
-    if (!player) {
-        ef::Log::Warning("save data: no player data to save under \"CHARA_KEY\"");
-        return;
-    }
-    Write(SaveDocuments::CHARA_KEY, SaveDocuments::HeroDocument(player->userCharacterDataList));
+void DataStoreDevice::SetHeroData(const std::vector<std::string>& heroIds) {
+    Write(SaveDocuments::CHARA_KEY, SaveDocuments::HeroDocument(heroIds));
 }
 
-void DataStoreDevice::SetAbilityData() {
-    PlayerController* player = PlayerController::TryGetInstance();
-    if (!player) {
-        ef::Log::Warning("save data: no player data to save under \"ABILITY_KEY\"");
-        return;
-    }
-    Write(SaveDocuments::ABILITY_KEY, SaveDocuments::AbilityDocument(player->AbilityRecords()));
+void DataStoreDevice::SetAbilityData(const std::vector<const UserAbilityData*>& abilities) {
+    Write(SaveDocuments::ABILITY_KEY, SaveDocuments::AbilityDocument(abilities));
 }
