@@ -21,7 +21,6 @@
 #include "stage/Enemy.h"
 #include "stage/FollowCamera.h"
 #include "stage/PropManager.h"
-#include "stage/RunClock.h"
 #include "stage/StageController.h"
 
 namespace {
@@ -114,11 +113,12 @@ void MonsterManager::ReserveCrowd(std::size_t living) {
 
 void MonsterManager::OnEnable() {
     QXSingleton<MonsterManager>::OnEnable();
-    RunClock::OnChangedTime.Add(this, &MonsterManager::ElapsedTimeEvent);
+    // The spawning follows the run's clock.
+    if (StageController* stage = StageController::TryGetInstance()) stage->clock.OnChangedTime.Add(this, &MonsterManager::ElapsedTimeEvent);
 }
 
 void MonsterManager::OnDisable() {
-    RunClock::OnChangedTime.Remove(this, &MonsterManager::ElapsedTimeEvent);
+    if (StageController* stage = StageController::TryGetInstance()) stage->clock.OnChangedTime.Remove(this, &MonsterManager::ElapsedTimeEvent);
     QXSingleton<MonsterManager>::OnDisable();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The run clock: whole seconds of unpaused play, announced through OnChangedTime on every count,
-// which the scenario timing and the spawning follow; the HUD only shows it. The stage run owns it and
+// which the scenario timing and the spawning follow; the HUD only shows it. The stage run owns it (and
+// so its listeners, which go with the run) and
 // schedules it when the HUD opens. It steps once per frame on the scheduler's (scaled) frame time, so
 // it stands still while a popup holds the time scale at 0.
 #include <cstdint>
@@ -11,7 +12,7 @@
 
 class RunClock : public IUpdateable {
 public:
-    static inline OnChangedTimeEvent OnChangedTime;
+    OnChangedTimeEvent OnChangedTime;
 
     void MainUpdate(float deltaTime) override { TimeCount(deltaTime); }
 

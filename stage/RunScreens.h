@@ -2,7 +2,6 @@
 // What the run asks of the screens. The run (stage/, hero/) says what happened; the screens layer
 // implements this and decides what opens, so the run never includes a screen. Without an
 // implementation installed (a tool that links no screens) nothing opens.
-#include "app/Notifications.h"
 #include "data/DataEnums.h"
 
 class Player;
@@ -13,7 +12,7 @@ public:
 
     // The HUD of a run with this hero.
     virtual void ShowHud(Player* hero) = 0;
-    // The boss's arrival; the screen raises OnEndedBoss when it has played out.
+    // The boss's arrival; the screen raises StageController::OnEndedBoss when it has played out.
     virtual void ShowBossArrival() = 0;
     virtual void ShowStageClear() = 0;
     // The failure screen; `firstDeath` offers the revival.
@@ -33,9 +32,6 @@ public:
     // The installed screens, or null.
     static RunScreens* Current() { return current_; }
     static void Install(RunScreens* screens) { current_ = screens; }
-
-    // The boss-arrival screen has played out (the follow camera returns to the hero).
-    static inline OnEndedBossEvent OnEndedBoss;
 
 private:
     static inline RunScreens* current_ = nullptr;

@@ -79,12 +79,12 @@ void StageController::SpawnPlayer(const std::string& heroId, bool isTutorial) {
 }
 
 void StageController::OnEnable() {
-    RunClock::OnChangedTime.Add(this, &StageController::ElapsedTimeEvent);
+    clock.OnChangedTime.Add(this, &StageController::ElapsedTimeEvent);
     Enemy::OnDeadEnemy.Add(this, &StageController::OnEnemyDied);
 }
 
 void StageController::OnDisable() {
-    RunClock::OnChangedTime.Remove(this, &StageController::ElapsedTimeEvent);
+    clock.OnChangedTime.Remove(this, &StageController::ElapsedTimeEvent);
     Enemy::OnDeadEnemy.Remove(this, &StageController::OnEnemyDied);
 }
 

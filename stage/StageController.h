@@ -56,6 +56,8 @@ public:
     RunClock clock;
     // The scenarios' changes to monster figures in this run; cleared when a run starts.
     RunMonsterChanges monsterChanges;
+    // The boss-arrival screen has played out (the follow camera returns to the hero).
+    OnEndedBossEvent OnEndedBoss;
 
     Player* player = nullptr;
     ef::Camera* gameCamera = nullptr;
@@ -67,7 +69,7 @@ public:
     void CreatePlayer();
     void CreateTutorialPlayer();
 
-    // The run clock's count (RunClock::OnChangedTime).
+    // The run clock's count (clock.OnChangedTime).
     void ElapsedTimeEvent(int32_t _hash);
     // Enemy::OnDeadEnemy.
     void OnEnemyDied();

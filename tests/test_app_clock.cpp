@@ -27,14 +27,12 @@ protected:
         clock.reset();
         ef::World::Get().Clear();
         ef::Time::Reset();
-        RunClock::OnChangedTime.Clear();
         listener.seconds.clear();
         UpdateManager::Instance()->Init();
         clock = std::make_unique<RunClock>();
-        RunClock::OnChangedTime.Add(&listener, &SecondsListener::OnChangedTime);
+        clock->OnChangedTime.Add(&listener, &SecondsListener::OnChangedTime);
     }
     void TearDown() override {
-        RunClock::OnChangedTime.Clear();
         clock.reset();
         ef::World::Get().Clear();
     }

@@ -33,8 +33,6 @@
 #include "hero/DataStoreImpl.h"
 #include "skills/FireballSkill4.h"
 #include "stage/Enemy.h"
-#include "stage/RunClock.h"
-#include "stage/RunScreens.h"
 #include "ui/lobby/LobbyPage_V2.h"
 
 namespace test_env {
@@ -122,9 +120,7 @@ void ResetProcessState() {
     ef::Prefs::Open(data / "prefs.db");
 
     // Static notifications and the monsters' shared state outlive the world.
-    RunClock::OnChangedTime.Clear();
     Enemy::OnDeadEnemy.Clear();
-    RunScreens::OnEndedBoss.Clear();
     DataStoreImpl::OnChangedOwnGold.Clear();
     LobbyPage_V2::OnClickedInPopupBtn.Clear();
     QUORVEX::OnUISceneLoaded.Clear();

@@ -12,7 +12,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "stage/Enemy.h"
-#include "stage/RunClock.h"
 #include "stage/StageController.h"
 
 namespace {
@@ -59,7 +58,7 @@ protected:
     float Weight(const std::string& id) const { return (*stage->monsterInfoList.Find(id))->Percent; }
     // The run clock announces seconds 1..to; the controller follows it through its subscription.
     void RunClockTo(int to) {
-        for (int s = clock + 1; s <= to; ++s) RunClock::OnChangedTime.Invoke(s);
+        for (int s = clock + 1; s <= to; ++s) controller->clock.OnChangedTime.Invoke(s);
         clock = to;
     }
 

@@ -13,7 +13,6 @@
 #include "stage/Enemy.h"
 #include "stage/MonsterManager.h"
 #include "test_field_fixture.h"
-#include "stage/RunClock.h"
 
 namespace {
 
@@ -107,16 +106,16 @@ TEST_F(RunSummaryTest, TheDumpCarriesThePeakCrowdTheDamageTheBossTimeAndTheEvolu
     EXPECT_EQ(run["evolutions"], 0);
 
     // The boss arrives on second 10 and falls on second 52.
-    for (int s = 1; s <= 10; ++s) RunClock::OnChangedTime.Invoke(s);
+    for (int s = 1; s <= 10; ++s) StageController::Instance()->clock.OnChangedTime.Invoke(s);
     Enemy* boss = SpawnOne("Boss_SlimeKing");
     ASSERT_TRUE(boss);
-    for (int s = 11; s <= 30; ++s) RunClock::OnChangedTime.Invoke(s);
+    for (int s = 11; s <= 30; ++s) StageController::Instance()->clock.OnChangedTime.Invoke(s);
     EXPECT_EQ(BuildRunStateDump()["bossSeconds"], 20) << "the fight so far";
-    for (int s = 31; s <= 52; ++s) RunClock::OnChangedTime.Invoke(s);
+    for (int s = 31; s <= 52; ++s) StageController::Instance()->clock.OnChangedTime.Invoke(s);
     boss->KillEnemy();
     for (int i = 0; i < 240 && !boss->isDie; ++i) ef::Engine::Get().Frame(1.f / 60);
     ASSERT_TRUE(boss->isDie);
-    for (int s = 53; s <= 70; ++s) RunClock::OnChangedTime.Invoke(s);
+    for (int s = 53; s <= 70; ++s) StageController::Instance()->clock.OnChangedTime.Invoke(s);
     run = BuildRunStateDump();
     EXPECT_EQ(run["bossSeconds"], 42);
     EXPECT_EQ(run["monstersByMinute"].size(), 1u);

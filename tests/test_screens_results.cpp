@@ -10,7 +10,6 @@
 #include "skills/SkillManager.h"
 #include "hero/Player.h"
 #include "stage/Enemy.h"
-#include "stage/RunScreens.h"
 #include "stage/StageController.h"
 #include "test_screens_fixture.h"
 #include "ui/run/InGameBossPopup.h"
@@ -256,7 +255,7 @@ TEST_F(BoxScreenTest, AWatchedUpgradeDealsOneCardMoreAndTheBoxOpensOnlyAfterTheA
 
 TEST_F(ResultScreensTest, TheBossBannerWarnsThenClosesItselfWithoutPausing) {
     int ended = 0;
-    RunScreens::OnEndedBoss.Add(CallbackKey::Tagged(this, 1), [&ended] { ++ended; });
+    StageController::Instance()->OnEndedBoss.Add(CallbackKey::Tagged(this, 1), [&ended] { ++ended; });
     UIManager::Instance()->Show("InGameBossPopup", nullptr, true, true);
     EXPECT_EQ(Text("InGameBossPopup/Txt_Boss"), StringConstants::GetString(TextIds::BOSS_ARRIVAL));
     EXPECT_EQ(ef::Time::timeScale(), 1);
@@ -267,7 +266,7 @@ TEST_F(ResultScreensTest, TheBossBannerWarnsThenClosesItselfWithoutPausing) {
     EXPECT_FALSE(UIManager::Instance()->IsExistPopup("InGameBossPopup"));
     EXPECT_EQ(events_, std::vector<std::string>{"BOSS_ARRIVAL_END_EVENT"});
     EXPECT_EQ(ended, 1);
-    RunScreens::OnEndedBoss.RemoveAll(CallbackKey::Tagged(this, 1));
+    StageController::Instance()->OnEndedBoss.RemoveAll(CallbackKey::Tagged(this, 1));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // "InGameBossPopup": the "BOSS ARRIVAL" banner. It closes itself once its animator's "End" state has
-// played out; closing raises "BOSS_ARRIVAL_END_EVENT", destruction raises RunScreens::OnEndedBoss
+// played out; closing raises "BOSS_ARRIVAL_END_EVENT", destruction raises the run's OnEndedBoss
 // (the follow camera hears it). It does not pause the run.
 #include <memory>
 
