@@ -10,7 +10,6 @@
 #include "engine/core/DelayedCall.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Engine.h"
-#include "hero/PlayerController.h"
 #include "hero/SaveDocuments.h"
 
 namespace {
@@ -68,8 +67,7 @@ DataStoreDevice::~DataStoreDevice() {
     OnDisable();
     std::erase(LiveStores(), this);
     // The player data must not write to a closed store (objects destroyed at exit may still try).
-    if (PlayerController* player = PlayerController::TryGetInstance(); player && player->dataStore == this)
-        player->dataStore = nullptr;
+    if (OnClosing) OnClosing();
     if (pushScheduled_) {
         // Writes that are on the device but not yet pushed go up now (events are unsubscribed).
         cloud_->Synchronize();
@@ -220,7 +218,7 @@ void DataStoreDevice::OnDisable() {
 
 void DataStoreDevice::OnSyncComplete(bool success) {
     if (!success) return;
-    if (PlayerController* player = PlayerController::TryGetInstance()) player->SyncLoadData();
+    if (OnSynchronised) OnSynchronised();
     QXLog::DevLog("Success Sync");
 }
 

@@ -43,6 +43,11 @@ public:
     // process dies on the way, none.
     virtual void WriteTogether(const std::function<void()>& writes) { writes(); }
 
+    // Set by the player data that reads from this store: called after a successful synchronisation
+    // (the documents may be newer: it reloads) and when the store closes (it stops writing here).
+    std::function<void()> OnSynchronised;
+    std::function<void()> OnClosing;
+
     // The new gold balance, raised by SetInfoData before the write (the lobby's gold label).
     static inline OnChangedOwnGoldEvent OnChangedOwnGold;
 };

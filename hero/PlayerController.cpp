@@ -79,6 +79,15 @@ void PlayerController::Init(DataStoreImpl* store) {
         ef::Log::Error("PlayerController.Init: there is no save store; the player's data is not loaded");
         return;
     }
+    // The store tells this player data of a synchronisation and of its closing; a destroyed
+    // player data hears neither.
+    ef::Handle<PlayerController> self(this);
+    store->OnSynchronised = [self] {
+        if (PlayerController* player = self.get()) player->SyncLoadData();
+    };
+    store->OnClosing = [self, store] {
+        if (PlayerController* player = self.get(); player && player->dataStore == store) player->dataStore = nullptr;
+    };
     if (dataStore->IsExistAccount() || dataStore->CreateAccount()) LoadAll();
 }
 
