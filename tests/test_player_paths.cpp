@@ -11,6 +11,7 @@
 #include "app/PrefKeys.h"
 #include "app/QXPrefs.h"
 #include "app/root/APP.h"
+#include "data/MonsterInfo.h"
 #include "data/TableManager.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -282,6 +283,33 @@ TEST_F(PlayerPathsTest, TheBossScenarioShowsTheBossWarning) {
         warned = Open("InGameBossPopup");
     }
     EXPECT_TRUE(warned) << "the boss scenario shows the warning";
+}
+
+TEST_F(PlayerPathsTest, AScenariosMonsterChangesLastForItsRunOnlyAndLeaveTheTableAsLoaded) {
+    StartGame();
+    StartRunFromLobby();
+    // Stage01's wave at two minutes raises the green slime's health from the table's 8 to 12.
+    const std::shared_ptr<MonsterInfo> slime = TableManager::Instance()->GetMonsterInfo("Slime_Green");
+    ASSERT_TRUE(slime);
+    const float loaded = slime->HP;
+    ASSERT_FLOAT_EQ(loaded, 8);
+    auto runHp = [&slime] { return StageController::Instance()->monsterChanges.FiguresOf(*slime).HP; };
+    for (int i = 0; i < 20 && runHp() == loaded; ++i) {
+        StageController::Instance()->clock.Time_Second(121);
+        Step();
+    }
+    EXPECT_FLOAT_EQ(runHp(), 12) << "the wave applies in the run";
+    EXPECT_FLOAT_EQ(slime->HP, loaded) << "the table stays as loaded";
+
+    // Home, through the pause and the confirmation, and a fresh run of the same stage.
+    Click("InGamePopup/Top/Btn_Pause");
+    Click("InGameSettingPopup/BtnHome");
+    Click("ConfirmPopup/BtnConfirm");
+    ASSERT_TRUE(RunUntil([] { return APP::Instance()->CurrentScene == SceneType::Lobby; }, 10));
+    Run(0.5f);
+    StartRunFromLobby();
+    EXPECT_FLOAT_EQ(runHp(), loaded) << "the next run starts from the table";
+    EXPECT_FLOAT_EQ(slime->HP, loaded);
 }
 
 TEST_F(PlayerPathsTest, DyingInTheTutorialRunIsRecordedSoTheNextStartGoesToTheLobby) {
