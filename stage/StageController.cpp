@@ -35,6 +35,9 @@ void StageController::Init(bool _isTutorial) {
     evolutionList.clear();
     monsterChanges.Clear();
     currentStageInfo = APP::Instance()->CurrentStageInfo;
+    // The scenarios set the weights; the tutorial's run starts from those of its stage's file.
+    scenario.Start(currentStageInfo, _isTutorial);
+    currentTargetTime = 0;
     GetGold = 0;
     summary = RunSummary{};
     currentKillBonusCount = KILLBONUS_COUNT;
@@ -146,24 +149,23 @@ void StageController::Clear() {
 
 void StageController::CheckTimeStageScenario(int32_t _currentTime) {
     if (!currentStageInfo) return;
-    if (currentTargetTime >= _currentTime || currentStageInfo->IsScenarioEnded) return;
+    if (currentTargetTime >= _currentTime || scenario.Ended()) return;
     NextScenario();
-    if (const ScenarioInfo* next = currentStageInfo->CurrentScenario()) currentTargetTime = next->Params;
+    if (const ScenarioInfo* next = scenario.CurrentScenario()) currentTargetTime = next->Params;
 }
 
 void StageController::NextScenario() {
-    const ScenarioInfo* current = currentStageInfo ? currentStageInfo->CurrentScenario() : nullptr;
+    const ScenarioInfo* current = scenario.CurrentScenario();
     if (!current) throw std::runtime_error("MonsterManager NextScenario : CurrentScenario is Null");
     // Applied from a copy, as applying may not keep a reference into the stage's list; the copy is
     // the one the controller keeps anyway, which reuses the room of the last one.
     CurrentApplyScenario = *current;
     ApplyScenario(CurrentApplyScenario);
-    currentStageInfo->NextScenario();
+    scenario.NextScenario();
 }
 
 void StageController::SpawnRateClear() {
-    for (const auto& entry : spawnRateChangedMonsterInfoList)
-        if (entry) entry->UpdatePercnet(0);
+    for (const std::string& id : spawnRateChangedMonsterInfoList) scenario.SetWeight(id, 0);
     spawnRateChangedMonsterInfoList.clear();
 }
 
@@ -177,14 +179,12 @@ void StageController::ApplyScenario(const ScenarioInfo& _info) {
 
     auto spawnUp = [this, &_info](const ScenarioAffactInfo& affect) {
         if (!currentStageInfo) return;
-        std::shared_ptr<MonsterListInfo>* entry = currentStageInfo->monsterInfoList.Find(affect.MonsterID);
-        if (!entry || !*entry) {
+        if (!scenario.SetWeight(affect.MonsterID, affect.Percent)) {
             QXLog::Error("StageController: scenario '" + _info.ID + "' names the monster '" + affect.MonsterID +
                          "', which is not in the MonsterList of stage '" + currentStageInfo->StageID + "'");
             return;
         }
-        (*entry)->UpdatePercnet(affect.Percent);
-        spawnRateChangedMonsterInfoList.push_back(*entry);
+        spawnRateChangedMonsterInfoList.push_back(affect.MonsterID);
     };
     auto monsterRecord = [&_info](const ScenarioAffactInfo& affect) {
         std::shared_ptr<MonsterInfo> record = TableManager::Instance()->GetMonsterInfo(affect.MonsterID);

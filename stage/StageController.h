@@ -14,6 +14,7 @@
 #include "data/StageInfo.h"
 #include "stage/RunClock.h"
 #include "stage/RunMonsterChanges.h"
+#include "stage/RunScenario.h"
 #include "stage/RunSummary.h"
 
 namespace ef {
@@ -34,14 +35,16 @@ public:
     // ends with the death chapter then even when the hero has somehow kept the knight off.
     static constexpr int32_t TUTORIAL_BOSS_GRACE = 20;
 
-    // The stage being played: the table manager's record, so scenario changes reach the spawner.
+    // The stage being played: the table manager's record, read only.
     std::shared_ptr<StageInfo> currentStageInfo;
+    // The run's place in the stage's scenarios and its spawn weights, which the monster manager reads.
+    RunScenario scenario;
     // The scenario applied last; the monster manager reads its spawn counts every second.
     ScenarioInfo CurrentApplyScenario;
     // The run second after which the next scenario is applied.
     int32_t currentTargetTime = 0;
-    // Stage monster entries whose spawn weight the current scenario set.
-    std::vector<std::shared_ptr<MonsterListInfo>> spawnRateChangedMonsterInfoList;
+    // Monsters whose spawn weight the current scenario set.
+    std::vector<std::string> spawnRateChangedMonsterInfoList;
     // The current scenario's gimmicks (id, weight), in scenario order.
     std::vector<RandomCreateObject<std::string>> targetGimmickPropList;
     int32_t EnemyDeadCount = 0;

@@ -285,7 +285,7 @@ TEST_F(PlayerPathsTest, TheBossScenarioShowsTheBossWarning) {
     EXPECT_TRUE(warned) << "the boss scenario shows the warning";
 }
 
-TEST_F(PlayerPathsTest, AScenariosMonsterChangesLastForItsRunOnlyAndLeaveTheTableAsLoaded) {
+TEST_F(PlayerPathsTest, AScenariosMonsterChangesLastForItsRunOnlyAndLeaveTheTablesAsLoaded) {
     StartGame();
     StartRunFromLobby();
     // Stage01's wave at two minutes raises the green slime's health from the table's 8 to 12.
@@ -293,6 +293,14 @@ TEST_F(PlayerPathsTest, AScenariosMonsterChangesLastForItsRunOnlyAndLeaveTheTabl
     ASSERT_TRUE(slime);
     const float loaded = slime->HP;
     ASSERT_FLOAT_EQ(loaded, 8);
+    const std::shared_ptr<StageInfo> stage = APP::Instance()->CurrentStageInfo;
+    ASSERT_TRUE(stage);
+    auto fileWeights = [&stage] {
+        std::vector<float> weights;
+        for (const auto& [id, entry] : stage->monsterInfoList) weights.push_back(entry->Percent);
+        return weights;
+    };
+    const std::vector<float> weightsAsLoaded = fileWeights();
     auto runHp = [&slime] { return StageController::Instance()->monsterChanges.FiguresOf(*slime).HP; };
     for (int i = 0; i < 20 && runHp() == loaded; ++i) {
         StageController::Instance()->clock.Time_Second(121);
@@ -300,6 +308,8 @@ TEST_F(PlayerPathsTest, AScenariosMonsterChangesLastForItsRunOnlyAndLeaveTheTabl
     }
     EXPECT_FLOAT_EQ(runHp(), 12) << "the wave applies in the run";
     EXPECT_FLOAT_EQ(slime->HP, loaded) << "the table stays as loaded";
+    EXPECT_NE(StageController::Instance()->scenario.Level(), 0) << "the run went through its waves";
+    EXPECT_EQ(fileWeights(), weightsAsLoaded) << "the stage's spawn weights stay as loaded";
 
     // Home, through the pause and the confirmation, and a fresh run of the same stage.
     Click("InGamePopup/Top/Btn_Pause");
@@ -309,7 +319,9 @@ TEST_F(PlayerPathsTest, AScenariosMonsterChangesLastForItsRunOnlyAndLeaveTheTabl
     Run(0.5f);
     StartRunFromLobby();
     EXPECT_FLOAT_EQ(runHp(), loaded) << "the next run starts from the table";
+    EXPECT_EQ(StageController::Instance()->scenario.Level(), 0);
     EXPECT_FLOAT_EQ(slime->HP, loaded);
+    EXPECT_EQ(fileWeights(), weightsAsLoaded);
 }
 
 TEST_F(PlayerPathsTest, DyingInTheTutorialRunIsRecordedSoTheNextStartGoesToTheLobby) {

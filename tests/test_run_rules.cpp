@@ -101,7 +101,7 @@ TEST_F(RunRulesTest, MonstersTakeTheEnemyHealthTraitAndTheScenariosChangesForThe
 }
 
 TEST_F(RunRulesTest, EachSecondSpawnsFromTheMinimumUpToButNotIncludingTheMaximum) {
-    for (auto& [key, entry] : stage->monsterInfoList) entry->UpdatePercnet(key == "Slime_Green" ? 100.f : 0.f);
+    SpawnOnly("Slime_Green");
     StageController::Instance()->CurrentApplyScenario.SpawnMin = 2;
     StageController::Instance()->CurrentApplyScenario.SpawnMax = 5;
     std::set<std::size_t> counts;

@@ -40,12 +40,8 @@ protected:
         monsters->player = hero;
         monsters->playerTf = hero->transform();
     }
-    void TearDown() override {
-        if (stage) stage->ResetScenario();
-        MonsterFieldTest::TearDown();
-    }
     Enemy* SpawnOne(const std::string& id) {
-        for (auto& [key, entry] : stage->monsterInfoList) entry->UpdatePercnet(key == id ? 100.f : 0.f);
+        SpawnOnly(id);
         const std::size_t before = monsters->spawnEnemyList.size();
         monsters->CreateEnemy(1);
         return monsters->spawnEnemyList.size() > before ? monsters->spawnEnemyList.back() : nullptr;

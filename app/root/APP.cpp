@@ -126,7 +126,6 @@ void APP::OnLoadSceneComplete() {
 
 void APP::EnterLobbyScene() {
     UpdateManager::Instance()->Clear();
-    if (CurrentStageInfo) CurrentStageInfo->ResetScenario();
     AppManagers& managers = AppManagers::Current();
     managers.LoadRewardedAd();
     managers.HideBanner();
@@ -137,12 +136,9 @@ void APP::EnterLobbyScene() {
     ReportEntry("EnterLobby", false);
 }
 
-void APP::EnterIngameScene() {
-    if (CurrentStageInfo) CurrentStageInfo->ResetScenario();
-    EnterRunScene(false);
-}
+void APP::EnterIngameScene() { EnterRunScene(false); }
 
-// The tutorial run keeps its stage's scenario state as it is.
+// The tutorial run starts from its stage file's spawn weights (StageController::Init).
 void APP::EnterTutorialInGameScene() { EnterRunScene(true); }
 
 void APP::EnterRunScene(bool isTutorial) {
