@@ -9,8 +9,8 @@
 #include "skills/BaseSkill.h"
 #include "skills/PassiveSkill.h"
 #include "skills/SkillManager.h"
+#include "stage/RunScreens.h"
 #include "stage/StageController.h"
-#include "ui/UIManager.h"
 
 void HeroSkillSlots::Clear() {
     skillList.clear();
@@ -155,8 +155,6 @@ void HeroSkillSlots::UpdateActive(const std::shared_ptr<BaseSkill>& _skill) {
             if (auto created = manager->CreateSkill(*evolved, false, -1)) stage->evolutionList.push_back(created);
         }
     }
-    UIManager* ui = UIManager::Instance();
-    if (ui->IsExistPopup(ScreenNames::SKILL_POPUP)) ui->UIReflush(ScreenNames::SKILL_POPUP);
-    else ui->Show(ScreenNames::SKILL_POPUP, nullptr, true, true);
+    if (RunScreens* screens = RunScreens::Current()) screens->ShowSkillChoice();
     ef::Time::set_timeScale(0);
 }

@@ -18,7 +18,7 @@
 #include "stage/PosionProp.h"
 #include "stage/PropManager.h"
 #include "stage/StageController.h"
-#include "ui/UIManager.h"
+#include "stage/RunScreens.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ void PosionProp::GetItemEvent() {
 }
 
 void FreezeProp::GetItemEvent() {
-    UIManager::Instance()->ShowPopup(ScreenNames::TIME_STOP_POPUP, nullptr, true, true);
+    if (RunScreens* screens = RunScreens::Current()) screens->ShowTimeStop();
     MonsterManager::Instance()->AllMonsterFreeze(freezeTime);
 }
 

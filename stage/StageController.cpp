@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "app/QXPrefs.h"
 #include "app/ResManager.h"
+#include "app/UpdateManager.h"
 #include "data/TableManager.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Template.h"
@@ -19,9 +20,7 @@
 #include "hero/PlayerController.h"
 #include "stage/Enemy.h"
 #include "stage/MonsterManager.h"
-#include "ui/UIData.h"
-#include "ui/UIManager.h"
-#include "ui/run/InGamePopup.h"
+#include "stage/RunScreens.h"
 
 namespace {
 
@@ -36,7 +35,11 @@ void StageController::Init(bool _isTutorial) {
     spawnRateChangedMonsterInfoList.clear();
     targetGimmickPropList.clear();
     evolutionList.clear();
+    monsterChanges.Clear();
     currentStageInfo = CurrentStage::Info();
+    // The scenarios set the weights; the tutorial's run starts from those of its stage's file.
+    scenario.Start(currentStageInfo, _isTutorial);
+    currentTargetTime = 0;
     GetGold = 0;
     summary = RunSummary{};
     currentKillBonusCount = KILLBONUS_COUNT;
@@ -74,16 +77,19 @@ void StageController::SpawnPlayer(const std::string& heroId, bool isTutorial) {
         return;
     }
     player->Init(info, isTutorial);
-    UIManager::Instance()->ShowPage(ScreenNames::IN_GAME_POPUP, std::make_shared<InGamePopupData>(player));
+    // The clock joins the scheduler just ahead of the HUD, so the HUD draws the count of the same frame.
+    clock.Reset();
+    UpdateManager::Instance()->AddUpdate(&clock);
+    if (RunScreens* screens = RunScreens::Current()) screens->ShowHud(player);
 }
 
 void StageController::OnEnable() {
-    InGamePopup::OnChangedTime.Add(this, &StageController::ElapsedTimeEvent);
+    clock.OnChangedTime.Add(this, &StageController::ElapsedTimeEvent);
     Enemy::OnDeadEnemy.Add(this, &StageController::OnEnemyDied);
 }
 
 void StageController::OnDisable() {
-    InGamePopup::OnChangedTime.Remove(this, &StageController::ElapsedTimeEvent);
+    clock.OnChangedTime.Remove(this, &StageController::ElapsedTimeEvent);
     Enemy::OnDeadEnemy.Remove(this, &StageController::OnEnemyDied);
 }
 
@@ -117,17 +123,19 @@ void StageController::IncreaseGetGold(int32_t _gold) {
 
 void StageController::PlayerDie() {
     SendAnalyticsEvent("Player Die", {{"StageID", CurrentStage::ID()}, {"PlayTime", std::to_string(ElapsedTime)}});
+    RunScreens* screens = RunScreens::Current();
     if (CurrentScene::Get() == SceneType::Tutorial) {
-        auto data = std::make_shared<TutorialPopupData>(TableManager::Instance()->GetTutorialInfo("TutorialDead"), true);
-        UIManager::Instance()->Show(ScreenNames::TUTORIAL_POPUP, data, true, true);
+        if (screens) screens->ShowTutorialDeath();
         QXPrefs::SetInt(PrefKeys::Tutorial, 1);
         return;
     }
-    UIManager::Instance()->Show(ScreenNames::IN_GAME_RESULT_FAIL, std::make_shared<InGameResultData>(isFirstDie), true, true);
+    if (screens) screens->ShowRunFailed(isFirstDie);
     isFirstDie = false;
 }
 
-void StageController::ShowTraits() { UIManager::Instance()->Show(ScreenNames::SKILL_POPUP, nullptr, true, true); }
+void StageController::ShowTraits() {
+    if (RunScreens* screens = RunScreens::Current()) screens->ShowTraits();
+}
 
 void StageController::FlashProEffect() {
     MonsterManager::Instance()->AllMonsterKill();
@@ -142,24 +150,23 @@ void StageController::Clear() {
 
 void StageController::CheckTimeStageScenario(int32_t _currentTime) {
     if (!currentStageInfo) return;
-    if (currentTargetTime >= _currentTime || currentStageInfo->IsScenarioEnded) return;
+    if (currentTargetTime >= _currentTime || scenario.Ended()) return;
     NextScenario();
-    if (const ScenarioInfo* next = currentStageInfo->CurrentScenario()) currentTargetTime = next->Params;
+    if (const ScenarioInfo* next = scenario.CurrentScenario()) currentTargetTime = next->Params;
 }
 
 void StageController::NextScenario() {
-    const ScenarioInfo* current = currentStageInfo ? currentStageInfo->CurrentScenario() : nullptr;
+    const ScenarioInfo* current = scenario.CurrentScenario();
     if (!current) throw std::runtime_error("MonsterManager NextScenario : CurrentScenario is Null");
     // Applied from a copy, as applying may not keep a reference into the stage's list; the copy is
     // the one the controller keeps anyway, which reuses the room of the last one.
     CurrentApplyScenario = *current;
     ApplyScenario(CurrentApplyScenario);
-    currentStageInfo->NextScenario();
+    scenario.NextScenario();
 }
 
 void StageController::SpawnRateClear() {
-    for (const auto& entry : spawnRateChangedMonsterInfoList)
-        if (entry) entry->UpdatePercnet(0);
+    for (const std::string& id : spawnRateChangedMonsterInfoList) scenario.SetWeight(id, 0);
     spawnRateChangedMonsterInfoList.clear();
 }
 
@@ -173,14 +180,12 @@ void StageController::ApplyScenario(const ScenarioInfo& _info) {
 
     auto spawnUp = [this, &_info](const ScenarioAffactInfo& affect) {
         if (!currentStageInfo) return;
-        std::shared_ptr<MonsterListInfo>* entry = currentStageInfo->monsterInfoList.Find(affect.MonsterID);
-        if (!entry || !*entry) {
+        if (!scenario.SetWeight(affect.MonsterID, affect.Percent)) {
             ef::Log::Error("StageController: scenario '" + _info.ID + "' names the monster '" + affect.MonsterID +
                          "', which is not in the MonsterList of stage '" + currentStageInfo->StageID + "'");
             return;
         }
-        (*entry)->UpdatePercnet(affect.Percent);
-        spawnRateChangedMonsterInfoList.push_back(*entry);
+        spawnRateChangedMonsterInfoList.push_back(affect.MonsterID);
     };
     auto monsterRecord = [&_info](const ScenarioAffactInfo& affect) {
         std::shared_ptr<MonsterInfo> record = TableManager::Instance()->GetMonsterInfo(affect.MonsterID);
@@ -194,11 +199,11 @@ void StageController::ApplyScenario(const ScenarioInfo& _info) {
         if (affect.Type == "SpawnUP") {
             spawnUp(affect);
         } else if (affect.Type == "HP") {
-            if (auto record = monsterRecord(affect)) record->UpdateHP(affect.Percent);
+            if (monsterRecord(affect)) monsterChanges.SetHP(affect.MonsterID, affect.Percent);
         } else if (affect.Type == "SPEED") {
-            if (auto record = monsterRecord(affect)) record->UpdateSpeed(affect.Percent);
+            if (monsterRecord(affect)) monsterChanges.SetSpeed(affect.MonsterID, affect.Percent);
         } else if (affect.Type == "DAMAGE") {
-            if (auto record = monsterRecord(affect)) record->UpdateDamage(affect.Percent);
+            if (monsterRecord(affect)) monsterChanges.SetDamage(affect.MonsterID, affect.Percent);
         } else if (affect.Type == "Gimmick") {
             targetGimmickPropList.emplace_back(affect.GimmickID, affect.Percent);
         } else if (affect.Type == "Ring") {
@@ -207,7 +212,7 @@ void StageController::ApplyScenario(const ScenarioInfo& _info) {
         } else if (affect.Type == "BossSpawn") {
             spawnUp(affect);
             if (isTutorialRun_ && tutorialBossSecond_ < 0) tutorialBossSecond_ = ElapsedTime;
-            UIManager::Instance()->Show(ScreenNames::IN_GAME_BOSS_POPUP, nullptr, true, true);
+            if (RunScreens* screens = RunScreens::Current()) screens->ShowBossArrival();
         } else {
             throw std::runtime_error("StageController ApplyScenario : unknown effect type '" + affect.Type +
                                      "' in scenario '" + _info.ID + "' of stage '" +

@@ -266,9 +266,8 @@ TEST_F(StartupTest, TheSceneFlowFollowsTheNavigationEvents) {
     EXPECT_EQ(app->PreviousScene, SceneType::Lobby);
     EXPECT_EQ(Take().back(), "ENTER_INGAME_AFTER Stage01 in Lobby");
 
-    // During the run: a second start is ignored; the run's state is left behind by the lobby.
+    // During the run: a second start is ignored; the lobby leaves the run behind.
     events->InvokeEvent(EventNames::CLICK_GO_INGAME, &stage);
-    CurrentStage::Info()->CurrentScenarioLevel = 2;
     CurrentStage::SetSawStartLevelAD(true);
     Probe probe;
     UpdateManager::Instance()->AddUpdate(&probe);
@@ -284,7 +283,6 @@ TEST_F(StartupTest, TheSceneFlowFollowsTheNavigationEvents) {
     const int callsAtLobby = probe.calls;
     Frame();
     EXPECT_EQ(probe.calls, callsAtLobby) << "entering the lobby clears the per-frame scheduler";
-    EXPECT_EQ(CurrentStage::Info()->CurrentScenarioLevel, 0);
     EXPECT_FALSE(CurrentStage::IsSawStartLevelAD());
     EXPECT_EQ(Take(), (Lines{"LoadRewardedAd", "HideBanner", "FireballSkill4.Clear"}));
     app->OnApplicationQuit(); // not from the lobby

@@ -111,11 +111,13 @@ protected:
         body->set_fixedRotation(true);
         auto* circle = hero->gameObject()->AddComponent<ef::CircleCollider2D>();
         circle->set_radius(0.3f);
+        StageController* controller = StageController::Instance();
+        controller->scenario.Start(CurrentStage::Info(), true);
         monsters = MonsterManager::Instance();
         monsters->Init();
         ASSERT_TRUE(monsters->monsterPool);
-        for (auto& [id, entry] : CurrentStage::Info()->monsterInfoList)
-            entry->UpdatePercnet(id == "Slime_Green" ? 100.f : 0.f);
+        for (const auto& [id, entry] : CurrentStage::Info()->monsterInfoList)
+            controller->scenario.SetWeight(id, id == "Slime_Green" ? 100.f : 0.f);
     }
     static float Radius(const Enemy* e) {
         const auto* c = dynamic_cast<const ef::CircleCollider2D*>(e->hitCollider);

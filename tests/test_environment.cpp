@@ -37,8 +37,6 @@
 #include "stage/CurrentStage.h"
 #include "stage/Enemy.h"
 #include "ui/lobby/LobbyPage_V2.h"
-#include "ui/run/InGameBossPopup.h"
-#include "ui/run/InGamePopup.h"
 #include "ui/tutorial/TutorialChapters.h"
 
 namespace test_env {
@@ -126,9 +124,7 @@ void ResetProcessState() {
     ef::Prefs::Open(data / "prefs.db");
 
     // Static notifications and the monsters' shared state outlive the world.
-    InGamePopup::OnChangedTime.Clear();
     Enemy::OnDeadEnemy.Clear();
-    InGameBossPopup::OnEndedBoss.Clear();
     DataStoreImpl::OnChangedOwnGold.Clear();
     LobbyPage_V2::OnClickedInPopupBtn.Clear();
     QUORVEX::OnUISceneLoaded.Clear();

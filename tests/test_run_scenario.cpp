@@ -24,6 +24,7 @@
 #include "engine/platform/Engine.h"
 #include "engine/core/Paths.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/UILabel.h"
 #include "hero/Player.h"
 #include "stage/CurrentStage.h"
 #include "stage/FollowCamera.h"
@@ -135,10 +136,13 @@ TEST_F(RunScenarioTest, TheHeroWalksWithTheJoystickAndTheCameraFollows) {
     Frames(1);
     EXPECT_NEAR(hero->transform()->position().x, stopped, 0.05f);
 
-    // Meanwhile the run clock counted and the first wave came.
+    // Meanwhile the run clock counted and the first wave came; the HUD shows the run's clock.
     auto* hud = dynamic_cast<InGamePopup*>(UIManager::Instance()->GetCurrentPageBase());
     ASSERT_NE(hud, nullptr);
-    EXPECT_GE(hud->Time_Second(), 2);
+    const RunClock& clock = StageController::Instance()->clock;
+    EXPECT_GE(clock.Time_Second(), 2);
+    ASSERT_NE(hud->txt_Time, nullptr);
+    EXPECT_EQ(hud->txt_Time->text(), clock.GetElapsedTime());
     EXPECT_GT(MonsterManager::Instance()->LivingCount(), 0u);
 }
 

@@ -14,7 +14,6 @@
 #include "stage/Enemy.h"
 #include "stage/MonsterManager.h"
 #include "test_field_fixture.h"
-#include "ui/run/InGamePopup.h"
 
 namespace {
 
@@ -42,12 +41,8 @@ protected:
         monsters->player = hero;
         monsters->playerTf = hero->transform();
     }
-    void TearDown() override {
-        if (stage) stage->ResetScenario();
-        MonsterFieldTest::TearDown();
-    }
     Enemy* SpawnOne(const std::string& id) {
-        for (auto& [key, entry] : stage->monsterInfoList) entry->UpdatePercnet(key == id ? 100.f : 0.f);
+        SpawnOnly(id);
         const std::size_t before = monsters->spawnEnemyList.size();
         monsters->CreateEnemy(1);
         return monsters->spawnEnemyList.size() > before ? monsters->spawnEnemyList.back() : nullptr;
@@ -108,16 +103,16 @@ TEST_F(RunSummaryTest, TheDumpCarriesThePeakCrowdTheDamageTheBossTimeAndTheEvolu
     EXPECT_EQ(run["evolutions"], 0);
 
     // The boss arrives on second 10 and falls on second 52.
-    for (int s = 1; s <= 10; ++s) InGamePopup::OnChangedTime.Invoke(s);
+    for (int s = 1; s <= 10; ++s) StageController::Instance()->clock.OnChangedTime.Invoke(s);
     Enemy* boss = SpawnOne("Boss_SlimeKing");
     ASSERT_TRUE(boss);
-    for (int s = 11; s <= 30; ++s) InGamePopup::OnChangedTime.Invoke(s);
+    for (int s = 11; s <= 30; ++s) StageController::Instance()->clock.OnChangedTime.Invoke(s);
     EXPECT_EQ(BuildRunStateDump()["bossSeconds"], 20) << "the fight so far";
-    for (int s = 31; s <= 52; ++s) InGamePopup::OnChangedTime.Invoke(s);
+    for (int s = 31; s <= 52; ++s) StageController::Instance()->clock.OnChangedTime.Invoke(s);
     boss->KillEnemy();
     for (int i = 0; i < 240 && !boss->isDie; ++i) ef::Engine::Get().Frame(1.f / 60);
     ASSERT_TRUE(boss->isDie);
-    for (int s = 53; s <= 70; ++s) InGamePopup::OnChangedTime.Invoke(s);
+    for (int s = 53; s <= 70; ++s) StageController::Instance()->clock.OnChangedTime.Invoke(s);
     run = BuildRunStateDump();
     EXPECT_EQ(run["bossSeconds"], 42);
     EXPECT_EQ(run["monstersByMinute"].size(), 1u);

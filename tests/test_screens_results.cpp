@@ -256,7 +256,7 @@ TEST_F(BoxScreenTest, AWatchedUpgradeDealsOneCardMoreAndTheBoxOpensOnlyAfterTheA
 
 TEST_F(ResultScreensTest, TheBossBannerWarnsThenClosesItselfWithoutPausing) {
     int ended = 0;
-    InGameBossPopup::OnEndedBoss.Add(CallbackKey::Tagged(this, 1), [&ended] { ++ended; });
+    StageController::Instance()->OnEndedBoss.Add(CallbackKey::Tagged(this, 1), [&ended] { ++ended; });
     UIManager::Instance()->Show("InGameBossPopup", nullptr, true, true);
     EXPECT_EQ(Text("InGameBossPopup/Txt_Boss"), StringConstants::GetString(TextIds::BOSS_ARRIVAL));
     EXPECT_EQ(ef::Time::timeScale(), 1);
@@ -267,7 +267,7 @@ TEST_F(ResultScreensTest, TheBossBannerWarnsThenClosesItselfWithoutPausing) {
     EXPECT_FALSE(UIManager::Instance()->IsExistPopup("InGameBossPopup"));
     EXPECT_EQ(events_, std::vector<std::string>{"BOSS_ARRIVAL_END_EVENT"});
     EXPECT_EQ(ended, 1);
-    InGameBossPopup::OnEndedBoss.RemoveAll(CallbackKey::Tagged(this, 1));
+    StageController::Instance()->OnEndedBoss.RemoveAll(CallbackKey::Tagged(this, 1));
 }
 
 } // namespace

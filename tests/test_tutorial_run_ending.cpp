@@ -41,16 +41,13 @@ protected:
         controller->player = nullptr;
         controller->Init(true); // the tutorial's own hero and HUD
         ASSERT_TRUE(controller->player);
+        SpawnOnly(""); // the tutorial's run started from its stage file's weights
         hero = controller->player;
         hero->CurrHP = hero->maxHP;
         Enemy::target = ef::Handle<ef::Transform>(hero->transform());
     }
-    void TearDown() override {
-        if (stage) stage->ResetScenario();
-        MonsterFieldTest::TearDown();
-    }
     Enemy* SpawnKnight(ef::Vector3 at) {
-        for (auto& [key, entry] : stage->monsterInfoList) entry->UpdatePercnet(key == "Boss_DreadKnight" ? 1000.f : 0.f);
+        SpawnOnly("Boss_DreadKnight", 1000.f);
         const std::size_t before = monsters->spawnEnemyList.size();
         monsters->CreateEnemy(1);
         if (monsters->spawnEnemyList.size() != before + 1) return nullptr;

@@ -9,7 +9,6 @@
 #include "app/GameAudio.h"
 #include "app/UpdateManager.h"
 #include "app/root/AppManagers.h"
-#include "data/MonsterInfo.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
@@ -29,8 +28,6 @@ void APP::SubclassAwake() {
     // A new root starts where the game starts: in the start scene, with no stage chosen.
     CurrentScene::Set(SceneType::None);
     CurrentStage::Clear();
-    // The monster records note their scenario changes on the stage being played.
-    MonsterInfo::CurrentStageInfoSource = [] { return CurrentStage::Info(); };
     dataStore = AppManagers::Current().CreateDataStore(); // none stops the start-up (SubclassStart)
     if (ef::Engine::Get().initialized()) GameAudio::Open();
 }
@@ -104,7 +101,6 @@ void APP::OnLoadSceneComplete() {
 
 void APP::EnterLobbyScene() {
     UpdateManager::Instance()->Clear();
-    if (const auto& stage = CurrentStage::Info()) stage->ResetScenario();
     AppManagers& managers = AppManagers::Current();
     managers.LoadRewardedAd();
     managers.HideBanner();
@@ -115,12 +111,9 @@ void APP::EnterLobbyScene() {
     ReportEntry("EnterLobby", false);
 }
 
-void APP::EnterIngameScene() {
-    if (const auto& stage = CurrentStage::Info()) stage->ResetScenario();
-    EnterRunScene(false);
-}
+void APP::EnterIngameScene() { EnterRunScene(false); }
 
-// The tutorial run keeps its stage's scenario state as it is.
+// The tutorial run starts from its stage file's spawn weights (StageController::Init).
 void APP::EnterTutorialInGameScene() { EnterRunScene(true); }
 
 void APP::EnterRunScene(bool isTutorial) {

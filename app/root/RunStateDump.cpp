@@ -34,7 +34,7 @@ nlohmann::json BuildRunStateDump() {
     run["stage"] = CurrentStage::ID();
     run["seconds"] = nullptr;
     if (const UIManager* ui = UIManager::TryGetInstance())
-        if (const auto* hud = dynamic_cast<const InGamePopup*>(ui->GetCurrentPageBase())) run["seconds"] = hud->Time_Second();
+        if (dynamic_cast<const InGamePopup*>(ui->GetCurrentPageBase())) run["seconds"] = stage->clock.Time_Second();
     run["kills"] = stage->EnemyDeadCount;
     run["gold"] = stage->GetGold;
 

@@ -1,7 +1,6 @@
 #include "ui/run/InGamePopup.h"
 
 #include <cmath>
-#include <cstdio>
 #include <exception>
 
 #include "app/GameAudio.h"
@@ -149,38 +148,13 @@ void InGamePopup::OnReflush() { DrawLevel(); }
 
 // --- Clock ---
 
-void InGamePopup::MainUpdate(float deltaTime) {
-    frameDelta_ = deltaTime;
-    TimeCount();
-    DrawClock();
-}
-
-void InGamePopup::TimeCount() {
-    const float dt = frameDelta_;
-    sec += dt;
-    addTime += dt;
-    const bool wholeSecond = addTime >= 1.0f;
-    // The remainder is carried, so the count keeps step with the shown time at any frame time (a long
-    // frame's surplus is counted on the following frames, one second per frame). The clock's own state
-    // is settled before the count is announced, so a failing listener cannot make it count again.
-    if (wholeSecond) addTime -= 1.0f;
-    if (sec >= 60.0f) {
-        sec -= 60.0f;
-        ++min;
-    }
-    if (wholeSecond) Time_Second(time_second + 1);
-}
-
-void InGamePopup::Time_Second(int32_t value) {
-    time_second = value;
-    if (!OnChangedTime.Empty()) OnChangedTime.Invoke(value);
-}
+// The clock steps before the page in the scheduler's list (the run schedules it as it opens the page),
+// so the text drawn is this frame's.
+void InGamePopup::MainUpdate(float) { DrawClock(); }
 
 void InGamePopup::DrawClock() {
-    char text[16];
-    std::snprintf(text, sizeof(text), "%02d:%02d", static_cast<int>(min), static_cast<int>(sec));
-    elapsedText_.assign(text); // capacity kept: no allocation per frame
-    SetLabelText(txt_Time, elapsedText_);
+    const StageController* stage = StageController::TryGetInstance();
+    SetLabelText(txt_Time, stage ? std::string_view(stage->clock.GetElapsedTime()) : std::string_view("00:00"));
 }
 
 // --- Labels ---

@@ -89,9 +89,10 @@ void InGameResultBase::EnemyKillEvent(const EventParam*) {
 // --- Summary ---
 
 void InGameResultBase::UiInit() {
-    auto* hud = dynamic_cast<InGamePopup*>(UIManager::Instance()->GetCurrentPageBase());
-    if (hud) SetLabelText(currentPlayTime_label, hud->GetElapsedTime());
     StageController* stage = StageController::TryGetInstance();
+    // The play time as the HUD shows it, while the HUD is up.
+    if (stage && dynamic_cast<InGamePopup*>(UIManager::Instance()->GetCurrentPageBase()))
+        SetLabelText(currentPlayTime_label, stage->clock.GetElapsedTime());
     SetLabelText(enemyKillCount_label, std::to_string(stage ? stage->EnemyDeadCount : 0));
     ShowGold(RunGold());
     Player* player = RunPlayer();
