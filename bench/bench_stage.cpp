@@ -10,11 +10,14 @@
 // with at least THRESHOLD monsters alive and play on (a level-up screen stops time; those are left
 // out, as their frames are idle).
 //   bench_stage [STAGE [SEED [MINUTES [THRESHOLD]]]]     defaults: Stage05 3 12 800
+// EF_BENCH_DUMP=FILE writes the state dump (--dump-state's) at the end: the crowded minutes replay
+// exactly for a seed, so two builds' dumps show whether a change kept the behaviour.
 // Run by hand, pinned to one core (taskset -c N).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -134,6 +137,11 @@ int main(int argc, char** argv) {
                 stageId.c_str(), seed, peak, threshold, crowded.size(), crowded.empty() ? 0 : crowdMin, crowdMax,
                 Percentile(crowded, 0.5), Percentile(crowded, 0.99), Percentile(crowded, 1.0));
     std::fflush(stdout);
+    if (const char* dump = std::getenv("EF_BENCH_DUMP"); dump && *dump) {
+        std::ofstream out(dump);
+        out << BuildStateDump().dump(2) << "\n";
+        if (!out) return Fail("cannot write the state dump");
+    }
     ef::Engine::Get().Shutdown();
     std::error_code ec;
     fs::remove_all(dataDir, ec);
