@@ -290,11 +290,11 @@ TEST_F(PlayerPathsTest, TheBossScenarioShowsTheBossWarning) {
 TEST_F(PlayerPathsTest, AScenariosMonsterChangesLastForItsRunOnlyAndLeaveTheTablesAsLoaded) {
     StartGame();
     StartRunFromLobby();
-    // Stage01's wave at two minutes raises the green slime's health from the table's 8 to 12.
+    // Stage01's wave at two minutes raises the green slime's health from the table's 7 to 10.
     const std::shared_ptr<MonsterInfo> slime = TableManager::Instance()->GetMonsterInfo("Slime_Green");
     ASSERT_TRUE(slime);
     const float loaded = slime->HP;
-    ASSERT_FLOAT_EQ(loaded, 8);
+    ASSERT_FLOAT_EQ(loaded, 7);
     const std::shared_ptr<StageInfo> stage = CurrentStage::Info();
     ASSERT_TRUE(stage);
     auto fileWeights = [&stage] {
@@ -308,7 +308,7 @@ TEST_F(PlayerPathsTest, AScenariosMonsterChangesLastForItsRunOnlyAndLeaveTheTabl
         StageController::Instance()->clock.Time_Second(121);
         Step();
     }
-    EXPECT_FLOAT_EQ(runHp(), 12) << "the wave applies in the run";
+    EXPECT_FLOAT_EQ(runHp(), 10) << "the wave applies in the run";
     EXPECT_FLOAT_EQ(slime->HP, loaded) << "the table stays as loaded";
     EXPECT_NE(StageController::Instance()->scenario.Level(), 0) << "the run went through its waves";
     EXPECT_EQ(fileWeights(), weightsAsLoaded) << "the stage's spawn weights stay as loaded";

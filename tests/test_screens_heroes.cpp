@@ -80,8 +80,8 @@ TEST_F(HeroScreensTest, BuyingAHeroWithEnoughGoldSavesItAndChoosingItMovesTheMar
     Click("HeroesPopup/Hero_1009");
     EXPECT_EQ(heroes->SelectedCharacterID(), "1009");
     EXPECT_EQ(Text("HeroesPopup/Card/Txt_Name"), "Rook");
-    EXPECT_EQ(Text("HeroesPopup/Hp/Txt_Value"), "130");
-    EXPECT_EQ(Text("HeroesPopup/Speed/Txt_Value"), "1.8");
+    EXPECT_EQ(Text("HeroesPopup/Hp/Txt_Value"), "75");
+    EXPECT_EQ(Text("HeroesPopup/Speed/Txt_Value"), "1.55");
     EXPECT_EQ(Text("HeroesPopup/BtnLock/Txt_Cost"), "300");
     EXPECT_TRUE(Shown("HeroesPopup/BtnLock"));
     EXPECT_FALSE(Shown("HeroesPopup/BtnUse"));
