@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Runs the autoplay bot over many seeds for each stage, hero and trait set, in parallel, and writes
 what came of it: a table (results.md, results.csv, runs.csv) and a chart (chart.png) with the clear
-rate, the time of death, the level reached and the kills per minute.
+rate, the time of death, the level reached and the kills per minute; with several heroes also
+heroes.md, each hero's clear rates and mean by price, and any dearer hero whose mean is below a
+cheaper one's.
 
     tools/balance/balance.py --exe build/emberfield --seeds 8 --out build/balance
     tools/balance/balance.py --stages Stage01,Stage03 --heroes 1001,1009 --traits none,mid --seeds 4
@@ -201,6 +203,41 @@ def write_tables(out_dir, rows, groups, hero_names):
     return text
 
 
+def write_hero_table(out_dir, groups, hero_names, prices):
+    """With more than one hero: each hero's clear rate by stage and the mean over the stages, cheapest
+    first, per trait set, and where a dearer hero's mean falls below a cheaper one's."""
+    lines, broken = [], []
+    for traits in TRAIT_SETS:
+        by_hero = {}
+        for g in groups:
+            if g["traits"] == traits and g["stage"] in STAGES:
+                by_hero.setdefault(g["hero"], {})[g["stage"]] = g["clear_rate"]
+        if len(by_hero) < 2:
+            continue
+        lines += ["| hero | traits | price | " + " | ".join(STAGES) + " | mean |",
+                  "|---|---|---:|" + "---:|" * (len(STAGES) + 1)]
+        rows = []
+        for hero, rates in by_hero.items():
+            values = [rates[s] for s in STAGES if s in rates and rates[s] == rates[s]]
+            rows.append((prices.get(hero, 0), hero, rates, sum(values) / len(values) if values else float("nan")))
+        rows.sort(key=lambda r: (r[0], r[1]))
+        for price, hero, rates, mean in rows:
+            lines.append("| %s | %s | %d | %s | %s |" % (hero_names.get(hero, hero), traits, price,
+                         " | ".join(fmt(rates.get(s, float("nan")), pct=True) for s in STAGES), fmt(mean, pct=True)))
+        for (p1, h1, _, m1), (p2, h2, _, m2) in zip(rows, rows[1:]):
+            if p2 > p1 and m2 < m1:
+                broken.append("%s (%d gold, %s) is below %s (%d gold, %s) with traits %s" % (
+                    hero_names.get(h2, h2), p2, fmt(m2, pct=True), hero_names.get(h1, h1), p1, fmt(m1, pct=True), traits))
+        lines.append("")
+    if not lines:
+        return ""
+    lines += ["Price order broken: " + b for b in broken] if broken else ["Every dearer hero's mean is at least a cheaper one's."]
+    text = "\n".join(lines) + "\n"
+    with open(os.path.join(out_dir, "heroes.md"), "w") as f:
+        f.write(text)
+    return text
+
+
 def draw_chart(path, groups, hero_names):
     try:
         import matplotlib
@@ -275,10 +312,12 @@ def main():
     ap.add_argument("--combine", nargs="+", metavar="DIR",
                     help="run nothing: table and chart from the runs.csv of earlier calls")
     args = ap.parse_args()
-    hero_names = {}
+    hero_names, prices = {}, {}
     try:
-        with open(os.path.join(root, "assets", "Data", "CharList.json")) as f:
-            hero_names = {r["CHARID"]: r["CHARPREFABNAME"].replace("Hero_", "") for r in json.load(f)}
+        with open(os.path.join(args.assets, "assets", "Data", "CharList.json")) as f:
+            heroes = json.load(f)
+        hero_names = {r["CHARID"]: r["CHARPREFABNAME"].replace("Hero_", "") for r in heroes}
+        prices = {r["CHARID"]: int(r.get("UNLOCK", 0)) for r in heroes}
     except (OSError, ValueError, KeyError):
         pass
     if args.combine:
@@ -295,6 +334,7 @@ def main():
         os.makedirs(args.out, exist_ok=True)
         groups = summarise(rows)
         print(write_tables(args.out, rows, groups, hero_names))
+        print(write_hero_table(args.out, groups, hero_names, prices))
         draw_chart(os.path.join(args.out, "chart.png"), groups, hero_names)
         return
 
@@ -326,6 +366,7 @@ def main():
     table = write_tables(args.out, rows, groups, hero_names)
     drew = draw_chart(os.path.join(args.out, "chart.png"), groups, hero_names)
     print(table)
+    print(write_hero_table(args.out, groups, hero_names, prices))
     print("balance: %d runs in %.0f s; table and %s in %s" % (
         len(rows), time.time() - started, "chart" if drew else "no chart", args.out), file=sys.stderr)
 
