@@ -31,7 +31,7 @@
 #include "engine/core/Paths.h"
 #include "engine/render/SortingLayer.h"
 #include "hero/DataStoreImpl.h"
-#include "skills/FireballSkill4.h"
+#include "skills/effectors/FireballSkill4.h"
 #include "stage/Enemy.h"
 #include "ui/lobby/LobbyPage_V2.h"
 #include "ui/run/InGameBossPopup.h"

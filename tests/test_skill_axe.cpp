@@ -4,13 +4,13 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Template.h"
-#include "skills/ArrowRainSkill1.h"
-#include "skills/ArrowRainSkill2.h"
-#include "skills/ArrowRainSkill3.h"
-#include "skills/AxeSkill1.h"
-#include "skills/AxeSkill2.h"
-#include "skills/AxeSkill3.h"
-#include "skills/AxeSkill4.h"
+#include "skills/effectors/ArrowRainSkill1.h"
+#include "skills/effectors/ArrowRainSkill2.h"
+#include "skills/effectors/ArrowRainSkill3.h"
+#include "skills/effectors/AxeSkill1.h"
+#include "skills/effectors/AxeSkill2.h"
+#include "skills/effectors/AxeSkill3.h"
+#include "skills/effectors/AxeSkill4.h"
 #include "test_skill_family_fixture.h"
 
 namespace {
