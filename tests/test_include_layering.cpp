@@ -157,10 +157,9 @@ std::vector<std::string> FindLayeringProblems(const fs::path& root) {
     std::map<std::string, std::map<std::string, Include>> headerEdges;
     for (const Include& inc : ReadIncludes(root)) {
         // The build's layers show headers under their names from the tree's root; a path relative to
-        // the including file would reach past them.
-        if (inc.target.rfind("./", 0) == 0 || inc.target.rfind("../", 0) == 0 ||
-            inc.target.find("/../") != std::string::npos) {
-            problems.push_back(Where(inc) + ": names its header relative to the file; write it from the tree's root");
+        // the including file ("../ui/X.h", or "root/APP.h" from app/) would reach past them.
+        if (FolderOf(inc.target).empty() || inc.target.find("./") != std::string::npos) {
+            problems.push_back(Where(inc) + ": names its header relative to the file or outside the layers; write it from the tree's root");
             continue;
         }
         const std::string from = FolderOf(inc.file), to = FolderOf(inc.target);
@@ -275,6 +274,9 @@ TEST(IncludeLayeringTest, EachBrokenRuleIsNamedWithItsFileAndInclude) {
         {"a header relative to the file",
          {{"stage/Exp.cpp", "#include \"../ui/UIManager.h\"\n"}},
          {"stage/Exp.cpp:1: #include \"../ui/UIManager.h\": names its header relative to the file"}},
+        {"a header beside the file's folder",
+         {{"app/ObjectPool.cpp", "#include \"root/APP.h\"\n"}},
+         {"app/ObjectPool.cpp:1: #include \"root/APP.h\": names its header relative to the file"}},
         {"two folders through headers",
          {{"hero/Player.h", "#include \"stage/Character.h\"\n"}, {"stage/Character.h", "#include \"hero/HeroHealth.h\"\n"}},
          {"folders include each other through headers: hero -> stage -> hero (hero/Player.h:1: #include "
