@@ -1,7 +1,7 @@
 #include "app/ObjectPoolManager.h"
 
 #include "app/GetInterface.h"
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/UpdateInterfaces.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
@@ -35,7 +35,7 @@ void ObjectPoolManager::AddPool(const std::shared_ptr<const ef::Template>& _obj,
 ef::GameObject* ObjectPoolManager::Take(std::string_view _objName, bool stampFreshCopy) {
     ObjectPool* pool = FindPool(_objName);
     if (!pool) {
-        QXLog::Error("GetObjectError : Object Key is Not Founded");
+        ef::Log::Error("GetObjectError : Object Key is Not Founded");
         return nullptr;
     }
     if (ef::GameObject* go = pool->Dequeue()) {
@@ -59,7 +59,7 @@ void ObjectPoolManager::ReturnParts(ef::GameObject* _obj, std::string_view _objN
     if (!ef::IsValid(_obj)) return;
     ObjectPool* pool = FindPool(_objName);
     if (!pool) {
-        QXLog::Error("ReturnObjectError : Object Key is Not Founded " + std::string(_objName));
+        ef::Log::Error("ReturnObjectError : Object Key is Not Founded " + std::string(_objName));
         return;
     }
     _obj->SetActive(false);
@@ -72,7 +72,7 @@ void ObjectPoolManager::ReturnParts(ef::GameObject* _obj) {
     InitIfResettable(_obj);
     ObjectPool* pool = FindPool(key);
     if (!pool) {
-        QXLog::Error("ReturnObjectError : Object Key is Not Founded " + key);
+        ef::Log::Error("ReturnObjectError : Object Key is Not Founded " + key);
         return;
     }
     _obj->SetActive(false);

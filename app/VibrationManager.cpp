@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/PrefKeys.h"
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/QXPrefs.h"
 #include "engine/core/Registry.h"
 #include "engine/platform/Engine.h"
@@ -41,7 +41,7 @@ void VibrationManager::AcquireVibrator() {
     // Only with a running engine: tests and tools do not open devices.
     if (!ef::Engine::Get().initialized()) return;
     if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) {
-        QXLog::DevLog(std::string("Vibration: no haptic support (") + SDL_GetError() + ")");
+        ef::Log::Debug(std::string("Vibration: no haptic support (") + SDL_GetError() + ")");
         return;
     }
     vibrator.subsystemOpened = true;
@@ -81,7 +81,7 @@ void VibrationManager::Vibrate(int64_t milliseconds) {
         return;
     }
     ++vibrator.logged;
-    QXLog::DevLog("Vibrate " + std::to_string(milliseconds) + " ms");
+    ef::Log::Debug("Vibrate " + std::to_string(milliseconds) + " ms");
 }
 
 int VibrationManager::LoggedVibrations() { return vibrator.logged; }

@@ -56,7 +56,7 @@
 
 #include <box2d/box2d.h>
 
-#include "app/root/APP.h"
+#include "app/CurrentScene.h"
 #include "app/EventManager.h"
 #include "app/EventNames.h"
 #include "app/EventParam.h"
@@ -617,8 +617,8 @@ int main(int argc, char** argv) {
     timer.Install();
     if (!ef::SceneManager::LoadScene("Start")) return Fail("cannot load the start scene");
 
-    if (!Frames(600, [] { return APP::HasInstance() && APP::Instance()->IsStarted() &&
-                                 APP::Instance()->CurrentScene == SceneType::Lobby; }))
+    // The lobby's entry runs only at the end of the start-up.
+    if (!Frames(600, [] { return CurrentScene::Get() == SceneType::Lobby; }))
         return Fail("the game did not reach the lobby");
     const char* stageEnv = std::getenv("EF_BENCH_STAGE");
     const EventParam param{{EventNames::KEY_stageID, std::string(stageEnv && *stageEnv ? stageEnv : kStage)}};
@@ -627,7 +627,7 @@ int main(int argc, char** argv) {
     if (!Frames(600, [&] {
             StageController* stage = StageController::TryGetInstance();
             hero = stage ? stage->player : nullptr;
-            return hero && APP::Instance()->CurrentScene == SceneType::Ingame;
+            return hero && CurrentScene::Get() == SceneType::Ingame;
         }))
         return Fail("the run did not start");
     // EF_BENCH_NO_SKILLS=1: the same run without any skill firing (for comparison).

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 #include <array>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <unordered_set>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
@@ -42,6 +46,12 @@ constexpr std::array<const char*, 3> kSystemTemplates = {"Prefab/Manager/ObjectP
 constexpr std::array<const char*, 7> kAffactTypes = {"SpawnUP", "HP", "SPEED", "DAMAGE", "Gimmick", "BossSpawn", "Ring"};
 constexpr std::array<const char*, 3> kRanks = {MonsterInfo::RANK_NORMAL, MonsterInfo::RANK_ELITE, MonsterInfo::RANK_BOSS};
 constexpr const char* kSkillPrefabPath = "Prefab/Skill/";
+// A boss template's attack (stage/BossAttack): its kinds, and the bounds of a readable ring of shots
+// (the same as BossAttack's MAX_SHOTS_PER_RING and MAX_SHOT_RINGS).
+constexpr std::array<const char*, 3> kBossAttacks = {"Charge", "Summon", "Shots"};
+constexpr int kMaxShotsPerRing = 48;
+constexpr int kMaxShotRings = 3;
+constexpr const char* kDefaultShotTemplate = "Prefab/Effect/BossShot";
 
 template <std::size_t N>
 bool OneOf(const std::array<const char*, N>& names, std::string_view value) {
@@ -368,6 +378,81 @@ private:
             }
             if (monster.HP <= 0) Error(file, id, "HP", "a monster needs positive health");
             Template(file, id, "Prefab", monster.Prefab);
+            if (!monster.Prefab.empty()) CheckBossAttack(id, monster.Prefab);
+        }
+    }
+
+    // The BossAttack on a monster's template, if it has one: a known kind and figures it can play.
+    void CheckBossAttack(const std::string& id, const std::string& prefab) {
+        const std::string file = prefab + ".json";
+        std::ifstream in(assetsDir_ / file);
+        if (!in) return; // a missing template is reported above
+        nlohmann::json tmpl = nlohmann::json::parse(in, nullptr, false);
+        if (tmpl.is_discarded()) {
+            Error(file, id, "-", "not valid JSON");
+            return;
+        }
+        if (!tmpl.contains("components") || !tmpl["components"].is_array()) return;
+        for (const nlohmann::json& part : tmpl["components"]) {
+            if (!part.is_object() || !part.contains("type") || part["type"] != "BossAttack") continue;
+            const auto key = [](std::string_view field) { return "BossAttack." + std::string(field); };
+            // A number when present; nullopt (and an error) when it is not one, defaults stand when absent.
+            const auto number = [&](std::string_view field, double fallback) -> std::optional<double> {
+                auto it = part.find(std::string(field));
+                if (it == part.end()) return fallback;
+                if (!it->is_number()) {
+                    Error(file, id, key(field), "expected a number, found " + it->dump());
+                    return std::nullopt;
+                }
+                return it->get<double>();
+            };
+            // The figure as the file writes it (a default as a plain number).
+            const auto shown = [&](std::string_view field, double v) {
+                auto it = part.find(std::string(field));
+                return it != part.end() ? it->dump() : nlohmann::json(v).dump();
+            };
+            const auto positive = [&](std::string_view field, double fallback) {
+                if (auto v = number(field, fallback); v && !(*v > 0))
+                    Error(file, id, key(field), "must be above 0 (found " + shown(field, *v) + ")");
+            };
+            const auto within = [&](std::string_view field, double fallback, int low, int high) {
+                if (auto v = number(field, fallback); v && (*v < low || *v > high || *v != std::floor(*v)))
+                    Error(file, id, key(field), "must be a whole number from " + std::to_string(low) + " to " +
+                                                    std::to_string(high) + " (found " + shown(field, *v) + ")");
+            };
+            const auto text = [&](std::string_view field, const char* fallback) {
+                auto it = part.find(std::string(field));
+                if (it == part.end()) return std::string(fallback);
+                if (!it->is_string()) {
+                    Error(file, id, key(field), "expected a text, found " + it->dump());
+                    return std::string();
+                }
+                return it->get<std::string>();
+            };
+            const std::string attack = text("attack", "Charge");
+            if (!OneOf(kBossAttacks, attack)) {
+                Error(file, id, key("attack"), Quote(attack) + " is no boss attack (Charge, Summon, Shots)");
+                continue;
+            }
+            positive("period", 7);
+            if (auto v = number("windup", 1); v && *v < 0) Error(file, id, key("windup"), "cannot be negative");
+            if (attack == "Charge") {
+                positive("chargeSpeed", 7);
+                positive("chargeTime", 0.9);
+            } else if (attack == "Summon") {
+                const std::string summon = text("summonId", "");
+                if (!tables_.monsterInfoList.contains(summon))
+                    Error(file, id, key("summonId"), "no monster " + Quote(summon) + " in " + File(TableManager::FILEPATH_MONSTERLIST));
+                within("summonCount", 12, 1, 200);
+            } else {
+                within("shotCount", 12, 1, kMaxShotsPerRing);
+                within("shotRings", 1, 1, kMaxShotRings);
+                positive("shotSpeed", 3);
+                positive("shotRange", 9);
+                if (auto v = number("shotDamage", 10); v && *v < 0) Error(file, id, key("shotDamage"), "cannot be negative");
+                if (auto v = number("shotGap", 0.4); v && *v < 0) Error(file, id, key("shotGap"), "cannot be negative");
+                Template(file, id, key("shotTemplate"), text("shotTemplate", kDefaultShotTemplate));
+            }
         }
     }
 

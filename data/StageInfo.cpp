@@ -1,8 +1,5 @@
 #include "data/StageInfo.h"
 
-#include <algorithm>
-
-#include "data/MonsterInfo.h"
 #include "data/TableManager.h"
 
 using namespace JsonRead;
@@ -67,38 +64,6 @@ StageInfo::StageInfo(const nlohmann::json& node, const ReadPlace& at) {
     Objects(node, "Scenario", at, [this](const nlohmann::json& element, const ReadPlace& place) {
         ScenarioInfos.emplace_back(element, place);
     });
-    CurrentScenarioLevel = 0;
-    IsScenarioEnded = false;
-}
-
-const ScenarioInfo* StageInfo::CurrentScenario() const {
-    if (CurrentScenarioLevel < 0 || CurrentScenarioLevel >= static_cast<int>(ScenarioInfos.size())) return nullptr;
-    return &ScenarioInfos[static_cast<std::size_t>(CurrentScenarioLevel)];
-}
-
-void StageInfo::NextScenario() {
-    ++CurrentScenarioLevel;
-    int last = static_cast<int>(ScenarioInfos.size()) - 1;
-    if (CurrentScenarioLevel > last) {
-        CurrentScenarioLevel = std::max(last, 0);
-        IsScenarioEnded = true;
-    }
-}
-
-void StageInfo::ResetScenario() {
-    CurrentScenarioLevel = 0;
-    IsScenarioEnded = false;
-    for (const auto& monster : resetTargetMonsterInfoList) monster->MonsterInfoReset();
-    for (auto& [id, entry] : monsterInfoList) entry->Percent = 0;
-    resetTargetMonsterInfoList.clear();
-}
-
-void StageInfo::AddValueChangedMonsterInfo(const std::shared_ptr<MonsterInfo>& info) {
-    if (!info) return;
-    if (std::find(resetTargetMonsterInfoList.begin(), resetTargetMonsterInfoList.end(), info) ==
-        resetTargetMonsterInfoList.end()) {
-        resetTargetMonsterInfoList.push_back(info);
-    }
 }
 
 std::shared_ptr<const SkillStatInfo> StageInfo::GetStageGoldBonus() const {

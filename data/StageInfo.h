@@ -1,7 +1,7 @@
 #pragma once
 // A stage (one file of "Data/Stage"): its music, texts, rewards, the field's resources, the
-// monsters that may appear and its timed scenario list. Shared: the stage being played is the
-// same object the table manager hands out, and it carries the run's scenario state.
+// monsters that may appear and its timed scenario list. The record stays as loaded: a run keeps its
+// scenario position, spawn weights and monster changes itself (stage/).
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +13,6 @@
 #include "data/OrderedMap.h"
 #include "data/RandomCreateObject.h"
 
-struct MonsterInfo;
 struct SkillStatInfo;
 class TableManager;
 
@@ -34,7 +33,7 @@ struct StageResInfo {
     explicit StageResInfo(const nlohmann::json& node, const ReadPlace& at = {});
 };
 
-// A stage's entry for one monster; Percent is its current spawn weight.
+// A stage's entry for one monster; Percent is its spawn weight as the file gives it.
 struct MonsterListInfo {
     std::string MonsterID;
     std::string PrefabName;
@@ -42,8 +41,6 @@ struct MonsterListInfo {
 
     MonsterListInfo() = default;
     explicit MonsterListInfo(const nlohmann::json& node, const ReadPlace& at = {});
-
-    void UpdatePercnet(float percent) { Percent = percent; }
 };
 
 // One effect of a scenario; Type is "SpawnUP", "HP", "SPEED", "DAMAGE", "Gimmick", "BossSpawn" or "Ring"
@@ -84,10 +81,6 @@ struct StageInfo {
     std::vector<ScenarioInfo> ScenarioInfos;
     // The stage's monster entries by MonsterID, in file order.
     OrderedMap<std::string, std::shared_ptr<MonsterListInfo>> monsterInfoList;
-    int CurrentScenarioLevel = 0;
-    bool IsScenarioEnded = false;
-    // Monster records changed by scenarios since the last reset.
-    std::vector<std::shared_ptr<MonsterInfo>> resetTargetMonsterInfoList;
 
     static constexpr const char* TUTORIAL_STAGE_ID = "Tutorial_Stage";
 
@@ -95,11 +88,6 @@ struct StageInfo {
     // Needs "StageBGM"; a duplicate MonsterID in "MonsterList" is an error.
     explicit StageInfo(const nlohmann::json& node, const ReadPlace& at = {});
 
-    // The scenario at CurrentScenarioLevel; nullptr when the list is empty.
-    const ScenarioInfo* CurrentScenario() const;
-    void NextScenario();
-    void ResetScenario();
-    void AddValueChangedMonsterInfo(const std::shared_ptr<MonsterInfo>& info);
     // The stage's gold bonus record; nullptr when GoldStatsID names none.
     std::shared_ptr<const SkillStatInfo> GetStageGoldBonus() const;
     std::shared_ptr<const SkillStatInfo> GetStageGoldBonus(const TableManager& tables) const;

@@ -4,13 +4,11 @@
 #include <vector>
 
 #include "app/PrefKeys.h"
-#include "app/QXLog.h"
 #include "app/QXPrefs.h"
 #include "data/TableManager.h"
 #include "engine/core/DelayedCall.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Engine.h"
-#include "hero/PlayerController.h"
 #include "hero/SaveDocuments.h"
 
 namespace {
@@ -68,8 +66,7 @@ DataStoreDevice::~DataStoreDevice() {
     OnDisable();
     std::erase(LiveStores(), this);
     // The player data must not write to a closed store (objects destroyed at exit may still try).
-    if (PlayerController* player = PlayerController::TryGetInstance(); player && player->dataStore == this)
-        player->dataStore = nullptr;
+    if (OnClosing) OnClosing();
     if (pushScheduled_) {
         // Writes that are on the device but not yet pushed go up now (events are unsubscribed).
         cloud_->Synchronize();
@@ -220,39 +217,23 @@ void DataStoreDevice::OnDisable() {
 
 void DataStoreDevice::OnSyncComplete(bool success) {
     if (!success) return;
-    if (PlayerController* player = PlayerController::TryGetInstance()) player->SyncLoadData();
-    QXLog::DevLog("Success Sync");
+    if (OnSynchronised) OnSynchronised();
+    ef::Log::Debug("Success Sync");
 }
 
 std::string DataStoreDevice::GetInfoData(bool) { return ReadDocument(SaveDocuments::INFO_KEY, SaveDocuments::NewInfoDocument); }
 std::string DataStoreDevice::GetHeroData(bool) { return ReadDocument(SaveDocuments::CHARA_KEY, SaveDocuments::NewHeroDocument); }
 std::string DataStoreDevice::GetAbilityData(bool) { return ReadDocument(SaveDocuments::ABILITY_KEY, FreshAbilityDocument); }
 
-void DataStoreDevice::SetInfoData() {
-    PlayerController* player = PlayerController::TryGetInstance();
-    if (!player) {
-        ef::Log::Warning("save data: no player data to save under \"INFO_KEY\"");
-        return;
-    }
-    const UserOwnData& data = player->CurrentUserOwnData;
+void DataStoreDevice::SetInfoData(const UserOwnData& data) {
     if (!OnChangedOwnGold.Empty()) OnChangedOwnGold.Invoke(data.Cash);
     Write(SaveDocuments::INFO_KEY, SaveDocuments::InfoDocument(data));
 }
 
-void DataStoreDevice::SetHeroData() {
-    PlayerController* player = PlayerController::TryGetInstance();
-    if (!player) {
-        ef::Log::Warning("save data: no player data to save under \"CHARA_KEY\"");
-        return;
-    }
-    Write(SaveDocuments::CHARA_KEY, SaveDocuments::HeroDocument(player->userCharacterDataList));
+void DataStoreDevice::SetHeroData(const std::vector<std::string>& heroIds) {
+    Write(SaveDocuments::CHARA_KEY, SaveDocuments::HeroDocument(heroIds));
 }
 
-void DataStoreDevice::SetAbilityData() {
-    PlayerController* player = PlayerController::TryGetInstance();
-    if (!player) {
-        ef::Log::Warning("save data: no player data to save under \"ABILITY_KEY\"");
-        return;
-    }
-    Write(SaveDocuments::ABILITY_KEY, SaveDocuments::AbilityDocument(player->AbilityRecords()));
+void DataStoreDevice::SetAbilityData(const std::vector<const UserAbilityData*>& abilities) {
+    Write(SaveDocuments::ABILITY_KEY, SaveDocuments::AbilityDocument(abilities));
 }

@@ -36,11 +36,11 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     std::string GetInfoData(bool IsEncrypt = false) override;
-    void SetInfoData() override;
+    void SetInfoData(const UserOwnData& data) override;
     std::string GetHeroData(bool IsEncrypt = false) override;
-    void SetHeroData() override;
+    void SetHeroData(const std::vector<std::string>& heroIds) override;
     std::string GetAbilityData(bool IsEncrypt = false) override;
-    void SetAbilityData() override;
+    void SetAbilityData(const std::vector<const UserAbilityData*>& abilities) override;
     void KeepAside(const char* key, const char* why) override;
     void WriteTogether(const std::function<void()>& writes) override;
     std::optional<std::string> GetOtherCopy(const char* key) override;

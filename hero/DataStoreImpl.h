@@ -1,12 +1,16 @@
 #pragma once
 // The save store: the player's progress as three JSON documents in the cloud key-value store
-// (see SaveDocuments.h). PlayerController supplies everything that is saved and is the only reader;
-// APP creates the store and drives its start-up.
+// (see SaveDocuments.h). PlayerController hands it what is saved and is the only reader; APP creates
+// the store and drives its start-up.
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/Notifications.h"
+#include "hero/UserOwnData.h"
+
+class UserAbilityData;
 
 class DataStoreImpl {
 public:
@@ -21,13 +25,14 @@ public:
     // Forwarded from APP's own enable and disable.
     virtual void OnEnable() = 0;
     virtual void OnDisable() = 0;
-    // The stored documents (the flag has no effect: nothing is enciphered).
+    // The stored documents (the flag has no effect: nothing is enciphered). Each Set writes the
+    // document of what it is handed: the player's own data, the owned heroes, the ability records.
     virtual std::string GetInfoData(bool IsEncrypt = false) = 0;
-    virtual void SetInfoData() = 0;
+    virtual void SetInfoData(const UserOwnData& data) = 0;
     virtual std::string GetHeroData(bool IsEncrypt = false) = 0;
-    virtual void SetHeroData() = 0;
+    virtual void SetHeroData(const std::vector<std::string>& heroIds) = 0;
     virtual std::string GetAbilityData(bool IsEncrypt = false) = 0;
-    virtual void SetAbilityData() = 0;
+    virtual void SetAbilityData(const std::vector<const UserAbilityData*>& abilities) = 0;
 
     // Keeps the document now stored under key aside for inspection, before a repair replaces it.
     virtual void KeepAside(const char* /*key*/, const char* /*why*/) {}
@@ -37,6 +42,11 @@ public:
     // Runs `writes` (several Set*Data calls) as one commit: all of them are saved, or, when the
     // process dies on the way, none.
     virtual void WriteTogether(const std::function<void()>& writes) { writes(); }
+
+    // Set by the player data that reads from this store: called after a successful synchronisation
+    // (the documents may be newer: it reloads) and when the store closes (it stops writing here).
+    std::function<void()> OnSynchronised;
+    std::function<void()> OnClosing;
 
     // The new gold balance, raised by SetInfoData before the write (the lobby's gold label).
     static inline OnChangedOwnGoldEvent OnChangedOwnGold;

@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "app/EventManager.h"
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "data/TableManager.h"
 #include "engine/core/Time.h"
 #include "skills/BaseSkill.h"
 #include "skills/PassiveSkill.h"
 #include "skills/SkillManager.h"
+#include "stage/RunScreens.h"
 #include "stage/StageController.h"
-#include "ui/UIManager.h"
 
 void HeroSkillSlots::Clear() {
     skillList.clear();
@@ -65,7 +65,7 @@ std::optional<std::vector<std::shared_ptr<PassiveSkill>>> HeroSkillSlots::Passiv
 
 bool HeroSkillSlots::Acquire(const std::shared_ptr<BaseSkill>& _skill) {
     if (!_skill) {
-        QXLog::Error("Player AcquireSkill: no skill object (the skill manager could not supply it)");
+        ef::Log::Error("Player AcquireSkill: no skill object (the skill manager could not supply it)");
         return false;
     }
     if (std::find(skillList.begin(), skillList.end(), _skill) != skillList.end()) return false;
@@ -79,7 +79,7 @@ bool HeroSkillSlots::Acquire(const std::shared_ptr<BaseSkill>& _skill) {
 void HeroSkillSlots::EquipPassive(const std::shared_ptr<BaseSkill>& _skill) {
     auto passive = std::dynamic_pointer_cast<PassiveSkill>(_skill);
     if (!passive) {
-        QXLog::Error("Player PassiveSkillEquip: '" + _skill->SkillID + "' is not a passive skill object");
+        ef::Log::Error("Player PassiveSkillEquip: '" + _skill->SkillID + "' is not a passive skill object");
         return;
     }
     if (std::find(passiveSkillList.begin(), passiveSkillList.end(), passive) != passiveSkillList.end()) return;
@@ -92,7 +92,7 @@ void HeroSkillSlots::EquipPassive(const std::shared_ptr<BaseSkill>& _skill) {
 }
 
 void HeroSkillSlots::EquipActive(const std::shared_ptr<BaseSkill>& _skill) {
-    if (_skill->SkillID.empty()) QXLog::DevLog("Is Empty SKillID In Player AcquireSkill");
+    if (_skill->SkillID.empty()) ef::Log::Debug("Is Empty SKillID In Player AcquireSkill");
     for (const auto& trait : buyTraitsList)
         if (trait) _skill->ApplyStat(*trait);
     for (const auto& passive : passiveSkillList)
@@ -149,14 +149,12 @@ void HeroSkillSlots::UpdateActive(const std::shared_ptr<BaseSkill>& _skill) {
         for (const std::string& id : *info->Trait_List) {
             auto evolved = TableManager::Instance()->GetSkillInfo(id);
             if (!evolved) {
-                QXLog::Error("Player: skill '" + info->Skill_ID + "' evolves into '" + id + "', which is not in Data/Skill");
+                ef::Log::Error("Player: skill '" + info->Skill_ID + "' evolves into '" + id + "', which is not in Data/Skill");
                 continue;
             }
             if (auto created = manager->CreateSkill(*evolved, false, -1)) stage->evolutionList.push_back(created);
         }
     }
-    UIManager* ui = UIManager::Instance();
-    if (ui->IsExistPopup(ScreenNames::SKILL_POPUP)) ui->UIReflush(ScreenNames::SKILL_POPUP);
-    else ui->Show(ScreenNames::SKILL_POPUP, nullptr, true, true);
+    if (RunScreens* screens = RunScreens::Current()) screens->ShowSkillChoice();
     ef::Time::set_timeScale(0);
 }

@@ -4,11 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "app/root/APP.h"
 #include "app/EventManager.h"
 #include "app/GetInterface.h"
 #include "app/MyTimer.h"
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/UpdateInterfaces.h"
 #include "app/VibrationManager.h"
 #include "data/TableManager.h"
@@ -31,6 +30,7 @@
 #include "skills/BaseSkill.h"
 #include "skills/PassiveSkill.h"
 #include "skills/SkillManager.h"
+#include "stage/CurrentStage.h"
 #include "stage/Enemy.h"
 #include "stage/Exp.h"
 #include "stage/FloatingText.h"
@@ -65,7 +65,7 @@ void Player::Init(std::shared_ptr<const CharacterInfo> _info, bool _isTutorial) 
     playerRigid = GetComponent<ef::Rigidbody2D>();
     joystick = ef::World::Get().FindObjectOfType<JoyStick_Orvix>();
     if (joystick) joystick->Init();
-    else QXLog::DevLog("Player: the scene has no JoyStick_Orvix; the hero cannot be steered");
+    else ef::Log::Debug("Player: the scene has no JoyStick_Orvix; the hero cannot be steered");
 
     currentLevel = 0;
     maxExp = TableManager::Instance()->GetLevelInfoExp(0);
@@ -103,7 +103,7 @@ void Player::Init(std::shared_ptr<const CharacterInfo> _info, bool _isTutorial) 
         auto skillInfo = TableManager::Instance()->GetSkillInfo(skillId);
         auto stat = TableManager::Instance()->GetSkillStatInfo(selectedCharInfo_->PRIVATESKILLABILITY);
         if (!skillInfo || !stat) {
-            QXLog::Error("Player: hero '" + selectedCharInfo_->Char_ID + "' names the personal bonus '" + skillId + "' / '" +
+            ef::Log::Error("Player: hero '" + selectedCharInfo_->Char_ID + "' names the personal bonus '" + skillId + "' / '" +
                          selectedCharInfo_->PRIVATESKILLABILITY.value_or("") + "', which is not in the tables");
         } else if (skillInfo->IsActive()) {
             for (const auto& s : skillList)
@@ -133,9 +133,9 @@ void Player::SettingSpriteRenderer() {
 }
 
 void Player::ApplyStageBonus() {
-    const APP* app = APP::TryGetInstance();
-    if (!app || !app->CurrentStageInfo) return;
-    if (auto bonus = app->CurrentStageInfo->GetStageGoldBonus()) ApplyStat(*bonus);
+    const std::shared_ptr<StageInfo>& stage = CurrentStage::Info();
+    if (!stage) return;
+    if (auto bonus = stage->GetStageGoldBonus()) ApplyStat(*bonus);
 }
 
 void Player::AbilityStatApply() {
@@ -157,7 +157,7 @@ void Player::LevelUpEffectSetting() {
     go->SetActive(false);
     levelupAnimation = go->GetComponent<LevelUpEffector>();
     if (!levelupAnimation) {
-        QXLog::Error(std::string("Player: '") + LEVELUP_EFFECT_PATH + "' has no LevelUpEffector");
+        ef::Log::Error(std::string("Player: '") + LEVELUP_EFFECT_PATH + "' has no LevelUpEffector");
         return;
     }
     ef::Handle<ef::GameObject> effect(go);
@@ -215,7 +215,7 @@ int32_t Player::CalculateGetExp(float _exp) const { return stats.GetExp(_exp); }
 // --- Experience ---
 
 void Player::StartLevelSetting() {
-    if (const APP* app = APP::TryGetInstance(); app && app->IsSawStartLevelAD) ability.LV += 5;
+    if (CurrentStage::IsSawStartLevelAD()) ability.LV += 5;
     for (int i = 0; i < ability.LV; ++i)
         startGetExp += static_cast<int32_t>(std::trunc(TableManager::Instance()->GetLevelInfoExp(i)));
     if (startGetExp > 0) {
@@ -384,6 +384,18 @@ bool Player::OnMonsterHit(float _damage) {
     if (StageController* stage = StageController::TryGetInstance()) stage->summary.Took(DamageSource::Traps, _damage);
     CurrentHp(CurrentHp() - _damage);
     ShowFloatingText(_damage, false);
+    UpdateHpBar();
+    return true;
+}
+
+bool Player::OnBossShotHit(float _damage) {
+    if (health.Protected()) return false;
+    InvincibilityTimer(hitInterval);
+    if (VibrationManager* v = VibrationManager::Instance()) v->TryVibration(VibrationMode::Burst);
+    const float d = CalculateDamageReceived(_damage);
+    if (StageController* stage = StageController::TryGetInstance()) stage->summary.Took(DamageSource::Boss, d);
+    CurrentHp(CurrentHp() - d);
+    ShowFloatingText(d, false);
     UpdateHpBar();
     return true;
 }

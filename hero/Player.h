@@ -111,6 +111,9 @@ public:
     void Init(std::shared_ptr<const CharacterInfo> _info, bool _isTutorial) override;
     bool OnMonsterHit(Character* _char, float _damage) override;
     bool OnMonsterHit(float _damage) override;
+    // A boss's shot: the rules of a monster's hit (protection, damage taken) at the shot's own damage,
+    // counted as the boss's. True when it landed.
+    bool OnBossShotHit(float _damage);
     void MainUpdate(float deltaTime) override;
     void OnFixedUpdate() override;
     void OnEnable() override;

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/root/APP.h"
 #include "app/EventManager.h"
-#include "app/QXLog.h"
 #include "data/TableManager.h"
 #include "engine/core/Log.h"
 #include "hero/SaveDocuments.h"
@@ -62,15 +60,10 @@ std::string Joined(const std::vector<std::string>& lines) {
 } // namespace
 
 void PlayerController::SubclassAwake() {
-    QXLog::DevLog("PlayerController created");
+    ef::Log::Debug("PlayerController created");
     CurrentUserOwnData = UserOwnData{};
     userAbilityDataList.clear();
     userCharacterDataList.clear();
-}
-
-void PlayerController::Init() {
-    APP* app = APP::TryGetInstance();
-    Init(app ? app->dataStore.get() : nullptr);
 }
 
 void PlayerController::Init(DataStoreImpl* store) {
@@ -79,6 +72,15 @@ void PlayerController::Init(DataStoreImpl* store) {
         ef::Log::Error("PlayerController.Init: there is no save store; the player's data is not loaded");
         return;
     }
+    // The store tells this player data of a synchronisation and of its closing; a destroyed
+    // player data hears neither.
+    ef::Handle<PlayerController> self(this);
+    store->OnSynchronised = [self] {
+        if (PlayerController* player = self.get()) player->SyncLoadData();
+    };
+    store->OnClosing = [self, store] {
+        if (PlayerController* player = self.get(); player && player->dataStore == store) player->dataStore = nullptr;
+    };
     if (dataStore->IsExistAccount() || dataStore->CreateAccount()) LoadAll();
 }
 
@@ -155,11 +157,11 @@ void PlayerController::RepairProgress() {
     dataStore->WriteTogether([&] {
         if (!heroFixes.empty()) {
             dataStore->KeepAside(SaveDocuments::CHARA_KEY, Joined(heroFixes).c_str());
-            dataStore->SetHeroData();
+            dataStore->SetHeroData(userCharacterDataList);
         }
         if (!infoFixes.empty()) {
             dataStore->KeepAside(SaveDocuments::INFO_KEY, Joined(infoFixes).c_str());
-            dataStore->SetInfoData();
+            dataStore->SetInfoData(CurrentUserOwnData);
         }
     });
 }
@@ -249,7 +251,7 @@ void PlayerController::LoadAbility() {
         }
     }
     if (!fixes.empty()) dataStore->KeepAside(SaveDocuments::ABILITY_KEY, Joined(fixes).c_str());
-    if (added || !fixes.empty()) dataStore->SetAbilityData();
+    if (added || !fixes.empty()) dataStore->SetAbilityData(AbilityRecords());
 }
 
 bool PlayerController::IsOwnCharacter(const std::string& heroId) const {
@@ -266,20 +268,20 @@ void PlayerController::AddGold(std::int64_t amount) {
 
 void PlayerController::MakeGold(std::int32_t gold) {
     AddGold(gold);
-    if (dataStore) dataStore->SetInfoData();
+    if (dataStore) dataStore->SetInfoData(CurrentUserOwnData);
 }
 
 void PlayerController::CreditStageClear(std::int32_t gold, std::int32_t openStages) {
     AddGold(gold);
     CurrentUserOwnData.OpenStageCount = std::max(CurrentUserOwnData.OpenStageCount, openStages);
     // One document, one write: the gold and the opened stage are saved together or not at all.
-    if (dataStore) dataStore->SetInfoData();
+    if (dataStore) dataStore->SetInfoData(CurrentUserOwnData);
 }
 
 void PlayerController::MarkTutorialDone() {
     if (CurrentUserOwnData.TutorialDone) return;
     CurrentUserOwnData.TutorialDone = true;
-    if (dataStore) dataStore->SetInfoData();
+    if (dataStore) dataStore->SetInfoData(CurrentUserOwnData);
 }
 
 std::int32_t PlayerController::OpenStageCount(std::int32_t minimum) const {
@@ -289,29 +291,31 @@ std::int32_t PlayerController::OpenStageCount(std::int32_t minimum) const {
 void PlayerController::CharacterSelect(const std::string& heroId) {
     if (!IsOwnCharacter(heroId)) return;
     CurrentUserOwnData.SelectedCharacter = heroId;
-    if (dataStore) dataStore->SetInfoData();
+    if (dataStore) dataStore->SetInfoData(CurrentUserOwnData);
     Raise(EventNames::CHANGE_CHARACTER_EVENT);
     ReportAnalyticsJson("CharacterUsed", {{"QXID", CurrentUserOwnData.QXID}, {"SelectCharacter", heroId}});
 }
 
-void PlayerController::CharacterBuy(const std::string& heroId) {
+HeroBuyResult PlayerController::CharacterBuy(const std::string& heroId) {
     TableManager* tables = Tables();
     std::shared_ptr<const CharacterInfo> info = tables ? tables->GetCharacterInfo(heroId) : nullptr;
     if (!info) {
         ef::Log::Error("PlayerController.CharacterBuy: no hero \"" + heroId + "\" in Data/CharList; nothing bought");
-        return;
+        return HeroBuyResult::UnknownHero;
     }
     if (IsOwnCharacter(heroId)) {
         // Paying twice for one hero would only lose gold.
         ef::Log::Warning("PlayerController.CharacterBuy: the hero \"" + heroId + "\" is owned already; nothing bought");
-        return;
+        return HeroBuyResult::AlreadyOwned;
     }
+    if (OwnGold() < info->Unlock) return HeroBuyResult::NotEnoughGold;
     AddGold(-std::int64_t{info->Unlock});
     userCharacterDataList.push_back(heroId);
     // The gold and the hero are saved together, or neither is.
     SaveTogether(true, true, false);
     EventParam param{{EventNames::KEY_CharID, heroId}};
     Raise(EventNames::BUY_CHARACTER_EVENT, &param);
+    return HeroBuyResult::Bought;
 }
 
 void PlayerController::AbilityUp(const std::string& abilityId, std::int32_t price) {
@@ -368,9 +372,9 @@ void PlayerController::SaveTogether(bool info, bool heroes, bool abilities) {
     if (!dataStore) return;
     dataStore->WriteTogether([&] {
         // The ability document first: a reset's refund is then never saved without the reset.
-        if (abilities) dataStore->SetAbilityData();
-        if (heroes) dataStore->SetHeroData();
-        if (info) dataStore->SetInfoData();
+        if (abilities) dataStore->SetAbilityData(AbilityRecords());
+        if (heroes) dataStore->SetHeroData(userCharacterDataList);
+        if (info) dataStore->SetInfoData(CurrentUserOwnData);
     });
 }
 

@@ -12,6 +12,7 @@
 #include "app/QXSingleton.h"
 #include "data/OrderedMap.h"
 #include "hero/DataStoreImpl.h"
+#include "hero/HeroBuyResult.h"
 #include "hero/UserAbilityData.h"
 #include "hero/UserOwnData.h"
 
@@ -32,9 +33,8 @@ public:
     std::int32_t OwnGold() const { return CurrentUserOwnData.Cash; }
     const std::string& SelectedCharacterID() const { return CurrentUserOwnData.SelectedCharacter; }
 
-    // Takes APP's store; creates the account if there is none, then loads the three documents.
-    void Init();
-    // The same on a given store (tests, tools).
+    // Takes the save store (APP's in the game); creates the account if there is none, then loads
+    // the three documents.
     void Init(DataStoreImpl* store);
     // Reloads everything after a successful cloud synchronisation.
     void SyncLoadData();
@@ -49,7 +49,9 @@ public:
     // How many stages of the stage list are open: the first `minimum`, and those cleared open the next.
     std::int32_t OpenStageCount(std::int32_t minimum) const;
     void CharacterSelect(const std::string& heroId);
-    void CharacterBuy(const std::string& heroId);
+    // Pays the hero's price and adds it, when the gold suffices and it is not owned yet; the gold
+    // and the hero are saved in one write.
+    HeroBuyResult CharacterBuy(const std::string& heroId);
     void AbilityUp(const std::string& abilityId, std::int32_t price);
     void AbilityDown(const std::string& abilityId);
     void RequestAbilityReset();

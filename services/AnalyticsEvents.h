@@ -14,12 +14,13 @@ class ServiceApp;
 // "TRUE"/"FALSE" (see AnalyticsFlag).
 using AnalyticsEventSet = std::vector<std::pair<std::string, std::string>>;
 
-// The body of APP.SendEvent: the pairs become one JSON object of strings, in order; the attribution
-// service gets {eventKey: that object as compact text}, the event report service the compact text,
-// and - only while serviceApp is set - the product analytics service the event with one text
-// parameter per pair (none for no pairs).
+// One event to all three analytics services: the pairs become one JSON object of strings, in
+// order; the attribution service gets {eventKey: that object as compact text}, the event report
+// service the compact text, and - only while serviceApp is set - the product analytics service the
+// event with one text parameter per pair (none for no pairs).
 void SendAnalyticsEvent(std::string_view eventKey, const AnalyticsEventSet& eventSet, const ServiceApp* serviceApp);
-// The same with the handle of the start-up dependency check (none before it succeeded).
+// The same with the handle of the start-up dependency check (none before it succeeded): how the
+// screens and the run send their events.
 void SendAnalyticsEvent(std::string_view eventKey, const AnalyticsEventSet& eventSet = {});
 
 // A direct report to the event report service: the name with the object as compact JSON text.

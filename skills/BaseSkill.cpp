@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "data/TableManager.h"
 #include "engine/core/DelayedCall.h"
 #include "engine/core/Random.h"
@@ -41,7 +41,7 @@ std::shared_ptr<BaseSkill> BaseSkill::SharedSelf() {
 
 void BaseSkill::Init(const std::shared_ptr<const SkillInfo>& InSkillInfo) {
     if (!InSkillInfo) {
-        QXLog::Error("BaseSkill.Init : no skill record for '" + SkillID + "' in Data/Skill");
+        ef::Log::Error("BaseSkill.Init : no skill record for '" + SkillID + "' in Data/Skill");
         return;
     }
     Init(*InSkillInfo);
@@ -171,7 +171,7 @@ void BaseSkill::OnAction() {
 void BaseSkill::UpdateSkill() {
     auto info = CurrnetSkillInfo();
     if (!info) {
-        QXLog::Error("BaseSkill.UpdateSkill : no skill record for '" + SkillID + "' in Data/Skill");
+        ef::Log::Error("BaseSkill.UpdateSkill : no skill record for '" + SkillID + "' in Data/Skill");
         return;
     }
     const bool passive = info->IsPassive();
@@ -180,7 +180,7 @@ void BaseSkill::UpdateSkill() {
         if (level >= 0 && level < static_cast<int>(affectList.size())) {
             auto stat = TableManager::Instance()->GetSkillStatInfo(affectList[static_cast<std::size_t>(level)]);
             if (!stat) {
-                QXLog::Error("BaseSkill.UpdateSkill : stat record '" + affectList[static_cast<std::size_t>(level)] +
+                ef::Log::Error("BaseSkill.UpdateSkill : stat record '" + affectList[static_cast<std::size_t>(level)] +
                              "' of '" + SkillID + "' is missing in Data/SKill_Stats");
             } else {
                 if (passive)
@@ -189,7 +189,7 @@ void BaseSkill::UpdateSkill() {
                 ApplyStat(*stat);
             }
         } else {
-            QXLog::Error("BaseSkill.UpdateSkill : AFFECTlIST of '" + SkillID + "' has no entry " +
+            ef::Log::Error("BaseSkill.UpdateSkill : AFFECTlIST of '" + SkillID + "' has no entry " +
                          std::to_string(level) + " (Data/Skill)");
         }
     }

@@ -1,6 +1,6 @@
 #include "skills/PassiveSkill.h"
 
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "data/TableManager.h"
 #include "hero/Player.h"
 #include "skills/SkillManager.h"
@@ -28,7 +28,7 @@ void PassiveSkill::UpdateSkill() {
     if (isCanUpgrade) return;
     auto info = CurrnetSkillInfo();
     if (!info) {
-        QXLog::Error("PassiveSkill.UpdateSkill : no skill record for '" + SkillID + "' in Data/Skill");
+        ef::Log::Error("PassiveSkill.UpdateSkill : no skill record for '" + SkillID + "' in Data/Skill");
         return;
     }
     const int T = info->Trait_Change_Level;
@@ -43,11 +43,11 @@ void PassiveSkill::UpdateSkill() {
                 }
                 ApplyStat(*stat);
             } else {
-                QXLog::Error("PassiveSkill.UpdateSkill : stat record '" + id + "' of '" + SkillID +
+                ef::Log::Error("PassiveSkill.UpdateSkill : stat record '" + id + "' of '" + SkillID +
                              "' is missing in Data/SKill_Stats");
             }
         } else {
-            QXLog::Error("PassiveSkill.UpdateSkill : AFFECTlIST of '" + SkillID + "' has no entry " +
+            ef::Log::Error("PassiveSkill.UpdateSkill : AFFECTlIST of '" + SkillID + "' has no entry " +
                          std::to_string(level) + " (Data/Skill)");
         }
     }

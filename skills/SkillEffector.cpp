@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/root/APP.h"
+#include "app/GameAudio.h"
 #include "app/ObjectPool.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -165,5 +165,5 @@ ef::Vector2 SkillEffector::Normalize2(ef::Vector2 v) {
 }
 
 void SkillEffector::PlaySkillSound(Sounds _sound) {
-    if (APP* app = APP::TryGetInstance()) app->PlaySound(_sound);
+    GameAudio::PlaySound(SoundName(_sound));
 }

@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "app/ObjectPoolManager.h"
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/ResManager.h"
 #include "data/TableManager.h"
 #include "engine/core/GameObject.h"
@@ -40,7 +40,7 @@ std::unordered_set<std::string>& Reported() {
     return names;
 }
 void ReportOnce(const std::string& key, const std::string& message) {
-    if (Reported().insert(key).second) QXLog::Error(message);
+    if (Reported().insert(key).second) ef::Log::Error(message);
 }
 
 std::shared_ptr<const ef::Template> LoadTemplate(const std::string& path) {
@@ -60,7 +60,7 @@ void SkillManager::SubclassOnDestroy() {
 void SkillManager::AddCatalogueEntry(const std::string& id) {
     auto info = TableManager::Instance()->GetSkillInfo(id);
     if (!info) {
-        QXLog::Error("SkillManager.Init : skill '" + id + "' is missing in Data/Skill");
+        ef::Log::Error("SkillManager.Init : skill '" + id + "' is missing in Data/Skill");
         return;
     }
     skillList.push_back(CreateSkill(*info, false, -1));
@@ -110,7 +110,7 @@ std::shared_ptr<BaseSkill> SkillManager::CreateSkill(const SkillInfo& _skillInfo
 std::shared_ptr<BaseSkill> SkillManager::CreateSkill(const std::shared_ptr<const SkillInfo>& _skillInfo, bool isInit,
                                                      int _level) {
     if (!_skillInfo) {
-        QXLog::Error("SkillManager.CreateSkill : no skill record (Data/Skill)");
+        ef::Log::Error("SkillManager.CreateSkill : no skill record (Data/Skill)");
         return nullptr;
     }
     return CreateSkill(*_skillInfo, isInit, _level);
@@ -244,7 +244,7 @@ std::shared_ptr<BaseSkill> SkillManager::GetRandomSkill() {
 void SkillManager::CreateSkillPool() {
     auto tmpl = LoadTemplate(POOL_TEMPLATE_PATH);
     if (!tmpl) {
-        QXLog::Error(std::string("SkillManager.CreateSkillPool : template '") + POOL_TEMPLATE_PATH + "' is missing");
+        ef::Log::Error(std::string("SkillManager.CreateSkillPool : template '") + POOL_TEMPLATE_PATH + "' is missing");
         skillPool = nullptr;
         return;
     }
@@ -252,7 +252,7 @@ void SkillManager::CreateSkillPool() {
     copy->name = "SkillPool";
     skillPool = copy->GetComponent<ObjectPoolManager>();
     if (!skillPool)
-        QXLog::Error(std::string("SkillManager.CreateSkillPool : '") + POOL_TEMPLATE_PATH + "' has no ObjectPoolManager");
+        ef::Log::Error(std::string("SkillManager.CreateSkillPool : '") + POOL_TEMPLATE_PATH + "' has no ObjectPoolManager");
 }
 
 void SkillManager::AddSkillPool(const std::shared_ptr<const ef::Template>& _obj, int _createCount) {

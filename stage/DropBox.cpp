@@ -9,8 +9,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "hero/Player.h"
 #include "stage/PropManager.h"
-#include "ui/UIData.h"
-#include "ui/UIManager.h"
+#include "stage/RunScreens.h"
 
 namespace {
 ef::Register<DropBox> reg("DropBox", [](auto& r) {
@@ -38,12 +37,12 @@ Player* HeroBehind(ef::Collider2D* c) {
 
 void DropBox::TriggerEvent() {
     if (isOpen) return;
-    UIManager* ui = UIManager::Instance();
-    if (ui->IsExistPopup(ScreenNames::IN_GAME_GET_BOX_POPUP)) return;
+    RunScreens* screens = RunScreens::Current();
+    if (screens && screens->IsBoxRewardOpen()) return;
     isOpen = true;
-    auto data = std::make_shared<InGameGetBoxData>(boxTier);
+    const BoxTier tier = boxTier; // returning the box to its pool may reset it
     if (PropManager* props = PropManager::TryGetInstance()) props->ReturnProp(gameObject(), ObjectID);
-    ui->ShowPopup(ScreenNames::IN_GAME_GET_BOX_POPUP, data, true, true);
+    if (screens) screens->ShowBoxReward(tier);
 }
 
 void DropBox::TouchedBy(ef::Collider2D* other) {

@@ -24,8 +24,8 @@
 #include "stage/MonsterManager.h"
 #include "stage/ObjectAnimation.h"
 #include "stage/PropManager.h"
+#include "stage/RunScreens.h"
 #include "stage/StageController.h"
-#include "ui/UIManager.h"
 
 namespace {
 constexpr const char* WEB_APPLY_EFFECT_ID = "WebApplyEffect";
@@ -78,11 +78,14 @@ void Enemy::OnDisable() { Character::OnDisable(); }
 void Enemy::ApplyStat(const MonsterListInfo& _info) {
     auto record = TableManager::Instance()->GetMonsterInfo(_info.MonsterID);
     if (!record) return;
-    maxHP = record->HP;
-    moveSpeed = record->Speed;
-    damage = record->Damage;
+    // The table's figures with the changes this run's scenarios made.
+    const StageController* stage = StageController::TryGetInstance();
+    const MonsterFigures figures = stage ? stage->monsterChanges.FiguresOf(*record) : MonsterFigures{record->HP, record->Speed, record->Damage};
+    maxHP = figures.HP;
+    moveSpeed = figures.Speed;
+    damage = figures.Damage;
     MonsterRank = record->Rank;
-    applyMoveSpeed = record->Speed;
+    applyMoveSpeed = figures.Speed;
 }
 
 void Enemy::Init() {
@@ -258,7 +261,7 @@ void Enemy::EnemyDie() {
     if (MonsterRank == MonsterInfo::RANK_BOSS) {
         if (StageController* stage = StageController::TryGetInstance(); stage && stage->summary.bossEndSecond < 0)
             stage->summary.bossEndSecond = stage->ElapsedTime;
-        UIManager::Instance()->ShowPopup(ScreenNames::IN_GAME_RESULT_CLEAR);
+        if (RunScreens* screens = RunScreens::Current()) screens->ShowStageClear();
     }
     if (props && (MonsterRank == MonsterInfo::RANK_ELITE || MonsterRank == MonsterInfo::RANK_BOSS))
         if (DropBox* box = props->GetRandomBox()) box->transform()->set_position({p.x, p.y, 0});

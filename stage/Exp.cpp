@@ -1,6 +1,6 @@
 #include "stage/Exp.h"
 
-#include "app/root/APP.h"
+#include "app/GameAudio.h"
 #include "data/Sounds.h"
 #include "app/UpdateManager.h"
 #include "engine/anim/Tween.h"
@@ -62,7 +62,7 @@ void Exp::Arrive() {
     transform()->set_localEulerAngles({0, 0, 0});
     if (ef::IsValid(target)) target->GetExp(exp);
     ReturnObject();
-    if (APP* app = APP::TryGetInstance()) app->PlaySound(Sounds::GetExpSound);
+    GameAudio::PlaySound(SoundName(Sounds::GetExpSound));
     isMoving = false;
 }
 

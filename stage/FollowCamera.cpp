@@ -9,7 +9,6 @@
 #include "stage/Enemy.h"
 #include "stage/MonsterManager.h"
 #include "stage/StageController.h"
-#include "ui/run/InGameBossPopup.h"
 
 namespace {
 
@@ -30,12 +29,12 @@ void FollowCamera::Awake() {
 
 void FollowCamera::OnEnable() {
     GameCamera = GetComponent<ef::Camera>();
-    InGameBossPopup::OnEndedBoss.Add(this, &FollowCamera::BossArrivalEndEvent);
+    if (StageController* stage = StageController::TryGetInstance()) stage->OnEndedBoss.Add(this, &FollowCamera::BossArrivalEndEvent);
     if (GameCamera) GameCamera->orthographicSize = DEFAULT_CAMERA_SIZE;
 }
 
 void FollowCamera::OnDisable() {
-    InGameBossPopup::OnEndedBoss.Remove(this, &FollowCamera::BossArrivalEndEvent);
+    if (StageController* stage = StageController::TryGetInstance()) stage->OnEndedBoss.Remove(this, &FollowCamera::BossArrivalEndEvent);
     StopCameraTweens(); // their completions reach into this component
 }
 

@@ -44,7 +44,7 @@ public:
 
     void ChangeCameraType(CameraFollowType _type);
     void CameraChangeEvent();
-    // InGameBossPopup::OnEndedBoss.
+    // StageController::OnEndedBoss.
     void BossArrivalEndEvent();
 
 private:

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/root/APP.h"
+#include "stage/CurrentStage.h"
 #include "app/MyStopWatch.h"
 #include "app/ObjectPoolManager.h"
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/ResManager.h"
 #include "app/UpdateManager.h"
 #include "data/MonsterInfo.h"
@@ -22,7 +22,6 @@
 #include "stage/FollowCamera.h"
 #include "stage/PropManager.h"
 #include "stage/StageController.h"
-#include "ui/run/InGamePopup.h"
 
 namespace {
 constexpr const char* POOL_TEMPLATE = "Prefab/Manager/ObjectPool_Temp";
@@ -35,7 +34,7 @@ void MonsterManager::Init() {
     StageController* stage = StageController::Instance();
     player = stage ? stage->player : nullptr;
     playerTf = player ? player->transform() : nullptr;
-    currentStageInfo = APP::Instance()->CurrentStageInfo;
+    currentStageInfo = CurrentStage::Info();
     spawnEnemyList.reserve(1024);
     CreateMonsterPool();
 }
@@ -43,32 +42,34 @@ void MonsterManager::Init() {
 void MonsterManager::CreateMonsterPool() {
     auto holder = ef::Resources::Load<ef::Template>(POOL_TEMPLATE);
     if (!holder) {
-        QXLog::Error(std::string("MonsterManager: the pool holder template is missing: ") + POOL_TEMPLATE);
+        ef::Log::Error(std::string("MonsterManager: the pool holder template is missing: ") + POOL_TEMPLATE);
         return;
     }
     ef::GameObject* go = holder->Instantiate(nullptr);
     go->name = "MonsterPool";
     monsterPool = go->GetComponent<ObjectPoolManager>();
     if (!monsterPool || !currentStageInfo) return;
+    const StageController* stage = StageController::TryGetInstance();
     for (const auto& [id, entry] : currentStageInfo->monsterInfoList) {
         auto record = TableManager::Instance()->GetMonsterInfo(entry->MonsterID);
         if (!record) {
-            QXLog::Error("MonsterManager: no monster record '" + entry->MonsterID + "' for stage " + currentStageInfo->StageID);
+            ef::Log::Error("MonsterManager: no monster record '" + entry->MonsterID + "' for stage " + currentStageInfo->StageID);
             continue;
         }
         auto tmpl = ResManager::Instance()->GetRawObjectWithType<ef::Template>(record->Prefab);
         if (!tmpl) continue;
-        monsterPool->AddPool(tmpl, PoolCopiesFor(*currentStageInfo, record->ID), record->ID);
+        monsterPool->AddPool(tmpl, stage ? PoolCopiesFor(stage->scenario, record->ID) : POOL_COPIES, record->ID);
     }
 }
 
-int MonsterManager::PoolCopiesFor(const StageInfo& stage, const std::string& monsterId) {
+int MonsterManager::PoolCopiesFor(const RunScenario& run, const std::string& monsterId) {
+    if (!run.Stage()) return POOL_COPIES;
     float peak = 0;
-    for (const ScenarioInfo& scenario : stage.ScenarioInfos) {
-        // The weights while this scenario holds: the stage's own, with the scenario's raises.
+    for (const ScenarioInfo& scenario : run.Stage()->ScenarioInfos) {
+        // The weights while this scenario holds: the run's at its start, with the scenario's raises.
         float sum = 0, mine = 0;
-        for (const auto& [id, entry] : stage.monsterInfoList) {
-            float w = entry->Percent;
+        for (const auto& [id, weight] : run.Weights()) {
+            float w = weight;
             for (const ScenarioAffactInfo& a : scenario.Affact)
                 if (a.Type == "SpawnUP" && a.MonsterID == id) w = a.Percent;
             sum += w;
@@ -92,10 +93,13 @@ void MonsterManager::ReserveCrowd(std::size_t living) {
         else it->second = std::max(it->second, share);
     };
     float sum = 0;
-    for (const auto& [id, entry] : currentStageInfo->monsterInfoList) sum += std::max(0.f, entry->Percent);
-    if (sum > 0)
-        for (const auto& [id, entry] : currentStageInfo->monsterInfoList)
-            if (entry->Percent > 0) note(entry->MonsterID, entry->Percent / sum);
+    if (const StageController* stage = StageController::TryGetInstance()) {
+        const OrderedMap<std::string, float>& weights = stage->scenario.Weights();
+        for (const auto& [id, weight] : weights) sum += std::max(0.f, weight);
+        if (sum > 0)
+            for (const auto& [id, weight] : weights)
+                if (weight > 0) note(id, weight / sum);
+    }
     for (const ScenarioInfo& scenario : currentStageInfo->ScenarioInfos) {
         float total = 0;
         for (const ScenarioAffactInfo& a : scenario.Affact)
@@ -114,11 +118,12 @@ void MonsterManager::ReserveCrowd(std::size_t living) {
 
 void MonsterManager::OnEnable() {
     QXSingleton<MonsterManager>::OnEnable();
-    InGamePopup::OnChangedTime.Add(this, &MonsterManager::ElapsedTimeEvent);
+    // The spawning follows the run's clock.
+    if (StageController* stage = StageController::TryGetInstance()) stage->clock.OnChangedTime.Add(this, &MonsterManager::ElapsedTimeEvent);
 }
 
 void MonsterManager::OnDisable() {
-    InGamePopup::OnChangedTime.Remove(this, &MonsterManager::ElapsedTimeEvent);
+    if (StageController* stage = StageController::TryGetInstance()) stage->clock.OnChangedTime.Remove(this, &MonsterManager::ElapsedTimeEvent);
     QXSingleton<MonsterManager>::OnDisable();
 }
 
@@ -156,7 +161,7 @@ void MonsterManager::SpawnRing(const std::string& _monsterId, int _count, ef::Ve
     if (!currentStageInfo || !monsterPool || !playerTf || _count <= 0) return;
     const std::shared_ptr<MonsterListInfo>* entry = currentStageInfo->monsterInfoList.Find(_monsterId);
     if (!entry || !*entry) {
-        QXLog::Error("MonsterManager: a ring of '" + _monsterId + "', which is not in the MonsterList of stage " +
+        ef::Log::Error("MonsterManager: a ring of '" + _monsterId + "', which is not in the MonsterList of stage " +
                      currentStageInfo->StageID);
         return;
     }
@@ -196,23 +201,28 @@ ef::Vector3 MonsterManager::FreeSpawnPosition(ef::Vector3 spot, float radius) {
 }
 
 Enemy* MonsterManager::PickRandomEnemy() {
-    if (!currentStageInfo || !monsterPool) return nullptr;
+    StageController* stage = StageController::TryGetInstance();
+    if (!currentStageInfo || !monsterPool || !stage) return nullptr;
+    const OrderedMap<std::string, float>& weights = stage->scenario.Weights();
     float sum = 0;
-    for (const auto& [id, entry] : currentStageInfo->monsterInfoList) sum += entry->Percent;
+    for (const auto& [id, weight] : weights) sum += weight;
     if (sum <= 0) return nullptr;
     float r = ef::Random::value() * sum;
-    std::shared_ptr<MonsterListInfo> chosen;
-    for (const auto& [id, entry] : currentStageInfo->monsterInfoList) {
-        if (r <= entry->Percent) { chosen = entry; break; }
-        r -= entry->Percent;
+    const std::string* chosenId = nullptr;
+    for (const auto& [id, weight] : weights) {
+        if (r <= weight) { chosenId = &id; break; }
+        r -= weight;
     }
-    if (!chosen) return nullptr;
+    if (!chosenId) return nullptr;
+    const std::shared_ptr<MonsterListInfo>* entry = currentStageInfo->monsterInfoList.Find(*chosenId);
+    if (!entry || !*entry) return nullptr;
+    const std::shared_ptr<MonsterListInfo>& chosen = *entry;
     Enemy* monster = monsterPool->GetParts<Enemy>(chosen->MonsterID);
     if (!monster) return nullptr;
     monster->ApplyStat(*chosen);
     monster->Init();
     if (monster->MonsterRank == MonsterInfo::RANK_BOSS) {
-        chosen->UpdatePercnet(0);
+        stage->scenario.SetWeight(chosen->MonsterID, 0);
         BossMonster = monster;
     }
     return monster;

@@ -17,6 +17,7 @@ class Enemy;
 class MyStopWatch;
 class ObjectPoolManager;
 class Player;
+class RunScenario;
 struct StageInfo;
 
 class MonsterManager : public QXSingleton<MonsterManager> {
@@ -47,11 +48,11 @@ public:
 
     void Init();
     void CreateMonsterPool();
-    // Copies made for a monster kind: its peak spawns per second over the stage's scenarios (the
+    // Copies made for a monster kind: its peak spawns per second over the run's stage's scenarios (the
     // scenario's spawn count times the kind's share of the weights) for POOL_CROWD_SECONDS.
-    static int PoolCopiesFor(const StageInfo& stage, const std::string& monsterId);
+    static int PoolCopiesFor(const RunScenario& run, const std::string& monsterId);
     // Tops every kind's pool up to a crowd of `living` monsters (the dying among them, who leave the
-    // set only when their death has played) drawn by the stage's weights - its largest share now or
+    // set only when their death has played) drawn by the run's weights - its largest share now or
     // in any of the stage's later mixes - so that holding such a crowd makes no copy.
     void ReserveCrowd(std::size_t living);
     // The run clock's count.

@@ -1,5 +1,5 @@
 // What each eaten pickup gives when it reaches the hero.
-#include "app/root/APP.h"
+#include "app/GameAudio.h"
 #include "app/PrefKeys.h"
 #include "app/QXPrefs.h"
 #include "data/Sounds.h"
@@ -18,7 +18,7 @@
 #include "stage/PosionProp.h"
 #include "stage/PropManager.h"
 #include "stage/StageController.h"
-#include "ui/UIManager.h"
+#include "stage/RunScreens.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ Player* HeroOf(const Prop& prop) {
 void Gold::GetGold(Player* _player) { FollowPlayer(_player); }
 
 void Gold::GetItemEvent() {
-    if (APP* app = APP::TryGetInstance()) app->PlaySound(Sounds::GetCoinSound);
+    GameAudio::PlaySound(SoundName(Sounds::GetCoinSound));
     Player* hero = HeroOf(*this);
     StageController* stage = StageController::TryGetInstance();
     if (hero && stage) stage->IncreaseGetGold(static_cast<int32_t>(hero->CalculateGold(getGold)));
@@ -61,7 +61,7 @@ void PosionProp::GetItemEvent() {
 }
 
 void FreezeProp::GetItemEvent() {
-    UIManager::Instance()->ShowPopup(ScreenNames::TIME_STOP_POPUP, nullptr, true, true);
+    if (RunScreens* screens = RunScreens::Current()) screens->ShowTimeStop();
     MonsterManager::Instance()->AllMonsterFreeze(freezeTime);
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/root/APP.h"
+#include "stage/CurrentStage.h"
 #include "app/EventManager.h"
 #include "app/EventNames.h"
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/ResManager.h"
 #include "data/DropInfo.h"
 #include "data/StageInfo.h"
@@ -29,11 +29,6 @@
 namespace {
 
 ef::Register<PropManager> reg("PropManager", [](auto& r) { r.template Base<ef::Behaviour>(); });
-
-StageInfo* CurrentStage() {
-    APP* app = APP::TryGetInstance();
-    return app ? app->CurrentStageInfo.get() : nullptr;
-}
 
 Player* Hero() {
     StageController* stage = StageController::TryGetInstance();
@@ -66,11 +61,11 @@ void PropManager::Init() {
     if (!propsPool) return;
 
     ResManager* res = ResManager::Instance();
-    if (StageInfo* stage = CurrentStage()) {
+    if (StageInfo* stage = CurrentStage::Info().get()) {
         for (const GimmickListInfo& g : stage->StageRes.GimmickList) {
             auto tmpl = res->GetRawObjectWithType<ef::Template>(g.GimmickPath);
             if (!tmpl) {
-                QXLog::Error("PropManager: stage " + stage->StageID + " names the gimmick template '" + g.GimmickPath +
+                ef::Log::Error("PropManager: stage " + stage->StageID + " names the gimmick template '" + g.GimmickPath +
                              "' (" + g.GimmickID + "), which does not exist");
                 continue;
             }
@@ -87,7 +82,7 @@ void PropManager::Init() {
                 propsPool->AddPool(tmpl, std::max(DECO_POOL_COPIES, copies), tmpl->name);
             }
             if (propNameList.empty())
-                QXLog::Error("PropManager: stage " + stage->StageID + " has no decoration templates in '" +
+                ef::Log::Error("PropManager: stage " + stage->StageID + " has no decoration templates in '" +
                              stage->StageRes.Props + "'");
         }
     }
@@ -106,7 +101,7 @@ void PropManager::Init() {
 ObjectPoolManager* PropManager::CreatePoolManager(const std::string& _setObjectName) {
     auto holder = ef::Resources::Load<ef::Template>(POOL_TEMPLATE);
     if (!holder) {
-        QXLog::Error(std::string("PropManager: the pool holder template is missing: ") + POOL_TEMPLATE);
+        ef::Log::Error(std::string("PropManager: the pool holder template is missing: ") + POOL_TEMPLATE);
         return nullptr;
     }
     ef::GameObject* go = holder->Instantiate(nullptr);

@@ -4,12 +4,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/root/APP.h"
+#include "app/CurrentScene.h"
+#include "services/AnalyticsEvents.h"
+#include "stage/CurrentStage.h"
 #include "app/EventManager.h"
 #include "app/PrefKeys.h"
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/QXPrefs.h"
 #include "app/ResManager.h"
+#include "app/UpdateManager.h"
 #include "data/TableManager.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Template.h"
@@ -17,9 +20,7 @@
 #include "hero/PlayerController.h"
 #include "stage/Enemy.h"
 #include "stage/MonsterManager.h"
-#include "ui/UIData.h"
-#include "ui/UIManager.h"
-#include "ui/run/InGamePopup.h"
+#include "stage/RunScreens.h"
 
 namespace {
 
@@ -34,7 +35,11 @@ void StageController::Init(bool _isTutorial) {
     spawnRateChangedMonsterInfoList.clear();
     targetGimmickPropList.clear();
     evolutionList.clear();
-    currentStageInfo = APP::Instance()->CurrentStageInfo;
+    monsterChanges.Clear();
+    currentStageInfo = CurrentStage::Info();
+    // The scenarios set the weights; the tutorial's run starts from those of its stage's file.
+    scenario.Start(currentStageInfo, _isTutorial);
+    currentTargetTime = 0;
     GetGold = 0;
     summary = RunSummary{};
     currentKillBonusCount = KILLBONUS_COUNT;
@@ -56,32 +61,35 @@ void StageController::CreateTutorialPlayer() { SpawnPlayer(TUTORIAL_HERO_ID, tru
 void StageController::SpawnPlayer(const std::string& heroId, bool isTutorial) {
     std::shared_ptr<const CharacterInfo> info = TableManager::Instance()->GetCharacterInfo(heroId);
     if (!info) {
-        QXLog::Error("StageController: the hero '" + heroId + "' is not in Data/CharList; the run has no hero");
+        ef::Log::Error("StageController: the hero '" + heroId + "' is not in Data/CharList; the run has no hero");
         return;
     }
     const std::string path = std::string(CharacterInfo::PREFAB_PATH) + info->Char_PrefabName;
     std::shared_ptr<ef::Template> tmpl = ResManager::Instance()->GetRawObjectWithType<ef::Template>(path);
     if (!tmpl) {
-        QXLog::Error("StageController: no hero template at '" + path + "' (Char_PrefabName of hero '" + heroId + "')");
+        ef::Log::Error("StageController: no hero template at '" + path + "' (Char_PrefabName of hero '" + heroId + "')");
         return;
     }
     ef::GameObject* copy = tmpl->Instantiate();
     player = copy ? copy->GetComponent<Player>() : nullptr;
     if (!player) {
-        QXLog::Error("StageController: the hero template '" + path + "' has no Player part");
+        ef::Log::Error("StageController: the hero template '" + path + "' has no Player part");
         return;
     }
     player->Init(info, isTutorial);
-    UIManager::Instance()->ShowPage(ScreenNames::IN_GAME_POPUP, std::make_shared<InGamePopupData>(player));
+    // The clock joins the scheduler just ahead of the HUD, so the HUD draws the count of the same frame.
+    clock.Reset();
+    UpdateManager::Instance()->AddUpdate(&clock);
+    if (RunScreens* screens = RunScreens::Current()) screens->ShowHud(player);
 }
 
 void StageController::OnEnable() {
-    InGamePopup::OnChangedTime.Add(this, &StageController::ElapsedTimeEvent);
+    clock.OnChangedTime.Add(this, &StageController::ElapsedTimeEvent);
     Enemy::OnDeadEnemy.Add(this, &StageController::OnEnemyDied);
 }
 
 void StageController::OnDisable() {
-    InGamePopup::OnChangedTime.Remove(this, &StageController::ElapsedTimeEvent);
+    clock.OnChangedTime.Remove(this, &StageController::ElapsedTimeEvent);
     Enemy::OnDeadEnemy.Remove(this, &StageController::OnEnemyDied);
 }
 
@@ -95,7 +103,7 @@ void StageController::ElapsedTimeEvent(int32_t _hash) {
 void StageController::CheckTutorialEnding(int32_t _currentTime) {
     if (tutorialBossSecond_ < 0 || _currentTime < tutorialBossSecond_ + TUTORIAL_BOSS_GRACE) return;
     if (!ef::IsValid(player) || player->CurrentHp() <= 0) return;
-    QXLog::DevLog("StageController: the tutorial hero falls to the Dread Knight at second " + std::to_string(_currentTime));
+    ef::Log::Debug("StageController: the tutorial hero falls to the Dread Knight at second " + std::to_string(_currentTime));
     tutorialBossSecond_ = -1;
     player->CurrentHp(0);
 }
@@ -114,19 +122,20 @@ void StageController::IncreaseGetGold(int32_t _gold) {
 }
 
 void StageController::PlayerDie() {
-    APP* app = APP::Instance();
-    app->SendEvent("Player Die", {{"StageID", app->CurrentStageID}, {"PlayTime", std::to_string(ElapsedTime)}});
-    if (app->CurrentScene == SceneType::Tutorial) {
-        auto data = std::make_shared<TutorialPopupData>(TableManager::Instance()->GetTutorialInfo("TutorialDead"), true);
-        UIManager::Instance()->Show(ScreenNames::TUTORIAL_POPUP, data, true, true);
+    SendAnalyticsEvent("Player Die", {{"StageID", CurrentStage::ID()}, {"PlayTime", std::to_string(ElapsedTime)}});
+    RunScreens* screens = RunScreens::Current();
+    if (CurrentScene::Get() == SceneType::Tutorial) {
+        if (screens) screens->ShowTutorialDeath();
         QXPrefs::SetInt(PrefKeys::Tutorial, 1);
         return;
     }
-    UIManager::Instance()->Show(ScreenNames::IN_GAME_RESULT_FAIL, std::make_shared<InGameResultData>(isFirstDie), true, true);
+    if (screens) screens->ShowRunFailed(isFirstDie);
     isFirstDie = false;
 }
 
-void StageController::ShowTraits() { UIManager::Instance()->Show(ScreenNames::SKILL_POPUP, nullptr, true, true); }
+void StageController::ShowTraits() {
+    if (RunScreens* screens = RunScreens::Current()) screens->ShowTraits();
+}
 
 void StageController::FlashProEffect() {
     MonsterManager::Instance()->AllMonsterKill();
@@ -141,24 +150,23 @@ void StageController::Clear() {
 
 void StageController::CheckTimeStageScenario(int32_t _currentTime) {
     if (!currentStageInfo) return;
-    if (currentTargetTime >= _currentTime || currentStageInfo->IsScenarioEnded) return;
+    if (currentTargetTime >= _currentTime || scenario.Ended()) return;
     NextScenario();
-    if (const ScenarioInfo* next = currentStageInfo->CurrentScenario()) currentTargetTime = next->Params;
+    if (const ScenarioInfo* next = scenario.CurrentScenario()) currentTargetTime = next->Params;
 }
 
 void StageController::NextScenario() {
-    const ScenarioInfo* current = currentStageInfo ? currentStageInfo->CurrentScenario() : nullptr;
+    const ScenarioInfo* current = scenario.CurrentScenario();
     if (!current) throw std::runtime_error("MonsterManager NextScenario : CurrentScenario is Null");
     // Applied from a copy, as applying may not keep a reference into the stage's list; the copy is
     // the one the controller keeps anyway, which reuses the room of the last one.
     CurrentApplyScenario = *current;
     ApplyScenario(CurrentApplyScenario);
-    currentStageInfo->NextScenario();
+    scenario.NextScenario();
 }
 
 void StageController::SpawnRateClear() {
-    for (const auto& entry : spawnRateChangedMonsterInfoList)
-        if (entry) entry->UpdatePercnet(0);
+    for (const std::string& id : spawnRateChangedMonsterInfoList) scenario.SetWeight(id, 0);
     spawnRateChangedMonsterInfoList.clear();
 }
 
@@ -172,19 +180,17 @@ void StageController::ApplyScenario(const ScenarioInfo& _info) {
 
     auto spawnUp = [this, &_info](const ScenarioAffactInfo& affect) {
         if (!currentStageInfo) return;
-        std::shared_ptr<MonsterListInfo>* entry = currentStageInfo->monsterInfoList.Find(affect.MonsterID);
-        if (!entry || !*entry) {
-            QXLog::Error("StageController: scenario '" + _info.ID + "' names the monster '" + affect.MonsterID +
+        if (!scenario.SetWeight(affect.MonsterID, affect.Percent)) {
+            ef::Log::Error("StageController: scenario '" + _info.ID + "' names the monster '" + affect.MonsterID +
                          "', which is not in the MonsterList of stage '" + currentStageInfo->StageID + "'");
             return;
         }
-        (*entry)->UpdatePercnet(affect.Percent);
-        spawnRateChangedMonsterInfoList.push_back(*entry);
+        spawnRateChangedMonsterInfoList.push_back(affect.MonsterID);
     };
     auto monsterRecord = [&_info](const ScenarioAffactInfo& affect) {
         std::shared_ptr<MonsterInfo> record = TableManager::Instance()->GetMonsterInfo(affect.MonsterID);
         if (!record)
-            QXLog::Error("StageController: scenario '" + _info.ID + "' changes the monster '" + affect.MonsterID +
+            ef::Log::Error("StageController: scenario '" + _info.ID + "' changes the monster '" + affect.MonsterID +
                          "', which is not in Data/MonsterList");
         return record;
     };
@@ -193,11 +199,11 @@ void StageController::ApplyScenario(const ScenarioInfo& _info) {
         if (affect.Type == "SpawnUP") {
             spawnUp(affect);
         } else if (affect.Type == "HP") {
-            if (auto record = monsterRecord(affect)) record->UpdateHP(affect.Percent);
+            if (monsterRecord(affect)) monsterChanges.SetHP(affect.MonsterID, affect.Percent);
         } else if (affect.Type == "SPEED") {
-            if (auto record = monsterRecord(affect)) record->UpdateSpeed(affect.Percent);
+            if (monsterRecord(affect)) monsterChanges.SetSpeed(affect.MonsterID, affect.Percent);
         } else if (affect.Type == "DAMAGE") {
-            if (auto record = monsterRecord(affect)) record->UpdateDamage(affect.Percent);
+            if (monsterRecord(affect)) monsterChanges.SetDamage(affect.MonsterID, affect.Percent);
         } else if (affect.Type == "Gimmick") {
             targetGimmickPropList.emplace_back(affect.GimmickID, affect.Percent);
         } else if (affect.Type == "Ring") {
@@ -206,7 +212,7 @@ void StageController::ApplyScenario(const ScenarioInfo& _info) {
         } else if (affect.Type == "BossSpawn") {
             spawnUp(affect);
             if (isTutorialRun_ && tutorialBossSecond_ < 0) tutorialBossSecond_ = ElapsedTime;
-            UIManager::Instance()->Show(ScreenNames::IN_GAME_BOSS_POPUP, nullptr, true, true);
+            if (RunScreens* screens = RunScreens::Current()) screens->ShowBossArrival();
         } else {
             throw std::runtime_error("StageController ApplyScenario : unknown effect type '" + affect.Type +
                                      "' in scenario '" + _info.ID + "' of stage '" +

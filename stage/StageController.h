@@ -1,6 +1,7 @@
 #pragma once
 // Runs one stage from the moment the run scene has loaded until the player leaves it: creates the
-// hero and opens the HUD, applies the stage's timed scenarios on the run clock, counts kills and pays
+// hero, starts the run clock and opens the HUD, applies the stage's timed scenarios on the clock (the
+// monster changes go to the run's own block, the tables stay as loaded), counts kills and pays
 // the kill bonus, holds the run's gold and answers the hero's death with the failure screen (or, in
 // the tutorial, with the tutorial's death sequence). Lives with the run scene.
 #include <cstdint>
@@ -11,6 +12,9 @@
 #include "app/QXSingleton.h"
 #include "data/RandomCreateObject.h"
 #include "data/StageInfo.h"
+#include "stage/RunClock.h"
+#include "stage/RunMonsterChanges.h"
+#include "stage/RunScenario.h"
 #include "stage/RunSummary.h"
 
 namespace ef {
@@ -31,14 +35,16 @@ public:
     // ends with the death chapter then even when the hero has somehow kept the knight off.
     static constexpr int32_t TUTORIAL_BOSS_GRACE = 20;
 
-    // The stage being played: the table manager's record, so scenario changes reach the spawner.
+    // The stage being played: the table manager's record, read only.
     std::shared_ptr<StageInfo> currentStageInfo;
+    // The run's place in the stage's scenarios and its spawn weights, which the monster manager reads.
+    RunScenario scenario;
     // The scenario applied last; the monster manager reads its spawn counts every second.
     ScenarioInfo CurrentApplyScenario;
     // The run second after which the next scenario is applied.
     int32_t currentTargetTime = 0;
-    // Stage monster entries whose spawn weight the current scenario set.
-    std::vector<std::shared_ptr<MonsterListInfo>> spawnRateChangedMonsterInfoList;
+    // Monsters whose spawn weight the current scenario set.
+    std::vector<std::string> spawnRateChangedMonsterInfoList;
     // The current scenario's gimmicks (id, weight), in scenario order.
     std::vector<RandomCreateObject<std::string>> targetGimmickPropList;
     int32_t EnemyDeadCount = 0;
@@ -49,6 +55,12 @@ public:
     bool isFirstDie = true;
     // Peak crowd, damage by source, boss time and evolutions of this run.
     RunSummary summary;
+    // The run clock: scheduled from the moment the HUD opens; the HUD shows it.
+    RunClock clock;
+    // The scenarios' changes to monster figures in this run; cleared when a run starts.
+    RunMonsterChanges monsterChanges;
+    // The boss-arrival screen has played out (the follow camera returns to the hero).
+    OnEndedBossEvent OnEndedBoss;
 
     Player* player = nullptr;
     ef::Camera* gameCamera = nullptr;
@@ -60,7 +72,7 @@ public:
     void CreatePlayer();
     void CreateTutorialPlayer();
 
-    // The run clock's count (InGamePopup::OnChangedTime).
+    // The run clock's count (clock.OnChangedTime).
     void ElapsedTimeEvent(int32_t _hash);
     // Enemy::OnDeadEnemy.
     void OnEnemyDied();

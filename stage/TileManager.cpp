@@ -3,9 +3,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "app/root/APP.h"
+#include "stage/CurrentStage.h"
 #include "app/ObjectPoolManager.h"
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/ResManager.h"
 #include "app/UpdateManager.h"
 #include "data/StageInfo.h"
@@ -51,11 +51,11 @@ void TileManager::Init() {
     mulTilesize = 1.f / tileSize;
 
     if (tileMap_Width > MAX_HALF || tilemap_Height > MAX_HALF)
-        QXLog::Error("TileManager: the grid holds at most " + std::to_string(MAX_TILES) + " x " + std::to_string(MAX_TILES) +
+        ef::Log::Error("TileManager: the grid holds at most " + std::to_string(MAX_TILES) + " x " + std::to_string(MAX_TILES) +
                      " tiles; the half extents are cut to " + std::to_string(MAX_HALF));
     const int halfW = std::min<int>(tileMap_Width, MAX_HALF), halfH = std::min<int>(tilemap_Height, MAX_HALF);
     if (!tilePool || tileWeightInfo.empty()) {
-        QXLog::Error("TileManager: no ground tiles for this stage; the field stays empty");
+        ef::Log::Error("TileManager: no ground tiles for this stage; the field stays empty");
     } else {
         for (int gy = -halfH; gy < halfH; ++gy) {
             horizontalObjList.push_back(TileLine{});
@@ -88,14 +88,13 @@ void TileManager::CreateTilePools() {
     tileWeightInfo.clear();
     auto holder = ef::Resources::Load<ef::Template>(POOL_TEMPLATE);
     if (!holder) {
-        QXLog::Error(std::string("TileManager: the pool holder template is missing: ") + POOL_TEMPLATE);
+        ef::Log::Error(std::string("TileManager: the pool holder template is missing: ") + POOL_TEMPLATE);
         return;
     }
     ef::GameObject* go = holder->Instantiate(nullptr);
     go->name = "TilePool";
     tilePool = go->GetComponent<ObjectPoolManager>();
-    APP* app = APP::TryGetInstance();
-    StageInfo* stage = app ? app->CurrentStageInfo.get() : nullptr;
+    StageInfo* stage = CurrentStage::Info().get();
     if (!stage || !tilePool) return;
     // Each tile of the grid is a fresh weighted pick whenever its row or column moves on: a kind's
     // pool holds what its share of the grid can come to.
@@ -105,7 +104,7 @@ void TileManager::CreateTilePools() {
     for (const auto& entry : stage->StageRes.TileInfo) {
         auto tmpl = ResManager::Instance()->GetRawObjectWithType<ef::Template>(entry.target);
         if (!tmpl) {
-            QXLog::Error("TileManager: stage " + stage->StageID + " names the tile template '" + entry.target +
+            ef::Log::Error("TileManager: stage " + stage->StageID + " names the tile template '" + entry.target +
                          "', which does not exist");
             continue;
         }
@@ -113,7 +112,7 @@ void TileManager::CreateTilePools() {
         // Every tile template has the same size; read it off a copy of the template.
         ef::GameObject* probe = tmpl->Instantiate(nullptr);
         if (Tile* t = probe->GetComponent<Tile>()) tileSize = t->GetTileSize();
-        else QXLog::Error("TileManager: tile template '" + entry.target + "' has no Tile");
+        else ef::Log::Error("TileManager: tile template '" + entry.target + "' has no Tile");
         probe->SetActive(false);
         ef::Destroy(probe);
         const double share = weightSum > 0 ? std::max(0.f, entry.weight) / weightSum : 0.0;
@@ -167,13 +166,13 @@ void TileManager::TryMoveBlock(Vector2Int _dir) {
     } else if (unitY && _dir.x == 0) {
         Enqueue(_dir, false, now + 1);
     } else {
-        QXLog::Error("{MapGeneratorManager/TryMoveBlock} : Direction Exception");
+        ef::Log::Error("{MapGeneratorManager/TryMoveBlock} : Direction Exception");
     }
 }
 
 void TileManager::Enqueue(Vector2Int dir, bool horizontal, std::uint64_t dueFrame) {
     if (pendingCount_ == MAX_PENDING) {
-        QXLog::Error("TileManager: too many tile shifts pending; one is dropped");
+        ef::Log::Error("TileManager: too many tile shifts pending; one is dropped");
         return;
     }
     pending_[static_cast<std::size_t>((pendingHead_ + pendingCount_) % MAX_PENDING)] = {dir, horizontal, dueFrame};

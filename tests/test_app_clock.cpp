@@ -1,8 +1,9 @@
-// The run clock in the HUD page: whole-second counts with the remainder carried, the minute roll-over
-// of the display, announcements on every write, and a standstill while the time scale is 0.
+// The stage run's clock: whole-second counts with the remainder carried, the minute roll-over of the
+// display, announcements on every write, and a standstill while the time scale is 0.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "app/UpdateManager.h"
@@ -10,7 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/Engine.h"
-#include "ui/run/InGamePopup.h"
+#include "stage/RunClock.h"
 
 namespace {
 
@@ -23,19 +24,19 @@ class ClockTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ef::Log::SetQuiet(true);
+        clock.reset();
         ef::World::Get().Clear();
         ef::Time::Reset();
-        InGamePopup::OnChangedTime.Clear();
         listener.seconds.clear();
         UpdateManager::Instance()->Init();
-        hud = ef::World::Get().CreateGameObject("InGamePopup")->AddComponent<InGamePopup>();
-        InGamePopup::OnChangedTime.Add(&listener, &SecondsListener::OnChangedTime);
+        clock = std::make_unique<RunClock>();
+        clock->OnChangedTime.Add(&listener, &SecondsListener::OnChangedTime);
     }
     void TearDown() override {
-        InGamePopup::OnChangedTime.Clear();
+        clock.reset();
         ef::World::Get().Clear();
     }
-    InGamePopup* hud = nullptr;
+    std::unique_ptr<RunClock> clock;
     SecondsListener listener;
 };
 
@@ -54,9 +55,9 @@ TEST_F(ClockTest, CountsWholeSecondsAndCarriesTheRemainder) {
     };
     for (const Case& c : cases) {
         SetUp();
-        for (float dt : c.frames) hud->MainUpdate(dt);
-        EXPECT_EQ(hud->Time_Second(), c.seconds);
-        EXPECT_NEAR(hud->AddTime(), c.addTime, 1e-5f);
+        for (float dt : c.frames) clock->MainUpdate(dt);
+        EXPECT_EQ(clock->Time_Second(), c.seconds);
+        EXPECT_NEAR(clock->AddTime(), c.addTime, 1e-5f);
         EXPECT_EQ(static_cast<int>(listener.seconds.size()), c.seconds);
         TearDown();
     }
@@ -69,44 +70,44 @@ TEST_F(ClockTest, TheCountKeepsStepWithTheShownTimeAtAnyFrameTime) {
         const int frames = static_cast<int>(125.5f / dt);
         double played = 0;
         for (int i = 0; i < frames; ++i) {
-            hud->MainUpdate(dt);
+            clock->MainUpdate(dt);
             played += dt;
         }
         const int expected = static_cast<int>(played);
-        EXPECT_EQ(hud->Time_Second(), expected) << "frame time " << dt;
+        EXPECT_EQ(clock->Time_Second(), expected) << "frame time " << dt;
         char shown[16];
         std::snprintf(shown, sizeof shown, "%02d:%02d", expected / 60, expected % 60);
-        EXPECT_EQ(hud->GetElapsedTime(), shown) << "frame time " << dt;
+        EXPECT_EQ(clock->GetElapsedTime(), shown) << "frame time " << dt;
         TearDown();
     }
 }
 
 TEST_F(ClockTest, TheDisplayRollsOverToTheNextMinute) {
-    hud->MainUpdate(59.98f);
-    EXPECT_EQ(hud->GetElapsedTime(), "00:59");
-    hud->MainUpdate(0.05f);
-    EXPECT_EQ(hud->GetElapsedTime(), "01:00");
-    EXPECT_EQ(hud->Min(), 1);
-    for (int i = 0; i < 7; ++i) hud->MainUpdate(1.0f);
-    EXPECT_EQ(hud->GetElapsedTime(), "01:07");
+    clock->MainUpdate(59.98f);
+    EXPECT_EQ(clock->GetElapsedTime(), "00:59");
+    clock->MainUpdate(0.05f);
+    EXPECT_EQ(clock->GetElapsedTime(), "01:00");
+    EXPECT_EQ(clock->Min(), 1);
+    for (int i = 0; i < 7; ++i) clock->MainUpdate(1.0f);
+    EXPECT_EQ(clock->GetElapsedTime(), "01:07");
 }
 
 TEST_F(ClockTest, EveryWriteAnnouncesTheCountEvenWhenUnchanged) {
-    hud->Time_Second(5);
-    hud->Time_Second(5);
+    clock->Time_Second(5);
+    clock->Time_Second(5);
     EXPECT_EQ(listener.seconds, (std::vector<int>{5, 5}));
 }
 
 TEST_F(ClockTest, TheClockStandsStillWhileTheTimeScaleIsZero) {
-    UpdateManager::Instance()->AddUpdate(hud);
+    UpdateManager::Instance()->AddUpdate(clock.get());
     for (int i = 0; i < 6; ++i) ef::Engine::Get().Frame(0.25f);
-    const int counted = hud->Time_Second();
-    const std::string shown = hud->GetElapsedTime();
+    const int counted = clock->Time_Second();
+    const std::string shown = clock->GetElapsedTime();
     EXPECT_EQ(counted, 1);
     ef::Time::set_timeScale(0);
     for (int i = 0; i < 20; ++i) ef::Engine::Get().Frame(0.25f);
-    EXPECT_EQ(hud->Time_Second(), counted);
-    EXPECT_EQ(hud->GetElapsedTime(), shown);
+    EXPECT_EQ(clock->Time_Second(), counted);
+    EXPECT_EQ(clock->GetElapsedTime(), shown);
     EXPECT_EQ(listener.seconds.size(), 1u);
     ef::Time::set_timeScale(1);
 }

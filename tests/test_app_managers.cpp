@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "app/CurrentScene.h"
 #include "app/PrefKeys.h"
 #include "app/QXPrefs.h"
 #include "app/root/APP.h"
@@ -16,6 +17,7 @@
 #include "services/MediationManager.h"
 #include "skills/effectors/FireballSkill4.h"
 #include "skills/SkillManager.h"
+#include "stage/CurrentStage.h"
 #include "stage/Enemy.h"
 #include "stage/MonsterManager.h"
 #include "stage/PropManager.h"
@@ -33,7 +35,7 @@ bool RunUntil(const std::function<bool()>& done, float seconds) {
     return done();
 }
 
-bool InScene(SceneType scene) { return APP::TryGetInstance() && APP::Instance()->CurrentScene == scene; }
+bool InScene(SceneType scene) { return CurrentScene::Get() == scene; }
 
 class GameManagersTest : public ::testing::Test {
 protected:
@@ -74,7 +76,7 @@ protected:
         EXPECT_FALSE(Enemy::IsFreeze);
         EXPECT_EQ(FireballSkill4::attackCount, 0);
         EXPECT_FALSE(FireballSkill4::isOnSkill);
-        EXPECT_EQ(app->CurrentStageInfo->StageID, app->CurrentStageID);
+        EXPECT_EQ(CurrentStage::Info()->StageID, CurrentStage::ID());
     }
 
     // Start-up has made the device store, loaded the player from it and started ad mediation.
@@ -111,7 +113,7 @@ TEST_F(GameManagersTest, AReturningPlayerGoesThroughTheLobbyIntoAStage) {
     ASSERT_TRUE(RunUntil([] { return LocalAdNetwork::Get().IsInitialized(); }, 5));
 
     LeaveARunBehind();
-    ASSERT_TRUE(APP::Instance()->SetCurrentStage("Stage01"));
+    ASSERT_TRUE(CurrentStage::Set("Stage01"));
     APP::Instance()->LoadScene(SceneType::Ingame);
     ASSERT_TRUE(RunUntil([] { return InScene(SceneType::Ingame); }, 5));
     ExpectTheRunSetUp(false);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "app/AnalyticsBackend.h"
+#include "app/CurrentScene.h"
 #include "app/EventManager.h"
 #include "app/PrefKeys.h"
 #include "app/SubUpdateManager.h"
@@ -31,6 +32,7 @@
 #include "engine/core/Paths.h"
 #include "test_data_fixture.h"
 #include "test_idle_store.h"
+#include "stage/CurrentStage.h"
 #include "ui/UIManager.h"
 
 namespace fs = std::filesystem;
@@ -45,7 +47,7 @@ public:
     void OnEnable() override { EventManager::Instance()->AddEvent(EventNames::ENTER_INGAME_AFTER, this, &EntryListener::OnEntered); }
     void OnEntered(const EventParam* param) {
         const auto stage = GetEventString(param, EventNames::KEY_stageID);
-        journal.push_back("ENTER_INGAME_AFTER " + stage.value_or("?") + " in " + std::string(SceneTypeName(APP::Instance()->CurrentScene)));
+        journal.push_back("ENTER_INGAME_AFTER " + stage.value_or("?") + " in " + std::string(SceneTypeName(CurrentScene::Get())));
     }
 };
 
@@ -157,7 +159,7 @@ protected:
         std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_FALSE(app->IsStarted());
         EXPECT_TRUE(ef::Engine::Get().quitRequested());
-        EXPECT_EQ(app->CurrentScene, SceneType::None);
+        EXPECT_EQ(CurrentScene::Get(), SceneType::None);
         return err;
     }
     // A run-side listener, added once the bus exists (as the hero adds its own).
@@ -198,8 +200,8 @@ TEST_F(StartupTest, AFirstStartRunsTheStartUpInOrderAndEntersTheTutorial) {
     EXPECT_EQ(Take(), (Lines{"MediationManager.Init tables=0 fps=60",
                              "PlayerController.Init tables=1 update=1 sub=1 ui=1 nav=3"}));
     // The tutorial stage is selected; the scene type changes only once its entry has run.
-    EXPECT_EQ(app->CurrentStageID, "Tutorial_Stage");
-    EXPECT_EQ(app->CurrentScene, SceneType::None);
+    EXPECT_EQ(CurrentStage::ID(), "Tutorial_Stage");
+    EXPECT_EQ(CurrentScene::Get(), SceneType::None);
     EXPECT_EQ(app->NextScene, SceneType::Tutorial);
     EXPECT_EQ(ef::Prefs::GetInt(PrefKeys::Language, PrefKeys::LANGUAGE_NOT_CHOSEN), GetSystemLanguageCode()) << "no stored language: the system's";
 
@@ -208,7 +210,7 @@ TEST_F(StartupTest, AFirstStartRunsTheStartUpInOrderAndEntersTheTutorial) {
     EXPECT_EQ(Take(), (Lines{"SkillManager.Init 1", "PropManager.Init", "StageController.Init 1", "TileManager.Init",
                              "MonsterManager.Init", "ShowBanner", "Enemy.IsFreeze=false", "FireballSkill4.Clear",
                              "ENTER_INGAME_AFTER Tutorial_Stage in None"}));
-    EXPECT_EQ(app->CurrentScene, SceneType::Tutorial);
+    EXPECT_EQ(CurrentScene::Get(), SceneType::Tutorial);
     EXPECT_EQ(ef::SceneManager::activeSceneName(), "Tutorial");
     EXPECT_EQ(Reports("EnterIngame"), before + 1);
 }
@@ -233,7 +235,7 @@ TEST_F(StartupTest, TheTutorialPreferenceAndTheStoredLanguageDecideTheStart) {
         const auto lobbyReports = Reports("EnterLobby");
         APP* app = Start();
         Settle();
-        EXPECT_EQ(app->CurrentScene, c.scene) << "tutorial " << c.tutorial;
+        EXPECT_EQ(CurrentScene::Get(), c.scene) << "tutorial " << c.tutorial;
         EXPECT_EQ(StringConstants::GetLocalizeType(), *c.localize);
         EXPECT_EQ(Reports("EnterLobby"), lobbyReports + (c.scene == SceneType::Lobby ? 1 : 0));
     }
@@ -243,7 +245,7 @@ TEST_F(StartupTest, TheSceneFlowFollowsTheNavigationEvents) {
     ef::Prefs::SetInt(PrefKeys::Tutorial, 1);
     APP* app = Start();
     Settle();
-    ASSERT_EQ(app->CurrentScene, SceneType::Lobby);
+    ASSERT_EQ(CurrentScene::Get(), SceneType::Lobby);
     EventManager* events = EventManager::Instance();
     Take();
 
@@ -254,20 +256,19 @@ TEST_F(StartupTest, TheSceneFlowFollowsTheNavigationEvents) {
     events->InvokeEvent(EventNames::CLICK_GO_INGAME, &notText);
     events->InvokeEvent(EventNames::CLICK_GO_LOBBY); // already the current scene
     Settle();
-    EXPECT_EQ(app->CurrentScene, SceneType::Lobby);
+    EXPECT_EQ(CurrentScene::Get(), SceneType::Lobby);
     EXPECT_TRUE(Take().empty());
 
     const EventParam stage{{EventNames::KEY_stageID, std::string("Stage01")}};
     events->InvokeEvent(EventNames::CLICK_GO_INGAME, &stage);
     Settle();
-    EXPECT_EQ(app->CurrentScene, SceneType::Ingame);
+    EXPECT_EQ(CurrentScene::Get(), SceneType::Ingame);
     EXPECT_EQ(app->PreviousScene, SceneType::Lobby);
     EXPECT_EQ(Take().back(), "ENTER_INGAME_AFTER Stage01 in Lobby");
 
-    // During the run: a second start is ignored; the run's state is left behind by the lobby.
+    // During the run: a second start is ignored; the lobby leaves the run behind.
     events->InvokeEvent(EventNames::CLICK_GO_INGAME, &stage);
-    app->CurrentStageInfo->CurrentScenarioLevel = 2;
-    app->IsSawStartLevelAD = true;
+    CurrentStage::SetSawStartLevelAD(true);
     Probe probe;
     UpdateManager::Instance()->AddUpdate(&probe);
     Frame();
@@ -278,12 +279,11 @@ TEST_F(StartupTest, TheSceneFlowFollowsTheNavigationEvents) {
 
     events->InvokeEvent(EventNames::CLICK_GO_LOBBY);
     Settle();
-    EXPECT_EQ(app->CurrentScene, SceneType::Lobby);
+    EXPECT_EQ(CurrentScene::Get(), SceneType::Lobby);
     const int callsAtLobby = probe.calls;
     Frame();
     EXPECT_EQ(probe.calls, callsAtLobby) << "entering the lobby clears the per-frame scheduler";
-    EXPECT_EQ(app->CurrentStageInfo->CurrentScenarioLevel, 0);
-    EXPECT_FALSE(app->IsSawStartLevelAD);
+    EXPECT_FALSE(CurrentStage::IsSawStartLevelAD());
     EXPECT_EQ(Take(), (Lines{"LoadRewardedAd", "HideBanner", "FireballSkill4.Clear"}));
     app->OnApplicationQuit(); // not from the lobby
     EXPECT_EQ(Reports("ZTRQV_Ingame_game_quit_Unfinish"), quits + 1);

@@ -7,6 +7,7 @@
 #include "data/StringConstants.h"
 #include "app/root/AutoPlayMenus.h"
 #include "test_screens_fixture.h"
+#include "stage/CurrentStage.h"
 #include "ui/tutorial/TutorialChapters.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST_F(AutoPlayMenusTest, TheFirstLobbyVisitPlaysEveryChapterBuysTheHeroAndATrai
     EXPECT_EQ(player_->TotalAbilityLevel, 1);
     EXPECT_EQ(player_->GetUserAbilityData("ATTACK_UP")->Level, 1);
     EXPECT_EQ(player_->OwnGold(), startGold_ - 300 - 100);
-    EXPECT_EQ(app_->CurrentStageID, "Stage01");
+    EXPECT_EQ(CurrentStage::ID(), "Stage01");
 }
 
 TEST_F(AutoPlayMenusTest, ALaterLobbyVisitGoesStraightToTheNextRun) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "app/CurrentScene.h"
 #include "app/PrefKeys.h"
 #include "app/QXPrefs.h"
 #include "app/root/APP.h"
@@ -42,7 +43,7 @@ protected:
     void OpenHud() {
         APP* app = APP::Instance();
         app->set_enabled(false);
-        app->CurrentScene = SceneType::Ingame;
+        CurrentScene::Set(SceneType::Ingame);
         ASSERT_NE(ui->ShowPage("InGamePopup", std::make_shared<InGamePopupData>(hero)), nullptr);
         Frame();
     }

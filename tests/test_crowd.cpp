@@ -8,6 +8,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/SeparationGrid.h"
+#include "stage/CurrentStage.h"
 #include "stage/Enemy.h"
 #include "stage/MonsterManager.h"
 #include "test_field_fixture.h"
@@ -110,11 +111,13 @@ protected:
         body->set_fixedRotation(true);
         auto* circle = hero->gameObject()->AddComponent<ef::CircleCollider2D>();
         circle->set_radius(0.3f);
+        StageController* controller = StageController::Instance();
+        controller->scenario.Start(CurrentStage::Info(), true);
         monsters = MonsterManager::Instance();
         monsters->Init();
         ASSERT_TRUE(monsters->monsterPool);
-        for (auto& [id, entry] : APP::Instance()->CurrentStageInfo->monsterInfoList)
-            entry->UpdatePercnet(id == "Slime_Green" ? 100.f : 0.f);
+        for (const auto& [id, entry] : CurrentStage::Info()->monsterInfoList)
+            controller->scenario.SetWeight(id, id == "Slime_Green" ? 100.f : 0.f);
     }
     static float Radius(const Enemy* e) {
         const auto* c = dynamic_cast<const ef::CircleCollider2D*>(e->hitCollider);

@@ -1,10 +1,11 @@
-// A stage's run-time scenario state: advancing, the monster changes it records, and the reset.
+// A run's scenario state over a stage record: advancing, the start of a run, and the record left as loaded.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "data/TableManager.h"
+#include "stage/RunScenario.h"
 #include "engine/core/Log.h"
 #include "test_data_fixture.h"
 
@@ -21,81 +22,60 @@ protected:
         ASSERT_TRUE(tables.Load(fixture.Root(), errors)) << Joined(errors);
         stage = tables.GetStageInfo("Stage01");
         ASSERT_NE(stage, nullptr);
-        MonsterInfo::CurrentStageInfoSource = [this] { return selected; };
     }
-    void TearDown() override { MonsterInfo::CurrentStageInfoSource = nullptr; }
 
     DataFixture fixture;
     TableManager tables;
     std::shared_ptr<StageInfo> stage;
-    std::shared_ptr<StageInfo> selected; // the stage the game has selected
 };
 
-TEST_F(DataStage, ScenarioLevelStopsOnTheLastScenario) {
+TEST_F(DataStage, ARunsScenarioLevelStopsOnTheLastScenario) {
     ASSERT_EQ(stage->ScenarioInfos.size(), 3u);
-    EXPECT_EQ(stage->CurrentScenario()->ID, "Wave1");
+    RunScenario run;
+    run.Start(stage, false);
+    EXPECT_EQ(run.CurrentScenario()->ID, "Wave1");
     const int expectedLevel[] = {1, 2, 2, 2};
     const bool expectedEnded[] = {false, false, true, true}; // ended once the last one has been passed
     for (int call = 0; call < 4; ++call) {
-        stage->NextScenario();
-        EXPECT_EQ(stage->CurrentScenarioLevel, expectedLevel[call]) << "call " << call + 1;
-        EXPECT_EQ(stage->IsScenarioEnded, expectedEnded[call]) << "call " << call + 1;
+        run.NextScenario();
+        EXPECT_EQ(run.Level(), expectedLevel[call]) << "call " << call + 1;
+        EXPECT_EQ(run.Ended(), expectedEnded[call]) << "call " << call + 1;
     }
-    EXPECT_EQ(stage->CurrentScenario()->ID, "Boss");
-    EXPECT_EQ(stage->CurrentScenario()->Affact[0].Type, "BossSpawn");
+    EXPECT_EQ(run.CurrentScenario()->ID, "Boss");
+    EXPECT_EQ(run.CurrentScenario()->Affact[0].Type, "BossSpawn");
 }
 
-TEST_F(DataStage, MonsterChangesAreUndoneByTheSelectedStagesReset) {
-    selected = stage;
-    auto slime = tables.GetMonsterInfo("M_SLIME");
-    slime->UpdateHP(50);
-    slime->UpdateHP(80);
-    slime->UpdateSpeed(4);
-    slime->UpdateDamage(9);
-    EXPECT_FLOAT_EQ(slime->HP, 80.0f);
-    EXPECT_TRUE(slime->isValueChanged);
-    EXPECT_EQ(stage->resetTargetMonsterInfoList.size(), 1u); // recorded once
-    // Every stage shares the record, so the change shows everywhere until the reset.
-    EXPECT_FLOAT_EQ(tables.GetMonsterInfo("M_SLIME")->HP, 80.0f);
-
-    stage->NextScenario();
-    stage->ResetScenario();
-    EXPECT_FLOAT_EQ(slime->HP, 20.0f);
-    EXPECT_FLOAT_EQ(slime->Speed, 1.2f);
-    EXPECT_FLOAT_EQ(slime->Damage, 5.0f);
-    EXPECT_FALSE(slime->isValueChanged);
-    EXPECT_TRUE(stage->resetTargetMonsterInfoList.empty());
-    EXPECT_EQ(stage->CurrentScenarioLevel, 0);
-    EXPECT_FALSE(stage->IsScenarioEnded);
-}
-
-TEST_F(DataStage, ResetZeroesEverySpawnWeight) {
-    MonsterListInfo& slimeEntry = **stage->monsterInfoList.Find("M_SLIME");
+TEST_F(DataStage, ARunStartsAtTheFirstScenarioWithoutTheFilesWeightsAndLeavesTheStageAsLoaded) {
+    const MonsterListInfo& slimeEntry = **stage->monsterInfoList.Find("M_SLIME");
     EXPECT_FLOAT_EQ(slimeEntry.Percent, 5.0f); // from the file
-    (*stage->monsterInfoList.Find("M_BOSS"))->UpdatePercnet(1);
-    stage->NextScenario();
-    stage->NextScenario();
-    stage->ResetScenario(); // no monster was changed: level, flag and weights only
-    for (const auto& [id, entry] : stage->monsterInfoList) EXPECT_FLOAT_EQ(entry->Percent, 0.0f) << id;
-    EXPECT_EQ(stage->CurrentScenarioLevel, 0);
-    EXPECT_FALSE(stage->IsScenarioEnded);
+    RunScenario run;
+    run.Start(stage, false);
+    EXPECT_TRUE(run.SetWeight("M_BOSS", 1));
+    EXPECT_FALSE(run.SetWeight("M_NOT_HERE", 1)) << "only the stage's monsters have weights";
+    run.NextScenario();
+    run.NextScenario();
+    EXPECT_FLOAT_EQ((*stage->monsterInfoList.Find("M_BOSS"))->Percent, 0.0f) << "the stage record keeps its weight";
+
+    struct Case {
+        bool stageWeights;
+        float slime;
+        const char* why;
+    };
+    for (const Case& c : {Case{false, 0.f, "a run: the scenarios set the weights"}, Case{true, 5.f, "the tutorial's run"}}) {
+        SCOPED_TRACE(c.why);
+        run.Start(stage, c.stageWeights);
+        EXPECT_EQ(run.Level(), 0);
+        EXPECT_FALSE(run.Ended());
+        EXPECT_FLOAT_EQ(run.Weight("M_SLIME"), c.slime);
+        EXPECT_FLOAT_EQ(run.Weight("M_BOSS"), 0.0f);
+    }
+    EXPECT_FLOAT_EQ(slimeEntry.Percent, 5.0f);
 }
 
 TEST_F(DataStage, MonsterEntriesKeepFileOrder) {
     std::vector<std::string> ids;
     for (const auto& [id, entry] : stage->monsterInfoList) ids.push_back(id);
     EXPECT_EQ(ids, (std::vector<std::string>{"M_SLIME", "M_BAT", "M_BOSS"}));
-}
-
-TEST_F(DataStage, ChangingAMonsterWithoutASelectedStageFails) {
-    auto bat = tables.GetMonsterInfo("M_BAT");
-    try {
-        bat->UpdateHP(5);
-        FAIL() << "no error without a selected stage";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "현재 선택된 스테이지가 없습니다 \n MonsterInfo/ValueChangeEvent");
-    }
-    EXPECT_FALSE(bat->isValueChanged);
 }
 
 TEST_F(DataStage, GoldBonusComesFromTheStatTable) {

@@ -7,16 +7,14 @@
 #include <set>
 
 #include "app/ObjectPoolManager.h"
+#include "stage/CurrentStage.h"
 #include "stage/Enemy.h"
 #include "stage/MonsterManager.h"
 #include "test_field_fixture.h"
 
 namespace {
 
-class MonsterTest : public field_test::MonsterFieldTest {
-protected:
-    void Weight(const std::string& id, float w) { (*stage->monsterInfoList.Find(id))->UpdatePercnet(w); }
-};
+class MonsterTest : public field_test::MonsterFieldTest {};
 
 } // namespace
 
@@ -56,6 +54,7 @@ TEST_F(MonsterTest, SpawnsOnTheRadiusSevenCircleByWeightOrBehindWhoeverStandsThe
 TEST_F(MonsterTest, TheBossArrivesOnceInsideARingOfNinetyBlockers) {
     Weight("Slime_Green", 100);
     Weight("Boss_SlimeKing", 100);
+    const float bossFileWeight = (*stage->monsterInfoList.Find("Boss_SlimeKing"))->Percent;
     int bosses = 0;
     for (int i = 0; i < 60; ++i) {
         monsters->CreateEnemy(1);
@@ -63,7 +62,8 @@ TEST_F(MonsterTest, TheBossArrivesOnceInsideARingOfNinetyBlockers) {
     for (Enemy* e : monsters->spawnEnemyList) bosses += e->MonsterRank == "BOSS";
     EXPECT_EQ(bosses, 1);
     ASSERT_TRUE(monsters->BossMonster);
-    EXPECT_EQ((*stage->monsterInfoList.Find("Boss_SlimeKing"))->Percent, 0.f);
+    EXPECT_EQ(StageController::Instance()->scenario.Weight("Boss_SlimeKing"), 0.f) << "the boss comes once in the run";
+    EXPECT_EQ((*stage->monsterInfoList.Find("Boss_SlimeKing"))->Percent, bossFileWeight) << "the table stays as loaded";
     // The ring: 90 blockers 8 units around the midpoint of hero and boss.
     const ef::Vector3 h = hero->transform()->position(), b = monsters->BossMonster->transform()->position();
     const ef::Vector2 mid{(h.x + b.x) / 2, (h.y + b.y) / 2};
@@ -147,11 +147,12 @@ TEST_F(MonsterTest, StiffnessHoldsAndDeathReturnToThePool) {
 
 TEST_F(MonsterTest, PoolsHoldWhatTheStagesPeakSpawnRateBringsIn) {
     // Stage01 spawns up to 8 a second late in the run; a kind that is half of it then needs 120.
-    StageInfo stage;
+    auto stage = std::make_shared<StageInfo>();
     for (const char* id : {"A", "B"}) {
         auto entry = std::make_shared<MonsterListInfo>();
         entry->MonsterID = id;
-        stage.monsterInfoList.Add(id, entry);
+        entry->Percent = 50; // the file's weights: a run starts without them
+        stage->monsterInfoList.Add(id, entry);
     }
     ScenarioInfo early, late;
     early.SpawnMax = 3;
@@ -162,14 +163,16 @@ TEST_F(MonsterTest, PoolsHoldWhatTheStagesPeakSpawnRateBringsIn) {
     late.SpawnMax = 9;
     late.Affact = {early.Affact[0], early.Affact[0]};
     late.Affact[1].MonsterID = "B";
-    stage.ScenarioInfos = {early, late};
-    EXPECT_EQ(MonsterManager::PoolCopiesFor(stage, "A"), 120);
-    EXPECT_EQ(MonsterManager::PoolCopiesFor(stage, "B"), 120);
+    stage->ScenarioInfos = {early, late};
+    RunScenario run;
+    run.Start(stage, false);
+    EXPECT_EQ(MonsterManager::PoolCopiesFor(run, "A"), 120);
+    EXPECT_EQ(MonsterManager::PoolCopiesFor(run, "B"), 120);
     late.SpawnMax = 3;
-    stage.ScenarioInfos = {early, late};
-    EXPECT_EQ(MonsterManager::PoolCopiesFor(stage, "A"), MonsterManager::POOL_COPIES) << "never fewer than the stock count";
+    stage->ScenarioInfos = {early, late};
+    EXPECT_EQ(MonsterManager::PoolCopiesFor(run, "A"), MonsterManager::POOL_COPIES) << "never fewer than the stock count";
     // The real stage's pools are built that large.
-    for (const auto& [id, entry] : APP::Instance()->CurrentStageInfo->monsterInfoList)
+    for (const auto& [id, entry] : CurrentStage::Info()->monsterInfoList)
         EXPECT_GE(monsters->monsterPool->QueuedCount(id), static_cast<std::size_t>(MonsterManager::POOL_COPIES)) << id;
 }
 
@@ -237,6 +240,7 @@ TEST_F(MonsterTest, AScenarioRingClosesRoundTheHeroAtOnceAndNeverBringsTheBoss) 
     hero->transform()->set_position({-4, 6, 0});
     StageController* controller = StageController::Instance();
     controller->currentStageInfo = stage;
+    controller->scenario.Start(stage, false);
     ScenarioInfo wave;
     wave.ID = "Wave";
     ScenarioAffactInfo ring;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "app/AnalyticsBackend.h"
+#include "app/CurrentScene.h"
 #include "app/Notifications.h"
 #include "app/QUORVEX.h"
 #include "app/SubUpdateManager.h"
@@ -31,11 +32,12 @@
 #include "engine/core/Paths.h"
 #include "engine/render/SortingLayer.h"
 #include "hero/DataStoreImpl.h"
+#include "services/PushMessageHandlers.h"
 #include "skills/effectors/FireballSkill4.h"
+#include "stage/CurrentStage.h"
 #include "stage/Enemy.h"
 #include "ui/lobby/LobbyPage_V2.h"
-#include "ui/run/InGameBossPopup.h"
-#include "ui/run/InGamePopup.h"
+#include "ui/tutorial/TutorialChapters.h"
 
 namespace test_env {
 namespace {
@@ -122,9 +124,7 @@ void ResetProcessState() {
     ef::Prefs::Open(data / "prefs.db");
 
     // Static notifications and the monsters' shared state outlive the world.
-    InGamePopup::OnChangedTime.Clear();
     Enemy::OnDeadEnemy.Clear();
-    InGameBossPopup::OnEndedBoss.Clear();
     DataStoreImpl::OnChangedOwnGold.Clear();
     LobbyPage_V2::OnClickedInPopupBtn.Clear();
     QUORVEX::OnUISceneLoaded.Clear();
@@ -134,6 +134,13 @@ void ResetProcessState() {
     Enemy::target = nullptr;
     Enemy::IsFreeze = false;
     FireballSkill4::Clear();
+
+    // What the application root keeps for the rest of the game outlives it too: the scene, the
+    // chosen stage, the tutorial's place and the analytics service's handle.
+    CurrentScene::Set(SceneType::None);
+    CurrentStage::Clear();
+    TutorialChapters::Reset();
+    ResetAnalyticsService();
 
     // The audio switches are process-wide too (a run lets its music play through the pause).
     ef::AudioManager& audio = ef::AudioManager::Get();

@@ -4,8 +4,9 @@
 // input, the delayed calls and routines, the random seed, the shipped asset folder (and the project
 // settings read from it: layers, collision matrix, tags, sorting layers), an empty resource cache, a
 // fresh preferences file and data folder of this process's own, the static notifications, the
-// monster statics, the audio switches and the managers APP calls (the game's own). So tests pass in any order and in one
-// process.
+// monster statics, the audio switches, the managers APP calls (the game's own), and what APP keeps
+// for the rest of the game (current scene and stage, the tutorial's place, the analytics service's
+// handle). So tests pass in any order and in one process.
 #include <filesystem>
 #include <string>
 #include <string_view>

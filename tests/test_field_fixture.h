@@ -22,6 +22,7 @@
 #include "engine/platform/Engine.h"
 #include "engine/core/Paths.h"
 #include "hero/Player.h"
+#include "stage/CurrentStage.h"
 #include "stage/MonsterManager.h"
 #include "stage/PropManager.h"
 #include "stage/StageController.h"
@@ -53,9 +54,8 @@ protected:
 
         // The run's stage on an application root that never starts up.
         AppManagers::Replace(&managers);
-        APP* app = APP::Instance();
-        app->CurrentStageInfo = TableManager::Instance()->GetStageInfo(StageId());
-        ASSERT_TRUE(app->CurrentStageInfo);
+        APP::Instance();
+        ASSERT_TRUE(CurrentStage::Set(StageId()));
 
         hero = test_env::MakeTestHero("Player");
         hero->CurrHP = hero->maxHP;
@@ -84,26 +84,32 @@ protected:
     IdleStoreManagers managers;
 };
 
-// The field with the monster manager made and every monster kind's spawn weight at zero, so a test
-// chooses exactly what spawns.
+// The field with the monster manager made (its pools for the stage file's weights) and then every
+// monster kind's spawn weight in the run at zero, so a test chooses exactly what spawns.
 class MonsterFieldTest : public FieldTest {
 protected:
     void SetUp() override {
         FieldTest::SetUp();
         if (HasFatalFailure()) return;
+        stage = CurrentStage::Info();
+        StageController::Instance()->scenario.Start(stage, true);
         monsters = MonsterManager::Instance();
         monsters->Init();
         ASSERT_TRUE(monsters->monsterPool);
-        stage = APP::Instance()->CurrentStageInfo;
-        for (auto& [id, entry] : stage->monsterInfoList) entry->UpdatePercnet(0);
+        SpawnOnly("");
+    }
+    // The run's spawn weight of one kind.
+    static void Weight(const std::string& id, float weight) { StageController::Instance()->scenario.SetWeight(id, weight); }
+    // Only `id` spawns (nothing for an id the stage does not list).
+    void SpawnOnly(const std::string& id, float weight = 100.f) {
+        for (const auto& [key, w] : stage->monsterInfoList) Weight(key, key == id ? weight : 0.f);
     }
 
     MonsterManager* monsters = nullptr;
     std::shared_ptr<StageInfo> stage;
 };
 
-// A monster field that is the stage run's own: the stage controller plays the fixture's stage, and
-// its scenario changes are undone afterwards.
+// A monster field that is the stage run's own: the stage controller plays the fixture's stage.
 class StageRunFieldTest : public MonsterFieldTest {
 protected:
     void SetUp() override {
@@ -111,13 +117,9 @@ protected:
         if (HasFatalFailure()) return;
         StageController::Instance()->currentStageInfo = stage;
     }
-    void TearDown() override {
-        if (stage) stage->ResetScenario();
-        MonsterFieldTest::TearDown();
-    }
     // One monster of the kind, spawned as every second spawns them; null when none came.
     Enemy* Spawn(const std::string& id) {
-        for (auto& [key, entry] : stage->monsterInfoList) entry->UpdatePercnet(key == id ? 100.f : 0.f);
+        SpawnOnly(id);
         const std::size_t before = monsters->spawnEnemyList.size();
         monsters->CreateEnemy(1);
         return monsters->spawnEnemyList.size() > before ? monsters->spawnEnemyList.back() : nullptr;

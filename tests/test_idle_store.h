@@ -3,6 +3,7 @@
 // overrides what it wants to watch.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "hero/DataStoreImpl.h"
 
@@ -16,11 +17,11 @@ public:
     void OnEnable() override {}
     void OnDisable() override {}
     std::string GetInfoData(bool) override { return {}; }
-    void SetInfoData() override {}
+    void SetInfoData(const UserOwnData&) override {}
     std::string GetHeroData(bool) override { return {}; }
-    void SetHeroData() override {}
+    void SetHeroData(const std::vector<std::string>&) override {}
     std::string GetAbilityData(bool) override { return {}; }
-    void SetAbilityData() override {}
+    void SetAbilityData(const std::vector<const UserAbilityData*>&) override {}
 };
 
 } // namespace test_env

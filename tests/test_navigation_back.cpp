@@ -12,6 +12,7 @@
 #include "engine/ui/UILabel.h"
 #include "test_pad.h"
 #include "test_screens_fixture.h"
+#include "stage/CurrentStage.h"
 #include "ui/ConfirmPopup.h"
 #include "ui/TextIds.h"
 #include "ui/tutorial/TutorialChapters.h"
@@ -43,7 +44,7 @@ void MarkHeroesChaptersDone() {
 }
 
 TEST_F(BackTest, EscapeAndThePhonesBackCloseTheTopPopupAsItsCloseButtonDoes) {
-    ASSERT_TRUE(app_->SetCurrentStage("Stage01"));
+    ASSERT_TRUE(CurrentStage::Set("Stage01"));
     MarkHeroesChaptersDone();
     struct Case {
         const char* popup;
@@ -119,7 +120,7 @@ TEST_F(BackTest, TheLobbyAsksBeforeTheGameQuits) {
 }
 
 TEST_F(BackTest, HomeInThePauseAsksBeforeTheRunsGoldIsLost) {
-    ASSERT_TRUE(app_->SetCurrentStage("Stage01"));
+    ASSERT_TRUE(CurrentStage::Set("Stage01"));
     UIManager::Instance()->Show(ScreenNames::IN_GAME_SETTING_POPUP, nullptr, true, true);
     Run(0.3f);
     Click("InGameSettingPopup/BtnHome");
@@ -145,7 +146,7 @@ TEST_F(BackTest, HomeInThePauseAsksBeforeTheRunsGoldIsLost) {
 
 TEST_F(BackTest, BackOverARewardedAdClosesTheAdWithoutRewardAndLeavesTheScreenBelow) {
     MediationManager* ads = StartAds();
-    ASSERT_TRUE(app_->SetCurrentStage("Stage01"));
+    ASSERT_TRUE(CurrentStage::Set("Stage01"));
     UIManager::Instance()->Show(ScreenNames::LOBBY_SETTING_POPUP, nullptr, true, false);
     Run(0.3f);
     int outcomes = 0;

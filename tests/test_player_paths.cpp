@@ -8,9 +8,11 @@
 #include <functional>
 #include <string>
 
+#include "app/CurrentScene.h"
 #include "app/PrefKeys.h"
 #include "app/QXPrefs.h"
 #include "app/root/APP.h"
+#include "data/MonsterInfo.h"
 #include "data/TableManager.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -27,6 +29,7 @@
 #include "hero/SaveDocuments.h"
 #include "services/LocalAdNetwork.h"
 #include "services/MediationManager.h"
+#include "stage/CurrentStage.h"
 #include "stage/Enemy.h"
 #include "stage/Exp.h"
 #include "stage/MonsterManager.h"
@@ -74,7 +77,7 @@ protected:
         ef::Screen::SetSize(720, 1280);
         ASSERT_TRUE(ef::SceneManager::LoadScene("Start"));
         const SceneType first = returning ? SceneType::Lobby : SceneType::Tutorial;
-        ASSERT_TRUE(RunUntil([first] { return APP::TryGetInstance() && APP::Instance()->CurrentScene == first; }, 20));
+        ASSERT_TRUE(RunUntil([first] { return CurrentScene::Get() == first; }, 20));
         Run(0.5f);
     }
     void TearDown() override {
@@ -119,7 +122,7 @@ protected:
         ASSERT_TRUE(Open("StageSelectPopup"));
         Click("StageSelectPopup/BtnStart");
         ASSERT_TRUE(RunUntil([] {
-            return APP::Instance()->CurrentScene == SceneType::Ingame && StageController::TryGetInstance() &&
+            return CurrentScene::Get() == SceneType::Ingame && StageController::TryGetInstance() &&
                    StageController::Instance()->player;
         }, 10));
         Run(0.5f);
@@ -277,11 +280,50 @@ TEST_F(PlayerPathsTest, TheBossScenarioShowsTheBossWarning) {
     // next scenario that is due, as the clock does.
     bool warned = false;
     for (int i = 0; i < 40 && !warned; ++i) {
-        hud->Time_Second(720);
+        StageController::Instance()->clock.Time_Second(720);
         Step();
         warned = Open("InGameBossPopup");
     }
     EXPECT_TRUE(warned) << "the boss scenario shows the warning";
+}
+
+TEST_F(PlayerPathsTest, AScenariosMonsterChangesLastForItsRunOnlyAndLeaveTheTablesAsLoaded) {
+    StartGame();
+    StartRunFromLobby();
+    // Stage01's wave at two minutes raises the green slime's health from the table's 8 to 12.
+    const std::shared_ptr<MonsterInfo> slime = TableManager::Instance()->GetMonsterInfo("Slime_Green");
+    ASSERT_TRUE(slime);
+    const float loaded = slime->HP;
+    ASSERT_FLOAT_EQ(loaded, 8);
+    const std::shared_ptr<StageInfo> stage = CurrentStage::Info();
+    ASSERT_TRUE(stage);
+    auto fileWeights = [&stage] {
+        std::vector<float> weights;
+        for (const auto& [id, entry] : stage->monsterInfoList) weights.push_back(entry->Percent);
+        return weights;
+    };
+    const std::vector<float> weightsAsLoaded = fileWeights();
+    auto runHp = [&slime] { return StageController::Instance()->monsterChanges.FiguresOf(*slime).HP; };
+    for (int i = 0; i < 20 && runHp() == loaded; ++i) {
+        StageController::Instance()->clock.Time_Second(121);
+        Step();
+    }
+    EXPECT_FLOAT_EQ(runHp(), 12) << "the wave applies in the run";
+    EXPECT_FLOAT_EQ(slime->HP, loaded) << "the table stays as loaded";
+    EXPECT_NE(StageController::Instance()->scenario.Level(), 0) << "the run went through its waves";
+    EXPECT_EQ(fileWeights(), weightsAsLoaded) << "the stage's spawn weights stay as loaded";
+
+    // Home, through the pause and the confirmation, and a fresh run of the same stage.
+    Click("InGamePopup/Top/Btn_Pause");
+    Click("InGameSettingPopup/BtnHome");
+    Click("ConfirmPopup/BtnConfirm");
+    ASSERT_TRUE(RunUntil([] { return CurrentScene::Get() == SceneType::Lobby; }, 10));
+    Run(0.5f);
+    StartRunFromLobby();
+    EXPECT_FLOAT_EQ(runHp(), loaded) << "the next run starts from the table";
+    EXPECT_EQ(StageController::Instance()->scenario.Level(), 0);
+    EXPECT_FLOAT_EQ(slime->HP, loaded);
+    EXPECT_EQ(fileWeights(), weightsAsLoaded);
 }
 
 TEST_F(PlayerPathsTest, DyingInTheTutorialRunIsRecordedSoTheNextStartGoesToTheLobby) {
@@ -293,11 +335,11 @@ TEST_F(PlayerPathsTest, DyingInTheTutorialRunIsRecordedSoTheNextStartGoesToTheLo
     ASSERT_TRUE(RunUntil([] { return Open("TutorialPopup"); }, 3));
     EXPECT_EQ(QXPrefs::GetInt(PrefKeys::Tutorial, 0), 1) << "the tutorial's death is recorded at once";
     // The death chapter played to its end leads to the lobby, and the account says it is done.
-    for (int i = 0; i < 10 && APP::Instance()->CurrentScene != SceneType::Lobby; ++i) {
+    for (int i = 0; i < 10 && CurrentScene::Get() != SceneType::Lobby; ++i) {
         if (Open("TutorialPopup")) Tap(360, 300);
         Run(0.5f);
     }
-    ASSERT_TRUE(RunUntil([] { return APP::Instance()->CurrentScene == SceneType::Lobby; }, 5));
+    ASSERT_TRUE(RunUntil([] { return CurrentScene::Get() == SceneType::Lobby; }, 5));
     Run(0.5f);
     EXPECT_TRUE(PlayerController::Instance()->CurrentUserOwnData.TutorialDone);
     const std::string info = PlayerController::Instance()->dataStore->GetInfoData(false);

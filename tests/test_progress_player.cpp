@@ -31,6 +31,10 @@ protected:
     }
 
     int StoredCash() { return StoredJson(SaveDocuments::INFO_KEY)["Cash"]; }
+    static int Price(const std::string& hero) {
+        auto info = TableManager::Instance()->GetCharacterInfo(hero);
+        return info ? info->Unlock : -1;
+    }
     int StoredLevel(const std::string& id) {
         for (const auto& e : StoredJson(SaveDocuments::ABILITY_KEY))
             if (e["AbilityID"] == id) return e["Level"];
@@ -63,22 +67,29 @@ TEST_F(ProgressPlayerTest, GoldIsSavedAtOnceAndAnnouncedBeforeTheWrite) {
 }
 
 TEST_F(ProgressPlayerTest, BuyingAHeroPaysAddsAndSavesWithoutSelectingIt) {
-    player_->CharacterBuy("1002");
+    EXPECT_EQ(player_->CharacterBuy("1002"), HeroBuyResult::Bought);
     EXPECT_EQ(player_->OwnGold(), 200);
     EXPECT_EQ(StoredCash(), 200);
     EXPECT_EQ(Stored(SaveDocuments::CHARA_KEY), R"([{"CharacterID":"1001"},{"CharacterID":"1002"}])");
     EXPECT_EQ(player_->SelectedCharacterID(), "1001");
     EXPECT_EQ(events_, (std::vector<std::string>{"BUY_CHARACTER_EVENT:1002"}));
 
+    const std::string storedHeroes = Stored(SaveDocuments::CHARA_KEY);
+    ASSERT_GT(Price("1008"), 200);
     struct Case {
         const char* hero;
+        HeroBuyResult result;
         const char* why;
     };
-    for (const Case& c : {Case{"9999", "not in the tables"}, Case{"1002", "owned already"}}) {
+    for (const Case& c : {Case{"9999", HeroBuyResult::UnknownHero, "not in the tables"},
+                          Case{"1002", HeroBuyResult::AlreadyOwned, "owned already"},
+                          Case{"1008", HeroBuyResult::NotEnoughGold, "short of gold"}}) {
         SCOPED_TRACE(c.why);
-        player_->CharacterBuy(c.hero);
+        EXPECT_EQ(player_->CharacterBuy(c.hero), c.result);
         EXPECT_EQ(player_->OwnGold(), 200);
+        EXPECT_EQ(StoredCash(), 200);
         EXPECT_EQ(player_->userCharacterDataList.size(), 2u);
+        EXPECT_EQ(Stored(SaveDocuments::CHARA_KEY), storedHeroes);
         EXPECT_EQ(events_.size(), 1u);
     }
 }

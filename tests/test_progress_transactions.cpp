@@ -11,6 +11,7 @@
 #include "data/StringConstants.h"
 #include "engine/ui/UILabel.h"
 #include "hero/SaveDocuments.h"
+#include "stage/CurrentStage.h"
 #include "stage/StageController.h"
 #include "test_screens_fixture.h"
 #include "ui/lobby/HeroesPopup.h"
@@ -95,9 +96,9 @@ protected:
 // The clear popup pays the run's gold, the clear bonus and opens the next stage in one write: a
 // process dying at its first or second write keeps all of it or none.
 TEST_F(TransactionsTest, AStageClearIsOneWriteSoADeathAtAnyWriteKeepsAllOrNone) {
-    ASSERT_TRUE(app_->SetCurrentStage("Stage03"));
+    ASSERT_TRUE(CurrentStage::Set("Stage03"));
     StageController::Instance()->GetGold = 120;
-    const int32_t bonus = app_->CurrentStageInfo->StageClearGold;
+    const int32_t bonus = CurrentStage::Info()->StageClearGold;
     ASSERT_GT(bonus, 0);
     for (int dieAt : {1, 2}) {
         SCOPED_TRACE("dying at write " + std::to_string(dieAt));
@@ -125,7 +126,7 @@ TEST_F(TransactionsTest, ClearingAStageOpensTheNextAndALockedStageSaysHow) {
     UIManager::Instance()->Hide(popup);
 
     // Stage03 is cleared through its clear popup.
-    ASSERT_TRUE(app_->SetCurrentStage("Stage03"));
+    ASSERT_TRUE(CurrentStage::Set("Stage03"));
     UIManager::Instance()->ShowPopup("InGameResult_Clear");
     Click("InGameResult_Clear/BtnHome");
     EXPECT_EQ(SaveDocuments::FindProblem(SaveDocuments::INFO_KEY, Stored(SaveDocuments::INFO_KEY)), std::nullopt);

@@ -16,6 +16,7 @@
 #include "services/LocalAdNetwork.h"
 #include "services/MediationManager.h"
 #include "skills/SkillManager.h"
+#include "stage/CurrentStage.h"
 #include "stage/StageController.h"
 #include "test_screens_fixture.h"
 #include "ui/RewardedAdButton.h"
@@ -31,7 +32,7 @@ class RewardedButtonsTest : public ScreensTest {
 protected:
     void SetUp() override {
         ScreensTest::SetUp();
-        ASSERT_TRUE(app_->SetCurrentStage("Stage01"));
+        ASSERT_TRUE(CurrentStage::Set("Stage01"));
         SkillManager::Instance()->Init(false);
     }
     // The ad network starts, but its loads fail (or bring nothing) until told otherwise.
@@ -56,6 +57,7 @@ TEST_F(RewardedButtonsTest, EveryRewardedButtonShowsNotReadyAndANoticeUntilAnAdL
         const char* screen;
         const char* button;
         std::function<void()> open;
+        bool holdsRun = true; // the run's screens pause it; the lobby's have no run to hold
     };
     const Case cases[] = {
         {"SkillPopup", "SkillPopup/Btn_Reroll", [] { UIManager::Instance()->Show("SkillPopup", nullptr, true, true); }},
@@ -66,9 +68,13 @@ TEST_F(RewardedButtonsTest, EveryRewardedButtonShowsNotReadyAndANoticeUntilAnAdL
         {"InGameResult_Fail", "InGameResult_Fail/BtnGold", // after the continue was used
          [] { UIManager::Instance()->Show("InGameResult_Fail", std::make_shared<InGameResultData>(false), true, true); }},
         {"InGameResult_Clear", "InGameResult_Clear/BtnGold", [] { UIManager::Instance()->ShowPopup("InGameResult_Clear"); }},
+        // the lobby's "start with five more levels" buttons
+        {"StageSelectPopup", "StageSelectPopup/Window/StartButtons/BtnStartAd",
+         [] { UIManager::Instance()->ShowPopup("StageSelectPopup"); }, false},
+        {"LobbyPage_V2", "LobbyPage_V2/BtnStartAd", [] { UIManager::Instance()->ShowPage("LobbyPage_V2"); }, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
+        SCOPED_TRACE(std::string(c.screen) + " " + c.button);
         TearDown();
         SetUp();
         StringConstants::StringTableInit(StringConstants::LANGUAGE_KOREAN);
@@ -85,7 +91,7 @@ TEST_F(RewardedButtonsTest, EveryRewardedButtonShowsNotReadyAndANoticeUntilAnAdL
         EXPECT_LT(std::max({greyed.r, greyed.g, greyed.b}), 0.6f) << "the button's face is greyed";
 
         Click(c.button);
-        ASSERT_TRUE(UIManager::Instance()->IsExistPopup(c.screen)) << "nothing to watch: the screen stays";
+        ASSERT_TRUE(Shown(c.button)) << "nothing to watch: the screen stays";
         ef::GameObject* notice = button->Notice();
         ASSERT_NE(notice, nullptr) << "a press tells the player";
         auto* label = notice->GetComponentInChildren<ef::UILabel>();
@@ -99,7 +105,7 @@ TEST_F(RewardedButtonsTest, EveryRewardedButtonShowsNotReadyAndANoticeUntilAnAdL
                 if (ch == '/') ch = '-';
             Shot(shot + "-" + std::to_string(language));
         }
-        EXPECT_EQ(ef::Time::timeScale(), 0.f) << "the screen still holds the run";
+        if (c.holdsRun) EXPECT_EQ(ef::Time::timeScale(), 0.f) << "the screen still holds the run";
         Run(2.2f);
         EXPECT_EQ(button->Notice(), nullptr) << "the notice goes on real time";
 

@@ -13,6 +13,7 @@
 #include "skills/BaseSkill.h"
 #include "skills/SkillManager.h"
 #include "test_field_fixture.h"
+#include "stage/CurrentStage.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST_F(BonusTest, CooldownCardsShortenEveryActiveSkillAlsoOnesLearnedLater) {
 }
 
 TEST_F(BonusTest, TheStartLevelAdvertisementGivesFiveLevelUpsOneChoiceEach) {
-    APP::Instance()->IsSawStartLevelAD = true;
+    CurrentStage::SetSawStartLevelAD(true);
     hero->EnterIngameAfterEvent(nullptr); // the run begins
     int levels = 1;
     for (int choice = 0; choice < 10 && hero->CurrentLevel() > levels; ++choice) {
@@ -129,7 +130,7 @@ TEST_F(BonusTest, TheStartLevelAdvertisementGivesFiveLevelUpsOneChoiceEach) {
     }
     EXPECT_EQ(hero->CurrentLevel(), 6);
     EXPECT_FLOAT_EQ(hero->CurrentHp(), hero->maxHP);
-    APP::Instance()->IsSawStartLevelAD = false;
+    CurrentStage::SetSawStartLevelAD(false);
 }
 
 TEST_F(BonusTest, TheHeroRunsEachSkillOnTheSkillsOwnClock) {

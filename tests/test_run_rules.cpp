@@ -10,7 +10,6 @@
 #include "stage/Enemy.h"
 #include "stage/MonsterManager.h"
 #include "test_field_fixture.h"
-#include "ui/run/InGamePopup.h"
 
 namespace {
 
@@ -60,13 +59,16 @@ TEST_F(RunRulesTest, AnEliteDropsABoxANormalMonsterDoesNot) {
     }
 }
 
-TEST_F(RunRulesTest, MonstersTakeTheEnemyHealthTraitAndTheScenariosChangesUntilTheReset) {
+TEST_F(RunRulesTest, MonstersTakeTheEnemyHealthTraitAndTheScenariosChangesForTheRunOnly) {
     SkillStatInfo trait;
     trait.EHP = 0.5f;
     hero->ApplyStat(trait);
     auto record = TableManager::Instance()->GetMonsterInfo("Slime_Green");
     ASSERT_TRUE(record);
     const float hp = record->HP, speed = record->Speed, damage = record->Damage;
+    ASSERT_NE(hp, 50);
+    ASSERT_NE(speed, 2.5f);
+    ASSERT_NE(damage, 7);
 
     Enemy* plain = SpawnOne("Slime_Green");
     ASSERT_TRUE(plain);
@@ -82,19 +84,24 @@ TEST_F(RunRulesTest, MonstersTakeTheEnemyHealthTraitAndTheScenariosChangesUntilT
     EXPECT_FLOAT_EQ(hard->maxHP, 50 * 1.5f);
     EXPECT_FLOAT_EQ(hard->moveSpeed, 2.5f);
     EXPECT_FLOAT_EQ(hard->damage, 7);
-
-    // Leaving the run puts the stage's monsters back as the tables have them.
-    stage->ResetScenario();
+    // The table stays as loaded: the changes are the run's.
     EXPECT_FLOAT_EQ(record->HP, hp);
     EXPECT_FLOAT_EQ(record->Speed, speed);
     EXPECT_FLOAT_EQ(record->Damage, damage);
+
+    // The next run starts from the table's figures.
+    StageController::Instance()->Init(false);
+    EXPECT_TRUE(StageController::Instance()->monsterChanges.Empty());
+    StageController::Instance()->player = hero;
     Enemy* again = SpawnOne("Slime_Green");
     ASSERT_TRUE(again);
+    EXPECT_FLOAT_EQ(again->maxHP, hp * 1.5f);
+    EXPECT_FLOAT_EQ(again->moveSpeed, speed);
     EXPECT_FLOAT_EQ(again->damage, damage);
 }
 
 TEST_F(RunRulesTest, EachSecondSpawnsFromTheMinimumUpToButNotIncludingTheMaximum) {
-    for (auto& [key, entry] : stage->monsterInfoList) entry->UpdatePercnet(key == "Slime_Green" ? 100.f : 0.f);
+    SpawnOnly("Slime_Green");
     StageController::Instance()->CurrentApplyScenario.SpawnMin = 2;
     StageController::Instance()->CurrentApplyScenario.SpawnMax = 5;
     std::set<std::size_t> counts;
@@ -144,10 +151,10 @@ TEST_F(RunRulesTest, ASecondFreezeExtendsTheFreeze) {
 }
 
 TEST_F(RunRulesTest, PlayTimeIsTheRunClock) {
-    InGamePopup* hud = ef::World::Get().CreateGameObject("Hud")->AddComponent<InGamePopup>();
-    StageController::Instance()->currentStageInfo = nullptr; // the clock alone, no scenarios
-    for (int i = 0; i < 61 * 50 + 25; ++i) hud->MainUpdate(1.f / 50); // 61.5 s
-    EXPECT_EQ(hud->Time_Second(), 61);
+    StageController* stage = StageController::Instance();
+    stage->currentStageInfo = nullptr; // the clock alone, no scenarios
+    for (int i = 0; i < 61 * 50 + 25; ++i) stage->clock.MainUpdate(1.f / 50); // 61.5 s
+    EXPECT_EQ(stage->clock.Time_Second(), 61);
     EXPECT_EQ(StageController::Instance()->ElapsedTime, 61);
 }
 

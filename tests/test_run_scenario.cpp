@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "app/CurrentScene.h"
 #include "app/root/APP.h"
 #include "app/PrefKeys.h"
 #include "app/QXPrefs.h"
@@ -23,7 +24,9 @@
 #include "engine/platform/Engine.h"
 #include "engine/core/Paths.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/UILabel.h"
 #include "hero/Player.h"
+#include "stage/CurrentStage.h"
 #include "stage/FollowCamera.h"
 #include "stage/JoyStick_Orvix.h"
 #include "stage/MonsterManager.h"
@@ -72,10 +75,10 @@ protected:
         ef::Screen::SetSize(720, 1280);
 
         ASSERT_TRUE(ef::SceneManager::LoadScene("Start"));
-        ASSERT_TRUE(RunUntil([] { return APP::TryGetInstance() && APP::Instance()->CurrentScene == SceneType::Lobby; }, 20));
-        ASSERT_TRUE(APP::Instance()->SetCurrentStage("Stage01"));
+        ASSERT_TRUE(RunUntil([] { return CurrentScene::Get() == SceneType::Lobby; }, 20));
+        ASSERT_TRUE(CurrentStage::Set("Stage01"));
         APP::Instance()->LoadScene(SceneType::Ingame);
-        ASSERT_TRUE(RunUntil([] { return APP::Instance()->CurrentScene == SceneType::Ingame; }, 5));
+        ASSERT_TRUE(RunUntil([] { return CurrentScene::Get() == SceneType::Ingame; }, 5));
     }
     void TearDown() override {
         finger = nullptr;
@@ -133,10 +136,13 @@ TEST_F(RunScenarioTest, TheHeroWalksWithTheJoystickAndTheCameraFollows) {
     Frames(1);
     EXPECT_NEAR(hero->transform()->position().x, stopped, 0.05f);
 
-    // Meanwhile the run clock counted and the first wave came.
+    // Meanwhile the run clock counted and the first wave came; the HUD shows the run's clock.
     auto* hud = dynamic_cast<InGamePopup*>(UIManager::Instance()->GetCurrentPageBase());
     ASSERT_NE(hud, nullptr);
-    EXPECT_GE(hud->Time_Second(), 2);
+    const RunClock& clock = StageController::Instance()->clock;
+    EXPECT_GE(clock.Time_Second(), 2);
+    ASSERT_NE(hud->txt_Time, nullptr);
+    EXPECT_EQ(hud->txt_Time->text(), clock.GetElapsedTime());
     EXPECT_GT(MonsterManager::Instance()->LivingCount(), 0u);
 }
 

@@ -13,7 +13,6 @@
 #include "engine/core/World.h"
 #include "stage/Enemy.h"
 #include "stage/StageController.h"
-#include "ui/run/InGamePopup.h"
 
 namespace {
 
@@ -53,13 +52,14 @@ protected:
         }
         controller = StageController::Instance();
         controller->currentStageInfo = stage;
+        controller->scenario.Start(stage, false);
     }
     void TearDown() override { ef::World::Get().Clear(); }
 
-    float Weight(const std::string& id) const { return (*stage->monsterInfoList.Find(id))->Percent; }
+    float Weight(const std::string& id) const { return controller->scenario.Weight(id); }
     // The run clock announces seconds 1..to; the controller follows it through its subscription.
     void RunClockTo(int to) {
-        for (int s = clock + 1; s <= to; ++s) InGamePopup::OnChangedTime.Invoke(s);
+        for (int s = clock + 1; s <= to; ++s) controller->clock.OnChangedTime.Invoke(s);
         clock = to;
     }
 
@@ -91,7 +91,7 @@ TEST_F(StageControllerTest, ScenariosApplyOnTheSecondAfterTheirTimeAndStopAfterT
         EXPECT_FLOAT_EQ(Weight("Bat"), c.bat);
         EXPECT_FLOAT_EQ(Weight("Wolf"), c.wolf);
     }
-    EXPECT_TRUE(stage->IsScenarioEnded);
+    EXPECT_TRUE(controller->scenario.Ended());
 }
 
 TEST_F(StageControllerTest, AScenarioWithoutSpawnsSilencesTheFieldAndGimmicksGoOutInOneEvent) {

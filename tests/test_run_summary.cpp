@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "app/CurrentScene.h"
 #include "app/root/RunStateDump.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
 #include "stage/Enemy.h"
 #include "stage/MonsterManager.h"
 #include "test_field_fixture.h"
-#include "ui/run/InGamePopup.h"
 
 namespace {
 
@@ -41,12 +41,8 @@ protected:
         monsters->player = hero;
         monsters->playerTf = hero->transform();
     }
-    void TearDown() override {
-        if (stage) stage->ResetScenario();
-        MonsterFieldTest::TearDown();
-    }
     Enemy* SpawnOne(const std::string& id) {
-        for (auto& [key, entry] : stage->monsterInfoList) entry->UpdatePercnet(key == id ? 100.f : 0.f);
+        SpawnOnly(id);
         const std::size_t before = monsters->spawnEnemyList.size();
         monsters->CreateEnemy(1);
         return monsters->spawnEnemyList.size() > before ? monsters->spawnEnemyList.back() : nullptr;
@@ -92,7 +88,7 @@ TEST_F(RunSummaryTest, MonstersLeaningOnTheHeroBiteOnceASecondEachAndCountBySour
 }
 
 TEST_F(RunSummaryTest, TheDumpCarriesThePeakCrowdTheDamageTheBossTimeAndTheEvolutions) {
-    APP::Instance()->CurrentScene = SceneType::Ingame;
+    CurrentScene::Set(SceneType::Ingame);
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(SpawnOne("Slime_Green"));
     for (int i = 0; i < 2; ++i) monsters->spawnEnemyList[static_cast<std::size_t>(i)]->KillEnemy();
     Run(3.f);
@@ -107,20 +103,20 @@ TEST_F(RunSummaryTest, TheDumpCarriesThePeakCrowdTheDamageTheBossTimeAndTheEvolu
     EXPECT_EQ(run["evolutions"], 0);
 
     // The boss arrives on second 10 and falls on second 52.
-    for (int s = 1; s <= 10; ++s) InGamePopup::OnChangedTime.Invoke(s);
+    for (int s = 1; s <= 10; ++s) StageController::Instance()->clock.OnChangedTime.Invoke(s);
     Enemy* boss = SpawnOne("Boss_SlimeKing");
     ASSERT_TRUE(boss);
-    for (int s = 11; s <= 30; ++s) InGamePopup::OnChangedTime.Invoke(s);
+    for (int s = 11; s <= 30; ++s) StageController::Instance()->clock.OnChangedTime.Invoke(s);
     EXPECT_EQ(BuildRunStateDump()["bossSeconds"], 20) << "the fight so far";
-    for (int s = 31; s <= 52; ++s) InGamePopup::OnChangedTime.Invoke(s);
+    for (int s = 31; s <= 52; ++s) StageController::Instance()->clock.OnChangedTime.Invoke(s);
     boss->KillEnemy();
     for (int i = 0; i < 240 && !boss->isDie; ++i) ef::Engine::Get().Frame(1.f / 60);
     ASSERT_TRUE(boss->isDie);
-    for (int s = 53; s <= 70; ++s) InGamePopup::OnChangedTime.Invoke(s);
+    for (int s = 53; s <= 70; ++s) StageController::Instance()->clock.OnChangedTime.Invoke(s);
     run = BuildRunStateDump();
     EXPECT_EQ(run["bossSeconds"], 42);
     EXPECT_EQ(run["monstersByMinute"].size(), 1u);
     EXPECT_EQ(controller->summary.AnalyticsPairs(controller->ElapsedTime)[4],
               (std::pair<std::string, std::string>("BossSeconds", "42")));
-    APP::Instance()->CurrentScene = SceneType::Lobby;
+    CurrentScene::Set(SceneType::Lobby);
 }

@@ -14,6 +14,7 @@
 #include "hero/Player.h"
 #include "skills/BaseSkill.h"
 #include "skills/SkillManager.h"
+#include "stage/CurrentStage.h"
 #include "stage/StageController.h"
 #include "test_hero.h"
 #include "test_screens_fixture.h"
@@ -30,7 +31,7 @@ class EvolutionCardTest : public ScreensTest {
 protected:
     void SetUp() override {
         ScreensTest::SetUp();
-        ASSERT_TRUE(app_->SetCurrentStage("Stage01"));
+        ASSERT_TRUE(CurrentStage::Set("Stage01"));
         SkillManager::Instance()->Init(false);
         hero = test_env::MakeTestHero();
         StageController::Instance()->player = hero;

@@ -1,6 +1,7 @@
 // The heroes and traits screens through the path a tap takes: buying a hero with enough and with too
-// little gold, choosing it, raising, lowering and resetting traits with their refunds, and the
-// tutorial chapters that refuse buttons until they are complete.
+// little gold (and what the confirmation shows for each answer of the purchase), choosing it,
+// raising, lowering and resetting traits with their refunds, and the tutorial chapters that refuse
+// buttons until they are complete.
 #include <gtest/gtest.h>
 
 #include "app/QXPrefs.h"
@@ -133,15 +134,44 @@ TEST_F(HeroScreensTest, TooLittleGoldShowsTheNoticeAndBuysNothing) {
     Shot("enough_gold");
     Run(2.0f);
     EXPECT_FALSE(Open("EnoughGoldPopup")) << "the notice goes by itself";
+}
 
-    // The confirmation checks again: short of gold it only closes.
-    UIManager::Instance()->Show("HeroesBuyPopup", std::make_shared<HeroesUIData>(TableManager::Instance()->GetCharacterInfo("1002")), true, true);
-    Run(0.5f);
-    Click("HeroesBuyPopup/BtnBuy");
-    EXPECT_FALSE(Open("HeroesBuyPopup"));
-    EXPECT_FALSE(Open("GetCharacterPopup"));
-    EXPECT_FALSE(player_->IsOwnCharacter("1002"));
-    EXPECT_EQ(player_->OwnGold(), startGold_);
+TEST_F(HeroScreensTest, TheConfirmationShowsWhatThePurchaseCameTo) {
+    struct Case {
+        const char* hero;
+        const char* why;
+        int goldLeft;
+        bool owned;
+        bool newHeroShown;
+        bool noticeShown;
+    };
+    const Case cases[] = {
+        {"1009", "bought (300 gold)", 200, true, true, false},
+        {"1002", "too little gold (1500)", 500, false, false, true},
+        {"1001", "owned already", 500, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        SetUp();
+        CompleteChapters();
+        ASSERT_EQ(startGold_, 500);
+        ASSERT_NE(OpenHeroes(), nullptr);
+        const std::size_t heroesBefore = player_->userCharacterDataList.size();
+        // The confirmation opened straight away, as a stale heroes screen could open it.
+        UIManager::Instance()->Show("HeroesBuyPopup", std::make_shared<HeroesUIData>(TableManager::Instance()->GetCharacterInfo(c.hero)), true, true);
+        Run(0.5f);
+        Click("HeroesBuyPopup/BtnBuy");
+        EXPECT_FALSE(Open("HeroesBuyPopup"));
+        EXPECT_EQ(Open("GetCharacterPopup"), c.newHeroShown);
+        EXPECT_EQ(Open("EnoughGoldPopup"), c.noticeShown);
+        EXPECT_EQ(player_->IsOwnCharacter(c.hero), c.owned);
+        EXPECT_EQ(player_->userCharacterDataList.size(), heroesBefore + (c.newHeroShown ? 1 : 0));
+        EXPECT_EQ(player_->OwnGold(), c.goldLeft);
+        Reload();
+        EXPECT_EQ(player_->OwnGold(), c.goldLeft) << "as saved";
+        EXPECT_EQ(player_->IsOwnCharacter(c.hero), c.owned) << "as saved";
+        TearDown();
+    }
 }
 
 TEST_F(HeroScreensTest, TraitsRiseForTheirPriceAndLowerAndResetRefundEveryCoin) {
@@ -204,7 +234,7 @@ TEST_F(HeroScreensTest, TraitsRiseForTheirPriceAndLowerAndResetRefundEveryCoin) 
 }
 
 TEST_F(HeroScreensTest, BeforeItsChapterIsCompleteTheTraitsScreenRefusesAllButRaising) {
-    app_->IsTutorial = false; // the chapter does not open by itself here
+    TutorialChapters::SetTutorialMode(false); // the chapter does not open by itself here
     TraitsPopup* traits = OpenTraits();
     ASSERT_NE(traits, nullptr);
     EXPECT_FALSE(Open("TutorialPopup"));

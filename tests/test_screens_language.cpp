@@ -20,6 +20,7 @@
 #include "engine/ui/UIFont.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIRoot.h"
+#include "stage/CurrentStage.h"
 #include "stage/StageController.h"
 #include "test_hud_fixture.h"
 #include "test_screens_fixture.h"
@@ -163,7 +164,7 @@ TEST_F(LanguageSwitchTest, PickingALanguageRedrawsTheLobbyAndItsOpenPopupsAtOnce
 }
 
 TEST_F(LanguageSwitchTest, TheRunsPopupsFollowALanguageChangeWhileOpen) {
-    ASSERT_TRUE(app_->SetCurrentStage("Stage01"));
+    ASSERT_TRUE(CurrentStage::Set("Stage01"));
     StageController::Instance()->GetGold = 120;
     StageController::Instance()->EnemyDeadCount = 37;
     for (const char* popup : {"InGameResult_Clear", "InGameResult_Fail", "InGameSettingPopup"}) {

@@ -6,6 +6,7 @@
 #include "data/StringConstants.h"
 #include "engine/ui/UILabel.h"
 #include "test_screens_fixture.h"
+#include "stage/CurrentStage.h"
 #include "ui/lobby/LobbyPage_V2.h"
 #include "ui/lobby/StageSelectFrame.h"
 #include "ui/lobby/StageSelectPopup.h"
@@ -68,12 +69,13 @@ TEST_F(LobbyScreensTest, StartingARunAtOnceOrFiveLevelsAheadAfterAnAd) {
         Click("StageSelectPopup/BtnRight");
         Click(c.button);
         if (std::string(c.button).ends_with("Ad")) {
-            EXPECT_FALSE(UIManager::Instance()->IsExistPopup("StageSelectPopup")) << "the ad start closes the selection";
+            // An ad start closes the selection; with no video ready it stays, and its button says so.
+            EXPECT_EQ(UIManager::Instance()->IsExistPopup("StageSelectPopup"), !c.ads);
             if (c.ads) FinishAd(c.watched);
         }
         EXPECT_EQ(events_, c.events);
-        EXPECT_EQ(app_->IsSawStartLevelAD, c.flag);
-        if (!c.events.empty()) EXPECT_EQ(app_->CurrentStageID, "Stage02");
+        EXPECT_EQ(CurrentStage::IsSawStartLevelAD(), c.flag);
+        if (!c.events.empty()) EXPECT_EQ(CurrentStage::ID(), "Stage02");
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "data/StringConstants.h"
+#include "stage/CurrentStage.h"
 #include "ui/TextIds.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UILabel.h"
@@ -27,7 +28,7 @@ class ResultScreensTest : public ScreensTest {
 protected:
     void SetUp() override {
         ScreensTest::SetUp();
-        ASSERT_TRUE(app_->SetCurrentStage("Stage01"));
+        ASSERT_TRUE(CurrentStage::Set("Stage01"));
         stage_ = StageController::Instance();
         stage_->GetGold = 120;
         stage_->EnemyDeadCount = 37;
@@ -255,7 +256,7 @@ TEST_F(BoxScreenTest, AWatchedUpgradeDealsOneCardMoreAndTheBoxOpensOnlyAfterTheA
 
 TEST_F(ResultScreensTest, TheBossBannerWarnsThenClosesItselfWithoutPausing) {
     int ended = 0;
-    InGameBossPopup::OnEndedBoss.Add(CallbackKey::Tagged(this, 1), [&ended] { ++ended; });
+    StageController::Instance()->OnEndedBoss.Add(CallbackKey::Tagged(this, 1), [&ended] { ++ended; });
     UIManager::Instance()->Show("InGameBossPopup", nullptr, true, true);
     EXPECT_EQ(Text("InGameBossPopup/Txt_Boss"), StringConstants::GetString(TextIds::BOSS_ARRIVAL));
     EXPECT_EQ(ef::Time::timeScale(), 1);
@@ -266,7 +267,7 @@ TEST_F(ResultScreensTest, TheBossBannerWarnsThenClosesItselfWithoutPausing) {
     EXPECT_FALSE(UIManager::Instance()->IsExistPopup("InGameBossPopup"));
     EXPECT_EQ(events_, std::vector<std::string>{"BOSS_ARRIVAL_END_EVENT"});
     EXPECT_EQ(ended, 1);
-    InGameBossPopup::OnEndedBoss.RemoveAll(CallbackKey::Tagged(this, 1));
+    StageController::Instance()->OnEndedBoss.RemoveAll(CallbackKey::Tagged(this, 1));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UISlider.h"
 #include "engine/ui/UIWidget.h"
+#include "stage/CurrentStage.h"
 #include "ui/SettingPopupBase.h"
 
 namespace {
@@ -76,7 +77,7 @@ TEST_F(SettingsScreensTest, EachSwitchButtonOfBothPopupsFlipsItsPreferenceAndLoo
 }
 
 TEST_F(SettingsScreensTest, TheRunsPopupHoldsTheRunPausedUntilContinueClosesIt) {
-    ASSERT_TRUE(app_->SetCurrentStage("Stage01"));
+    ASSERT_TRUE(CurrentStage::Set("Stage01"));
     ASSERT_NE(UIManager::Instance()->Show("InGameSettingPopup", nullptr, true, true), nullptr);
     Run(0.3f);
     EXPECT_EQ(ef::Time::timeScale(), 0.0f);
@@ -98,7 +99,7 @@ void TapSlider(screens_test::ScreensTest& t, ef::UISlider* slider, float fractio
 }
 
 TEST_F(SettingsScreensTest, TheVolumeSlidersOfBothPopupsStoreTheVolumeAndSetTheChannels) {
-    ASSERT_TRUE(app_->SetCurrentStage("Stage01"));
+    ASSERT_TRUE(CurrentStage::Set("Stage01"));
     auto& audio = ef::AudioManager::Get();
     audio.SetMusicVolume(50); // the lobby's own music volume stays under the player's
     auto script = [this](const std::string& line) {
@@ -145,7 +146,7 @@ TEST_F(SettingsScreensTest, TheVolumeSlidersOfBothPopupsStoreTheVolumeAndSetTheC
 }
 
 TEST_F(SettingsScreensTest, TheReduceFlashesSwitchOfBothPopupsHoldsBackTheHitFlash) {
-    ASSERT_TRUE(app_->SetCurrentStage("Stage01"));
+    ASSERT_TRUE(CurrentStage::Set("Stage01"));
     // The hit flash as its template makes it (the field's own paths are tested with the field).
     struct Flash {
         const char* prefab;
@@ -190,7 +191,7 @@ TEST_F(SettingsScreensTest, TheReduceFlashesSwitchOfBothPopupsHoldsBackTheHitFla
 
 TEST_F(SettingsScreensTest, EverySettingsScreenInEveryLanguage) {
     // With EF_SCREENS_SHOTS set this writes the settings screens for a look in each language.
-    ASSERT_TRUE(app_->SetCurrentStage("Stage01"));
+    ASSERT_TRUE(CurrentStage::Set("Stage01"));
     for (int language : {StringConstants::LANGUAGE_ENGLISH, StringConstants::LANGUAGE_KOREAN, StringConstants::LANGUAGE_THAI}) {
         StringConstants::StringTableInit(language);
         for (const char* name : {"LobbySettingPopup", "InGameSettingPopup"}) {

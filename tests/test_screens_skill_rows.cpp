@@ -18,6 +18,7 @@
 #include "hero/Player.h"
 #include "skills/PassiveSkill.h"
 #include "skills/SkillManager.h"
+#include "stage/CurrentStage.h"
 #include "stage/StageController.h"
 #include "test_screens_fixture.h"
 #include "ui/run/InGamePopupSettingSkillFrame.h"
@@ -48,7 +49,7 @@ class SkillRowsTest : public ScreensTest {
 protected:
     void SetUp() override {
         ScreensTest::SetUp();
-        ASSERT_TRUE(app_->SetCurrentStage("Stage01"));
+        ASSERT_TRUE(CurrentStage::Set("Stage01"));
         SkillManager::Instance()->Init(false);
         hero = test_env::MakeTestHero();
         StageController::Instance()->player = hero;

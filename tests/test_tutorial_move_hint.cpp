@@ -2,6 +2,7 @@
 // takes no taps, and goes once the hero has moved.
 #include <gtest/gtest.h>
 
+#include "app/CurrentScene.h"
 #include "app/root/APP.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIWidget.h"
@@ -26,7 +27,7 @@ protected:
     void OpenHud(SceneType scene) {
         APP* app = APP::Instance();
         app->set_enabled(false);
-        app->CurrentScene = scene;
+        CurrentScene::Set(scene);
         ASSERT_NE(ui->ShowPage("InGamePopup", std::make_shared<InGamePopupData>(hero)), nullptr);
         Frame();
         Frame();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CurrentScene.h"
 #include "app/ResManager.h"
 #include "app/root/APP.h"
 #include "data/MonsterInfo.h"
@@ -35,21 +36,18 @@ protected:
         ResManager::Instance()->Init();
         UIManager::Instance()->Init();
         SkillManager::Instance()->Init(true);
-        APP::Instance()->CurrentScene = SceneType::Tutorial;
+        CurrentScene::Set(SceneType::Tutorial);
         StageController* controller = StageController::Instance();
         controller->player = nullptr;
         controller->Init(true); // the tutorial's own hero and HUD
         ASSERT_TRUE(controller->player);
+        SpawnOnly(""); // the tutorial's run started from its stage file's weights
         hero = controller->player;
         hero->CurrHP = hero->maxHP;
         Enemy::target = ef::Handle<ef::Transform>(hero->transform());
     }
-    void TearDown() override {
-        if (stage) stage->ResetScenario();
-        MonsterFieldTest::TearDown();
-    }
     Enemy* SpawnKnight(ef::Vector3 at) {
-        for (auto& [key, entry] : stage->monsterInfoList) entry->UpdatePercnet(key == "Boss_DreadKnight" ? 1000.f : 0.f);
+        SpawnOnly("Boss_DreadKnight", 1000.f);
         const std::size_t before = monsters->spawnEnemyList.size();
         monsters->CreateEnemy(1);
         if (monsters->spawnEnemyList.size() != before + 1) return nullptr;
@@ -108,7 +106,7 @@ TEST_F(TutorialRunTest, TheHeroFallsAtTheLatestTheGraceAfterTheKnightsWarning) {
 }
 
 TEST_F(TutorialRunTest, ANormalRunsBossIsStillHeldBack) {
-    APP::Instance()->CurrentScene = SceneType::Ingame;
+    CurrentScene::Set(SceneType::Ingame);
     StageController::Instance()->Init(false);
     Enemy* knight = SpawnKnight({4, 0, 0});
     ASSERT_TRUE(knight);

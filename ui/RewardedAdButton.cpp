@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/ResManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
@@ -39,7 +39,7 @@ ef::GameObject* RewardedAdButton::Notice() const {
 void RewardedAdButton::Start() {
     button_ = GetComponent<ef::UIButton>();
     if (!button_) {
-        QXLog::Error("RewardedAdButton: '" + gameObject()->name + "' has no UIButton");
+        ef::Log::Error("RewardedAdButton: '" + gameObject()->name + "' has no UIButton");
         return;
     }
     button_->onClick.push_back(ef::EventDelegate::Call(this, "OnPressed"));
@@ -92,7 +92,7 @@ void RewardedAdButton::OnPressed() {
     if (!n) {
         auto tmpl = ResManager::Instance()->GetRawObjectWithType<ef::Template>(NOTICE_TEMPLATE);
         if (!tmpl) {
-            QXLog::Error(std::string("RewardedAdButton: the notice template is missing (assets/") + NOTICE_TEMPLATE + ".json)");
+            ef::Log::Error(std::string("RewardedAdButton: the notice template is missing (assets/") + NOTICE_TEMPLATE + ".json)");
             return;
         }
         n = tmpl->Instantiate(screen);

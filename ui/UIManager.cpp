@@ -1,7 +1,7 @@
 #include "ui/UIManager.h"
 
 #include "app/QUORVEX.h"
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/ResManager.h"
 #include "app/UpdateInterfaces.h"
 #include "engine/core/Registry.h"
@@ -40,7 +40,7 @@ UIBase* UIManager::Show(std::string_view InUIName, std::shared_ptr<UIData> InUID
 
 UIBase* UIManager::CreateScreen(const std::shared_ptr<const ef::Template>& tmpl, std::string_view name, const char* kind) {
     if (!tmpl) {
-        QXLog::Error(std::string("UIManager: no ") + kind + " template is registered under '" + std::string(name) + "'");
+        ef::Log::Error(std::string("UIManager: no ") + kind + " template is registered under '" + std::string(name) + "'");
         return nullptr;
     }
     if (!uiRoot) Init();
@@ -53,7 +53,7 @@ UIBase* UIManager::CreateScreen(const std::shared_ptr<const ef::Template>& tmpl,
     world.constructing = was;
     UIBase* screen = go->GetComponent<UIBase>();
     if (!screen) {
-        QXLog::Error(std::string("UIManager: the template of '") + std::string(name) + "' has no screen on its root");
+        ef::Log::Error(std::string("UIManager: the template of '") + std::string(name) + "' has no screen on its root");
         ef::World::Get().DestroyImmediate(go);
         return nullptr;
     }
@@ -94,7 +94,7 @@ UIBase* UIManager::ShowPopup(std::string_view InUIName, std::shared_ptr<UIData> 
 UIBase* UIManager::ShowPage(std::string_view InUIName, std::shared_ptr<UIData> InUIData) {
     if (!popupStack.empty()) ClearPopupStack();
     if (CurrentPage) ClosePage();
-    QXLog::DevLog("IN Show Page");
+    ef::Log::Debug("IN Show Page");
     auto tmpl = ResManager::Instance()->GetPageUIBase(InUIName);
     UIBase* page = CreateScreen(tmpl, InUIName, "page");
     if (!page) return nullptr;

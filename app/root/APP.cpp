@@ -4,20 +4,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/CurrentScene.h"
 #include "app/EventManager.h"
-#include "app/PrefKeys.h"
-#include "app/QXLog.h"
-#include "app/QXPrefs.h"
+#include "app/GameAudio.h"
 #include "app/UpdateManager.h"
 #include "app/root/AppManagers.h"
-#include "data/MonsterInfo.h"
-#include "data/TableManager.h"
-#include "engine/audio/AudioManager.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Engine.h"
 #include "hero/DataStoreImpl.h"
 #include "services/AnalyticsEvents.h"
+#include "stage/CurrentStage.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -27,17 +25,11 @@ ef::Register<APP> reg("APP", [](auto& r) { r.template Base<ef::Behaviour>(); });
 // --- Lifecycle ---
 
 void APP::SubclassAwake() {
-    // The monster records note their scenario changes on the stage being played.
-    MonsterInfo::CurrentStageInfoSource = [] {
-        APP* app = APP::TryGetInstance();
-        return app ? app->CurrentStageInfo : nullptr;
-    };
+    // A new root starts where the game starts: in the start scene, with no stage chosen.
+    CurrentScene::Set(SceneType::None);
+    CurrentStage::Clear();
     dataStore = AppManagers::Current().CreateDataStore(); // none stops the start-up (SubclassStart)
-    if (ef::Engine::Get().initialized()) {
-        // Off the start-up path; a machine without audio plays silently.
-        ef::AudioManager::Get().OpenInBackground();
-        audioOpened_ = true;
-    }
+    if (ef::Engine::Get().initialized()) GameAudio::Open();
 }
 
 void APP::OnEnable() {
@@ -61,46 +53,23 @@ void APP::SubclassStart() {
 }
 
 void APP::SubclassOnDestroy() {
-    if (audioOpened_) ef::AudioManager::Get().Shutdown();
-    audioOpened_ = false;
+    GameAudio::Close();
 }
 
 void APP::OnApplicationQuit() {
-    if (CurrentScene == SceneType::Ingame) SendEvent("ZTRQV_Ingame_game_quit_Unfinish");
+    if (CurrentScene::Get() == SceneType::Ingame) SendAnalyticsEvent("ZTRQV_Ingame_game_quit_Unfinish");
 }
-
-// --- Stage and sound ---
-
-bool APP::SetCurrentStage(const std::string& stageID) {
-    std::shared_ptr<StageInfo> info = TableManager::Instance()->GetStageInfo(stageID);
-    if (!info) return false;
-    CurrentStageID = info->StageID;
-    CurrentStageInfo = std::move(info);
-    return true;
-}
-
-void APP::LoadSoundInfo() {
-    auto& audio = ef::AudioManager::Get();
-    audio.SetMusicMute(!QXPrefs::GetBool(PrefKeys::Music_State, true));
-    audio.SetSoundMute(!QXPrefs::GetBool(PrefKeys::Sound_State, true));
-    audio.SetMusicLevel(QXPrefs::GetInt(PrefKeys::Music_Volume, 100));
-    audio.SetSoundLevel(QXPrefs::GetInt(PrefKeys::Sound_Volume, 100));
-}
-
-void APP::PlaySound(Sounds _sound) { ef::AudioManager::Get().PlaySound(SoundName(_sound)); }
-
-void APP::PlayMusic(Music _music) { ef::AudioManager::Get().PlayMusic(MusicName(_music)); }
 
 // --- Scene changes ---
 
 void APP::LoadScene(SceneType scene) {
-    if (scene == CurrentScene) return;
+    if (scene == CurrentScene::Get()) return;
     if (sceneLoading_) {
         // The flow never asks twice; a second request would run two entry sequences.
-        QXLog::Error(std::string("APP: a scene is still loading; the request for '") + std::string(SceneTypeName(scene)) + "' is ignored");
+        ef::Log::Error(std::string("APP: a scene is still loading; the request for '") + std::string(SceneTypeName(scene)) + "' is ignored");
         return;
     }
-    PreviousScene = CurrentScene;
+    PreviousScene = CurrentScene::Get();
     NextScene = scene;
     const std::string_view name = SceneAssetName(scene);
     if (name.empty()) return;
@@ -116,7 +85,7 @@ ef::Routine APP::LoadSceneRoutine(std::string sceneName) {
     while (!op->isDone) co_await ef::NextFrame{};
     if (op->failed) {
         sceneLoading_ = false;
-        QXLog::Error("APP: the scene '" + sceneName + "' could not be loaded (Scene/" + sceneName + ".json)");
+        ef::Log::Error("APP: the scene '" + sceneName + "' could not be loaded (Scene/" + sceneName + ".json)");
     }
 }
 
@@ -132,23 +101,19 @@ void APP::OnLoadSceneComplete() {
 
 void APP::EnterLobbyScene() {
     UpdateManager::Instance()->Clear();
-    if (CurrentStageInfo) CurrentStageInfo->ResetScenario();
     AppManagers& managers = AppManagers::Current();
     managers.LoadRewardedAd();
     managers.HideBanner();
     managers.ClearFireballBarrage();
-    IsSawStartLevelAD = false;
+    CurrentStage::SetSawStartLevelAD(false);
     UIManager::Instance()->ShowPage(ScreenNames::LOBBY_PAGE);
-    CurrentScene = SceneType::Lobby;
+    CurrentScene::Set(SceneType::Lobby);
     ReportEntry("EnterLobby", false);
 }
 
-void APP::EnterIngameScene() {
-    if (CurrentStageInfo) CurrentStageInfo->ResetScenario();
-    EnterRunScene(false);
-}
+void APP::EnterIngameScene() { EnterRunScene(false); }
 
-// The tutorial run keeps its stage's scenario state as it is.
+// The tutorial run starts from its stage file's spawn weights (StageController::Init).
 void APP::EnterTutorialInGameScene() { EnterRunScene(true); }
 
 void APP::EnterRunScene(bool isTutorial) {
@@ -161,9 +126,9 @@ void APP::EnterRunScene(bool isTutorial) {
     managers.ShowBanner();
     managers.ClearEnemyFreeze();
     managers.ClearFireballBarrage();
-    const EventParam param{{EventNames::KEY_stageID, CurrentStageID}};
+    const EventParam param{{EventNames::KEY_stageID, CurrentStage::ID()}};
     EventManager::Instance()->InvokeEvent(EventNames::ENTER_INGAME_AFTER, &param);
-    CurrentScene = isTutorial ? SceneType::Tutorial : SceneType::Ingame;
+    CurrentScene::Set(isTutorial ? SceneType::Tutorial : SceneType::Ingame);
     ReportEntry("EnterIngame", true);
 }
 
@@ -171,7 +136,7 @@ void APP::EnterRunScene(bool isTutorial) {
 
 void APP::CLICK_GO_INGAME(const EventParam* param) {
     const auto stageID = GetEventString(param, EventNames::KEY_stageID);
-    if (stageID && SetCurrentStage(*stageID)) LoadScene(SceneType::Ingame);
+    if (stageID && CurrentStage::Set(*stageID)) LoadScene(SceneType::Ingame);
 }
 
 void APP::CLICK_GO_LOBBY(const EventParam*) { LoadScene(SceneType::Lobby); }
@@ -185,10 +150,6 @@ void APP::CLICK_GO_STAGESELECT(const EventParam*) {
 void APP::ReportEntry(std::string_view eventName, bool withStage) {
     nlohmann::ordered_json j;
     j["QXID"] = AppManagers::Current().PlayerUserId();
-    if (withStage) j["StageID"] = CurrentStageID;
+    if (withStage) j["StageID"] = CurrentStage::ID();
     ReportAnalyticsJson(eventName, j);
-}
-
-void APP::SendEvent(std::string_view _eventKey, const EventSet& _eventSet) {
-    SendAnalyticsEvent(_eventKey, _eventSet, serviceApp);
 }

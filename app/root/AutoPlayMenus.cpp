@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/root/APP.h"
 #include "data/TableManager.h"
 #include "engine/core/GameObject.h"
@@ -183,12 +183,12 @@ bool AutoPlayMenus::InputStep() {
     if (now < state.nextPress) return true;
     if (press == kWait) {
         if (now - state.topSince > kPatience + 10) {
-            QXLog::Error("AutoPlay: nothing happens on '" + top + "'; the bot gives up waiting there");
+            ef::Log::Error("AutoPlay: nothing happens on '" + top + "'; the bot gives up waiting there");
             state.topSince = now;
         }
         return true;
     }
-    if (!Tap(press)) QXLog::DevLog("AutoPlay: '" + press + "' is not on screen yet");
+    if (!Tap(press)) ef::Log::Debug("AutoPlay: '" + press + "' is not on screen yet");
     state.nextPress = now + kPressInterval;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "app/root/GameManagers.h"
 
+#include "app/root/APP.h"
 #include "hero/DataStoreDevice.h"
 #include "hero/PlayerController.h"
 #include "services/MediationManager.h"
@@ -30,7 +31,10 @@ void GameManagers::LoadRewardedAd() { MediationManager::Instance()->LoadRewarded
 void GameManagers::HideBanner() { MediationManager::Instance()->HideBannerAD(); }
 void GameManagers::ShowBanner() { MediationManager::Instance()->ShowBannerAD(); }
 
-void GameManagers::InitPlayerController() { PlayerController::Instance()->Init(); }
+void GameManagers::InitPlayerController() {
+    APP* app = APP::TryGetInstance();
+    PlayerController::Instance()->Init(app ? app->dataStore.get() : nullptr);
+}
 
 std::string GameManagers::PlayerUserId() {
     PlayerController* player = PlayerController::TryGetInstance();

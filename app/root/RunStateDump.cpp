@@ -1,10 +1,12 @@
 #include "app/root/RunStateDump.h"
 
+#include "app/CurrentScene.h"
 #include "app/root/APP.h"
 #include "engine/core/Transform.h"
 #include "hero/Player.h"
 #include "skills/BaseSkill.h"
 #include "skills/PassiveSkill.h"
+#include "stage/CurrentStage.h"
 #include "stage/Enemy.h"
 #include "stage/MonsterManager.h"
 #include "stage/StageController.h"
@@ -24,16 +26,15 @@ nlohmann::json SkillsOf(const List& list) {
 } // namespace
 
 nlohmann::json BuildRunStateDump() {
-    const APP* app = APP::TryGetInstance();
     const StageController* stage = StageController::TryGetInstance();
-    if (!app || !stage || (app->CurrentScene != SceneType::Ingame && app->CurrentScene != SceneType::Tutorial))
-        return nullptr;
+    const SceneType scene = CurrentScene::Get();
+    if (!APP::HasInstance() || !stage || (scene != SceneType::Ingame && scene != SceneType::Tutorial)) return nullptr;
 
     nlohmann::json run;
-    run["stage"] = app->CurrentStageID;
+    run["stage"] = CurrentStage::ID();
     run["seconds"] = nullptr;
     if (const UIManager* ui = UIManager::TryGetInstance())
-        if (const auto* hud = dynamic_cast<const InGamePopup*>(ui->GetCurrentPageBase())) run["seconds"] = hud->Time_Second();
+        if (dynamic_cast<const InGamePopup*>(ui->GetCurrentPageBase())) run["seconds"] = stage->clock.Time_Second();
     run["kills"] = stage->EnemyDeadCount;
     run["gold"] = stage->GetGold;
 

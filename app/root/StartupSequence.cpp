@@ -8,8 +8,8 @@
 #include "app/CrashReporter.h"
 #include "app/ErrorScreen.h"
 #include "app/EventManager.h"
+#include "app/GameAudio.h"
 #include "app/PrefKeys.h"
-#include "app/QXLog.h"
 #include "app/QXPrefs.h"
 #include "app/QXUtility.h"
 #include "app/ResManager.h"
@@ -29,6 +29,7 @@
 #include "engine/platform/Engine.h"
 #include "engine/core/Paths.h"
 #include "services/PushMessageHandlers.h"
+#include "stage/CurrentStage.h"
 #include "ui/TextIds.h"
 #include "ui/UIManager.h"
 
@@ -48,11 +49,9 @@ static void TellWhenProgressCannotBeSaved() {
 }
 
 void APP::StartServiceCheck() {
-    // Completes later; start-up does not wait for it.
-    ef::Handle<APP> self(this);
-    StartAnalyticsServiceCheck([self](ServiceApp* app) {
-        if (APP* root = self.get()) root->serviceApp = app;
-    });
+    // Completes later; start-up does not wait for it. Until then analytics events skip the product
+    // analytics service.
+    StartAnalyticsServiceCheck();
 }
 
 void APP::OnDataStoreInit(bool) {
@@ -82,7 +81,7 @@ void APP::OnDataStoreInit(bool) {
 
         ScreenWidth = QXUtility::GetScreenWidth();
         ScreenHeight = QXUtility::GetScreenHeight();
-        LoadSoundInfo();
+        GameAudio::LoadSoundInfo();
 
         EventManager* events = EventManager::Instance();
         events->AddEvent(EventNames::CLICK_GO_INGAME, this, &APP::CLICK_GO_INGAME);
@@ -95,7 +94,7 @@ void APP::OnDataStoreInit(bool) {
         const std::string& devStage = GetLaunchOptions().stage;
         if (!devStage.empty()) {
             // --stage: straight into a run, for development, tests and the bot.
-            if (SetCurrentStage(devStage)) {
+            if (CurrentStage::Set(devStage)) {
                 LoadScene(SceneType::Ingame);
             } else {
                 ShowErrorScreen("--stage: no stage '" + devStage + "' in Data/Stage", {});
@@ -103,10 +102,10 @@ void APP::OnDataStoreInit(bool) {
             }
         } else if (QXPrefs::GetInt(PrefKeys::Tutorial, 0) != 0) {
             LoadScene(SceneType::Lobby);
-        } else if (SetCurrentStage(StageInfo::TUTORIAL_STAGE_ID)) {
+        } else if (CurrentStage::Set(StageInfo::TUTORIAL_STAGE_ID)) {
             LoadScene(SceneType::Tutorial);
         } else {
-            QXLog::Error(std::string("APP: the stage '") + StageInfo::TUTORIAL_STAGE_ID +
+            ef::Log::Error(std::string("APP: the stage '") + StageInfo::TUTORIAL_STAGE_ID +
                          "' is not in the tables (Data/Stage); the tutorial cannot start");
         }
     } catch (const TableLoadError& e) {

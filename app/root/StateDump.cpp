@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/CurrentScene.h"
 #include "app/root/APP.h"
 #include "app/root/RunStateDump.h"
 #include "data/DataChecker.h"
@@ -19,8 +20,7 @@ const LaunchOptions& GetLaunchOptions() { return launchOptions; }
 
 nlohmann::json BuildStateDump() {
     nlohmann::json j;
-    const APP* app = APP::TryGetInstance();
-    j["scene"] = app ? nlohmann::json(std::string(SceneTypeName(app->CurrentScene))) : nlohmann::json();
+    j["scene"] = APP::HasInstance() ? nlohmann::json(std::string(SceneTypeName(CurrentScene::Get()))) : nlohmann::json();
     const UIManager* ui = UIManager::TryGetInstance();
     j["page"] = ui && ui->GetCurrentPageBase() ? nlohmann::json(ui->CurrentPageName()) : nlohmann::json();
     j["popups"] = ui ? nlohmann::json(ui->PopupNames()) : nlohmann::json::array();

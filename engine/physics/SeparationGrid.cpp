@@ -10,12 +10,12 @@ std::uint32_t SeparationGrid::Bucket(std::int32_t cx, std::int32_t cy) const {
     return (h ^ (h >> 15)) & mask_;
 }
 
-inline void SeparationGrid::Resolve(int i, int j, const float* radius, float stiffness) {
+inline void SeparationGrid::Resolve(int i, int j, float stiffness) {
     ++tested_;
-    Vector2& pi = cur_[static_cast<std::size_t>(i)];
-    Vector2& pj = cur_[static_cast<std::size_t>(j)];
-    const float dx = pi.x - pj.x, dy = pi.y - pj.y;
-    const float reach = radius[i] + radius[j];
+    Circle& ci = body_[static_cast<std::size_t>(i)];
+    Circle& cj = body_[static_cast<std::size_t>(j)];
+    const float dx = ci.x - cj.x, dy = ci.y - cj.y;
+    const float reach = ci.r + cj.r;
     const float d2 = dx * dx + dy * dy;
     if (d2 >= reach * reach) return;
     ++overlaps_;
@@ -32,12 +32,12 @@ inline void SeparationGrid::Resolve(int i, int j, const float* radius, float sti
         d = 0;
     }
     const float overlap = (reach - d) * stiffness;
-    const float ai = radius[i] * radius[i], aj = radius[j] * radius[j];
+    const float ai = ci.r * ci.r, aj = cj.r * cj.r;
     const float shareI = aj / (ai + aj), shareJ = 1.f - shareI;
-    pi.x += nx * overlap * shareI;
-    pi.y += ny * overlap * shareI;
-    pj.x -= nx * overlap * shareJ;
-    pj.y -= ny * overlap * shareJ;
+    ci.x += nx * overlap * shareI;
+    ci.y += ny * overlap * shareI;
+    cj.x -= nx * overlap * shareJ;
+    cj.y -= ny * overlap * shareJ;
 }
 
 bool SeparationGrid::Occupied(Vector2 p, float r) const {
@@ -46,8 +46,9 @@ bool SeparationGrid::Occupied(Vector2 p, float r) const {
     const auto cx = static_cast<std::int32_t>(std::floor(p.x * inv));
     const auto cy = static_cast<std::int32_t>(std::floor(p.y * inv));
     auto meets = [&](int j) {
-        const Vector2 d = cur_[static_cast<std::size_t>(j)] - p;
-        const float reach = r + radius_[static_cast<std::size_t>(j)];
+        const Circle& c = body_[static_cast<std::size_t>(j)];
+        const Vector2 d = Vector2{c.x, c.y} - p;
+        const float reach = r + c.r;
         return d.x * d.x + d.y * d.y < reach * reach;
     };
     for (std::int32_t oy = -1; oy <= 1; ++oy)
@@ -74,19 +75,19 @@ void SeparationGrid::Solve(const Vector2* pos, const float* radius, int n, float
     const auto un = static_cast<std::size_t>(n);
     if (start_.size() < buckets + 1) {
         start_.resize(buckets + 1);
-        after_.resize(buckets + 1);
+        span_.resize(buckets);
     }
     if (order_.size() < un) {
         order_.resize(un);
         bucketOf_.resize(un);
         cellX_.resize(un);
         cellY_.resize(un);
-        cur_.resize(un);
-        radius_.resize(un);
+        body_.resize(un);
     }
     count_ = n;
-    std::copy(radius, radius + n, radius_.begin());
-    for (int i = 0; i < n; ++i) cur_[static_cast<std::size_t>(i)] = pos[i];
+    // Position and radius side by side: a pair's test reads both of a circle that lies anywhere in
+    // memory, so one cache line brings them in.
+    for (int i = 0; i < n; ++i) body_[static_cast<std::size_t>(i)] = {pos[i].x, pos[i].y, radius[i], 0.f};
     std::fill(start_.begin(), start_.begin() + buckets + 1, 0);
     big_.clear();
     const float inv = 1.f / cell_, half = cell_ * 0.5f;
@@ -114,52 +115,43 @@ void SeparationGrid::Solve(const Vector2* pos, const float* radius, int n, float
     for (std::uint32_t b = buckets; b > 0; --b) start_[b] = start_[b - 1];
     start_[0] = 0;
 
-    // The cells stay as built (a pass moves a circle by a fraction of its radius), so each circle's
-    // neighbouring buckets are found once: the 3 x 3 cells around it, a bucket that two of those
-    // cells share listed once.
-    if (near_.size() < un * 9) near_.resize(un * 9);
-    if (nearCount_.size() < un) nearCount_.resize(un);
-    for (int i = 0; i < n; ++i) {
-        const auto ui = static_cast<std::size_t>(i);
-        nearCount_[ui] = 0;
-        if (bucketOf_[ui] == buckets) continue;
-        std::uint32_t* seen = &near_[ui * 9];
-        int seenCount = 0;
-        for (std::int32_t oy = -1; oy <= 1; ++oy) {
-            for (std::int32_t ox = -1; ox <= 1; ++ox) {
-                const std::uint32_t b = Bucket(cellX_[ui] + ox, cellY_[ui] + oy);
-                bool again = false;
-                for (int k = 0; k < seenCount; ++k) again = again || seen[k] == b;
-                if (!again) seen[seenCount++] = b;
-            }
-        }
-        nearCount_[ui] = static_cast<std::uint8_t>(seenCount);
-    }
     // The first pass walks the buckets and notes every small pair it meets, in the order met; the
     // cells do not change between passes, so the later passes replay that list in the same order.
     pairs_.clear();
     if (pairs_.capacity() < un * 16) pairs_.reserve(un * 16);
     for (int pass = 0; pass < iterations; ++pass) {
         if (pass == 0) {
-            // Each small pair once: from the lower index, over its neighbouring buckets. A bucket
-            // holds its circles in rising index, so the ones above i are the tail past a cursor that
-            // steps over each circle as the walk reaches it.
-            std::copy(start_.begin(), start_.begin() + buckets, after_.begin());
+            // Each small pair once: from the lower index, over its neighbouring buckets (the 3 x 3
+            // cells around it, a bucket that two of those cells share listed once). A bucket holds
+            // its circles in rising index, so the ones above i are the tail past a cursor that steps
+            // over each circle as the walk reaches it. Cursor and end lie side by side (one cache
+            // miss per bucket visited, the buckets being scattered by the hash).
+            for (std::uint32_t b = 0; b < buckets; ++b) span_[b] = {start_[b], start_[b + 1]};
             for (int i = 0; i < n; ++i) {
                 const auto ui = static_cast<std::size_t>(i);
-                if (bucketOf_[ui] != buckets) ++after_[bucketOf_[ui]];
-                const std::uint32_t* nearBuckets = &near_[ui * 9];
-                for (int s = 0; s < nearCount_[ui]; ++s) {
-                    const std::uint32_t b = nearBuckets[s];
-                    for (int k = after_[b]; k < start_[b + 1]; ++k) {
+                if (bucketOf_[ui] == buckets) continue;  // large: tested against all below
+                ++span_[bucketOf_[ui]].after;
+                std::uint32_t nearBuckets[9];
+                int nearCount = 0;
+                for (std::int32_t oy = -1; oy <= 1; ++oy) {
+                    for (std::int32_t ox = -1; ox <= 1; ++ox) {
+                        const std::uint32_t b = Bucket(cellX_[ui] + ox, cellY_[ui] + oy);
+                        bool again = false;
+                        for (int k = 0; k < nearCount; ++k) again = again || nearBuckets[k] == b;
+                        if (!again) nearBuckets[nearCount++] = b;
+                    }
+                }
+                for (int s = 0; s < nearCount; ++s) {
+                    const Span span = span_[nearBuckets[s]];
+                    for (int k = span.after; k < span.end; ++k) {
                         const int j = order_[static_cast<std::size_t>(k)];
                         pairs_.push_back({i, j});
-                        Resolve(i, j, radius, stiffness);
+                        Resolve(i, j, stiffness);
                     }
                 }
             }
         } else {
-            for (const Pair& p : pairs_) Resolve(p.i, p.j, radius, stiffness);
+            for (const Pair& p : pairs_) Resolve(p.i, p.j, stiffness);
         }
         // Large circles against everything (a boss or two).
         for (std::size_t a = 0; a < big_.size(); ++a) {
@@ -167,13 +159,14 @@ void SeparationGrid::Solve(const Vector2* pos, const float* radius, int n, float
             for (int j = 0; j < n; ++j) {
                 if (j == i) continue;
                 if (bucketOf_[static_cast<std::size_t>(j)] == buckets && j < i) continue;  // big pair: once
-                if (j < i) Resolve(j, i, radius, stiffness);
-                else Resolve(i, j, radius, stiffness);
+                if (j < i) Resolve(j, i, stiffness);
+                else Resolve(i, j, stiffness);
             }
         }
     }
     for (int i = 0; i < n; ++i) {
-        push[i] = cur_[static_cast<std::size_t>(i)] - pos[i];
+        const Circle& c = body_[static_cast<std::size_t>(i)];
+        push[i] = Vector2{c.x, c.y} - pos[i];
         const float limit = radius[i] * maxPushRate;
         const float m2 = push[i].x * push[i].x + push[i].y * push[i].y;
         if (m2 > limit * limit) {

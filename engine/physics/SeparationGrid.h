@@ -33,22 +33,24 @@ public:
 
 private:
     std::uint32_t Bucket(std::int32_t cx, std::int32_t cy) const;
-    [[gnu::always_inline]] inline void Resolve(int i, int j, const float* radius, float stiffness);
+    [[gnu::always_inline]] inline void Resolve(int i, int j, float stiffness);
 
     float cell_;
     std::uint32_t mask_ = 0;
     std::vector<int> start_;   // bucket -> first slot in order_ (size buckets + 1)
     std::vector<int> order_;   // circle indices sorted by bucket
-    std::vector<int> after_;   // bucket -> first slot in order_ above the circle being walked
+    // The first pass's walk, per bucket: the first slot in order_ above the circle being walked, and
+    // one past the bucket's last slot.
+    struct Span { int after, end; };
+    std::vector<Span> span_;
     std::vector<std::uint32_t> bucketOf_;
     std::vector<std::int32_t> cellX_, cellY_;
-    std::vector<std::uint32_t> near_;        // 9 slots per circle: its neighbouring buckets
-    std::vector<std::uint8_t> nearCount_;    // how many of them are in use
     std::vector<int> big_;
     struct Pair { int i, j; };
     std::vector<Pair> pairs_;  // the small pairs of the first pass, in the order it met them
-    std::vector<Vector2> cur_;  // positions as the passes move them
-    std::vector<float> radius_; // the last Solve's radii
+    // Each circle's position as the passes move it, and its radius (the last Solve's).
+    struct Circle { float x, y, r, unused; };
+    std::vector<Circle> body_;
     int count_ = 0;             // circles in the last Solve
     int tested_ = 0;
     int overlaps_ = 0;

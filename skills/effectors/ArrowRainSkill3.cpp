@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
@@ -17,14 +17,14 @@ ef::Register<ArrowRainSkill3> reg("ArrowRainSkill3", [](auto& r) {
 
 void ArrowRainSkill3::OnLaunchStrike() {}
 
-void ArrowRainSkill3::OnNextStrike() { QXLog::DevLog("In Prev Add Time"); }
+void ArrowRainSkill3::OnNextStrike() { ef::Log::Debug("In Prev Add Time"); }
 
 void ArrowRainSkill3::EnemyHitAction(Enemy* _enemy) {
     if (!_enemy) return;
     // Built on the stack: a strike may hit many monsters at once.
     char line[96];
     std::snprintf(line, sizeof(line), "Hit Int %s", _enemy->gameObject()->name.c_str());
-    QXLog::DevLog(line);
+    ef::Log::Debug(line);
     StandardHit(_enemy);
 }
 
@@ -37,6 +37,6 @@ void ArrowRainSkill3::DiceRoll() {
     const int roll = ef::Random::Range(1, 101);
     if (oneMoreChancePercent >= roll) {
         applyHoldingTime += 1;
-        QXLog::DevLog("Is Succese Dice Roll");
+        ef::Log::Debug("Is Succese Dice Roll");
     }
 }

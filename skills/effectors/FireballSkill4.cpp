@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 
 namespace {
@@ -13,7 +13,7 @@ template <class... A>
 void DebugLine(const char* format, A... args) {
     char line[64];
     std::snprintf(line, sizeof(line), format, args...);
-    QXLog::DevLog(line);
+    ef::Log::Debug(line);
 }
 } // namespace
 

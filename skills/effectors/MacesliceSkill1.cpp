@@ -1,6 +1,6 @@
 #include "skills/effectors/MacesliceSkill1.h"
 
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
@@ -60,4 +60,4 @@ void MacesliceSkill1::MainUpdate(float) {
     EndWithState(targetAnimName);
 }
 
-void MacesliceSkill1::EventTest() { QXLog::DevLog("EventIn"); }
+void MacesliceSkill1::EventTest() { ef::Log::Debug("EventIn"); }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/UpdateManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -74,7 +74,7 @@ void SpirtSkill1::FireBullet(ef::Transform* start, ef::Transform* end) {
     if (!go) return;
     auto* bullet = go->GetComponent<SpiritBullet>();
     if (!bullet) {
-        QXLog::Error(std::string("SpirtSkill1 : template '") + SkillManager::SKILLPREFAB_PATH + BULLET_NAME +
+        ef::Log::Error(std::string("SpirtSkill1 : template '") + SkillManager::SKILLPREFAB_PATH + BULLET_NAME +
                      "' carries no SpiritBullet");
         manager->ReturnSkillObject(go, BULLET_NAME);
         return;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/UpdateManager.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
@@ -66,7 +66,7 @@ void StoneCrashSkill3::EnemyHitAction(Enemy* _enemy) {
         const float damage = baseSkill->CalculateAttackFigure();
         char line[48];
         std::snprintf(line, sizeof line, "is First : %g", static_cast<double>(damage));
-        QXLog::DevLog(line);
+        ef::Log::Debug(line);
         _enemy->OnPlayerHit(damage, baseSkill->bCritical);
         return;
     }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "stage/Enemy.h"
 
@@ -16,7 +16,7 @@ ef::Register<WebSkill4> reg("WebSkill4", [](auto& r) {
 void WebSkill4::OnLaunch() {
     char line[48];
     std::snprintf(line, sizeof line, "Web Figure : %g", static_cast<double>(slowdownFigure));
-    QXLog::DevLog(line);
+    ef::Log::Debug(line);
 }
 
 void WebSkill4::EnemyHitAction(Enemy* _enemy) {

@@ -51,9 +51,9 @@ public:
     std::string GetInfoData(bool) override { return Read(0); }
     std::string GetHeroData(bool) override { return Read(1); }
     std::string GetAbilityData(bool) override { return Read(2); }
-    void SetInfoData() override { docs[0] = SaveDocuments::InfoDocument(PlayerController::Instance()->CurrentUserOwnData); }
-    void SetHeroData() override { docs[1] = SaveDocuments::HeroDocument(PlayerController::Instance()->userCharacterDataList); }
-    void SetAbilityData() override { docs[2] = SaveDocuments::AbilityDocument(PlayerController::Instance()->AbilityRecords()); }
+    void SetInfoData(const UserOwnData& data) override { docs[0] = SaveDocuments::InfoDocument(data); }
+    void SetHeroData(const std::vector<std::string>& heroIds) override { docs[1] = SaveDocuments::HeroDocument(heroIds); }
+    void SetAbilityData(const std::vector<const UserAbilityData*>& abilities) override { docs[2] = SaveDocuments::AbilityDocument(abilities); }
 };
 
 bool Ready() {

@@ -486,6 +486,8 @@ def skills():
         write(f"Skill/Explosion_{i}", 128, 128, circ(64, 64, r, "#ff8c2f", stroke="#ffd23f", sw=6 - i) + circ(64, 64, r * 0.55, "#fff3b0", stroke="none", sw=0))
     write("Skill/SpiritOrb", 48, 48, circ(24, 24, 16, "#9be3ff", stroke="#3a8ec0") + circ(19, 19, 5, "#ffffff", stroke="none", sw=0))
     write("Skill/SpiritBullet", 24, 24, circ(12, 12, 8, "#c8f4ff", stroke="#3a8ec0", sw=2))
+    # A boss's shot: hot magenta with a dark rim and a pale core, unlike any ground and unlike the hero's cool shots.
+    write("Skill/BossShot", 48, 48, circ(24, 24, 20, "#ff2f8e", stroke=OUTLINE, sw=4) + circ(24, 24, 8, "#ffd6ea", stroke="none", sw=0))
     write("Skill/Arrow", 24, 80, path("M12,76 L12,14", "none", stroke="#8b5a2b", sw=4) + poly([(12, 0), (20, 16), (4, 16)], "#dfe6ee", sw=2) + poly([(12, 66), (20, 78), (12, 72), (4, 78)], "#e84a5f", sw=2))
     # Areas read at a glance: a dark rim, a bright band, a tinted floor and marks of what falls there.
     zone = ell(64, 32, 60, 28, "#e84a5f", stroke=OUTLINE, sw=6, extra='fill-opacity="0.38"')

@@ -13,8 +13,8 @@ BOSS_ATTACKS = {
     "Boss_BoneLord": dict(attack="Summon", summonId="Skeleton_Bone", summonCount=16, summonRadius=2.6, period=7,
                           windup=1.0, nameText=72031),
     "Boss_FrostWyrm": dict(attack="Charge", chargeSpeed=7.5, chargeTime=0.9, period=6, windup=1.0, nameText=72032),
-    "Boss_Lich": dict(attack="Summon", summonId="Ghost_Violet", summonCount=18, summonRadius=2.8, period=6.5,
-                      windup=1.0, nameText=72033),
+    "Boss_Lich": dict(attack="Shots", shotCount=14, shotRings=2, shotGap=0.45, shotSpeed=3.2, shotRange=10,
+                      shotDamage=12, period=6.5, windup=1.0, nameText=72033),
     "Boss_EmberDragon": dict(attack="Charge", chargeSpeed=8.5, chargeTime=1.0, period=5.5, windup=0.9,
                              nameText=72034),
 }

@@ -1,6 +1,5 @@
 #include "ui/lobby/CharacterBuyPopup.h"
 
-#include "app/root/APP.h"
 #include "app/ScreenNames.h"
 #include "app/UpdateManager.h"
 #include "engine/anim/Animator.h"
@@ -10,6 +9,7 @@
 #include "engine/ui/UISprite.h"
 #include "hero/PlayerController.h"
 #include "services/AnalyticsEvents.h"
+#include "ui/UIManager.h"
 #include "ui/UIToolkit.h"
 #include "ui/lobby/LobbyFlow.h"
 #include "ui/lobby/LocalizeLabel.h"
@@ -71,14 +71,14 @@ bool CharacterBuyPopup::ButtonsAccepted() const {
 void CharacterBuyPopup::OnClickBuy() {
     if (!ButtonsAccepted() || !charInfo) return;
     PlayerController* player = PlayerController::Instance();
-    const int32_t gold = player->OwnGold();
     const int price = charInfo->Unlock;
     const std::shared_ptr<const CharacterInfo> hero = charInfo;
     ClosePopup();
-    if (gold < price || player->IsOwnCharacter(hero->Char_ID)) return;
-    player->CharacterBuy(hero->Char_ID);
-    if (!player->IsOwnCharacter(hero->Char_ID)) return; // the purchase did not happen: nothing to report
-    if (APP* app = APP::TryGetInstance()) app->SendEvent("HeroBuy", {{"CharaID", hero->Char_ID}, {"UseGold", std::to_string(price)}});
+    const HeroBuyResult result = player->CharacterBuy(hero->Char_ID);
+    if (result == HeroBuyResult::NotEnoughGold) UIManager::Instance()->Show(ScreenNames::ENOUGH_GOLD_POPUP, nullptr, true, true);
+    // Owned already: the heroes screen shows it so; only a purchase is reported.
+    if (result != HeroBuyResult::Bought) return;
+    SendAnalyticsEvent("HeroBuy", {{"CharaID", hero->Char_ID}, {"UseGold", std::to_string(price)}});
     ReportAnalyticsJson("HeroBuy", {{"QXID", player->CurrentUserOwnData.QXID}, {"CharacterID", hero->Char_ID}, {"buyGold", price}});
 }
 

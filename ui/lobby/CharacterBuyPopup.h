@@ -1,7 +1,8 @@
 #pragma once
 // "HeroesBuyPopup": the purchase confirmation of a hero (portrait, price, title and warning). Buy
-// re-checks the gold, closes, and buys through PlayerController, which saves at once and raises
-// "BUY_CHARACTER_EVENT"; the heroes screen answers with the new hero popup. Until the "Heroes_Buy"
+// closes and buys through PlayerController, which checks the gold, saves at once and raises
+// "BUY_CHARACTER_EVENT"; the heroes screen answers with the new hero popup, and a purchase short of
+// gold shows the not-enough-gold notice. Until the "Heroes_Buy"
 // chapter is complete its buttons only work while that chapter points at them.
 #include <memory>
 

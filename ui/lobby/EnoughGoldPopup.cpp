@@ -1,6 +1,6 @@
 #include "ui/lobby/EnoughGoldPopup.h"
 
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/ScreenNames.h"
 #include "app/UpdateManager.h"
 #include "engine/anim/Animator.h"
@@ -42,7 +42,7 @@ bool EnoughGoldPopup::IsEndedAnimation() const {
 }
 
 void EnoughGoldPopup::MainUpdate(float) {
-    QXLog::DevLog("Is Open");
+    ef::Log::Debug("Is Open");
     if (!IsEndedAnimation()) return;
     OnDisable();
     ClosePopup();

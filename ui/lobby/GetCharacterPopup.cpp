@@ -1,8 +1,9 @@
 #include "ui/lobby/GetCharacterPopup.h"
 
-#include "app/root/APP.h"
+#include "app/GameAudio.h"
 #include "app/ScreenNames.h"
 #include "app/UpdateManager.h"
+#include "data/Sounds.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
@@ -38,7 +39,7 @@ void GetCharacterPopup::OnOpen(std::shared_ptr<UIData> InUIData) {
         return;
     }
     opened_ = true;
-    if (APP* app = APP::TryGetInstance()) app->PlaySound(Sounds::GetHeroSound);
+    GameAudio::PlaySound(SoundName(Sounds::GetHeroSound));
     LocalizeLabel::Show(charName_label, getCharInfo->Char_Name);
     if (charImg_sprite) charImg_sprite->set_spriteName(PortraitSpritePath(getCharInfo->Char_IMG));
     for (ef::GameObject* figure : charList) {

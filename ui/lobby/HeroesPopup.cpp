@@ -5,7 +5,7 @@
 
 #include "app/EventManager.h"
 #include "app/EventNames.h"
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/ResManager.h"
 #include "app/UpdateManager.h"
 #include "data/TableManager.h"
@@ -90,7 +90,7 @@ void HeroesPopup::OnOpen(std::shared_ptr<UIData>) {
     PlayerController* player = PlayerController::Instance();
     TableManager* tables = TableManager::Instance();
     auto tmpl = ResManager::Instance()->GetRawObjectWithType<ef::Template>(HERO_FRAME_PATH);
-    if (!tmpl) QXLog::Error(std::string("HeroesPopup: the hero frame template is missing (assets/") + HERO_FRAME_PATH + ".json)");
+    if (!tmpl) ef::Log::Error(std::string("HeroesPopup: the hero frame template is missing (assets/") + HERO_FRAME_PATH + ".json)");
     ef::Transform* parent = scrollGrid ? scrollGrid->transform() : heroesFrameParent ? heroesFrameParent->transform() : transform();
     ef::UIScrollView* scroll = parent->gameObject()->GetComponentInParent<ef::UIScrollView>();
     for (const std::string& id : tables->GetCharacterInfoIDList_SortGold()) {
@@ -100,7 +100,7 @@ void HeroesPopup::OnOpen(std::shared_ptr<UIData>) {
         go->name = "Hero_" + id;
         auto* frame = go->GetComponent<HeroesFrame>();
         if (!frame) {
-            QXLog::Error(std::string("HeroesPopup: ") + HERO_FRAME_PATH + " has no HeroesFrame on its root");
+            ef::Log::Error(std::string("HeroesPopup: ") + HERO_FRAME_PATH + " has no HeroesFrame on its root");
             ef::Destroy(go);
             continue;
         }

@@ -1,12 +1,14 @@
 #include "ui/lobby/LobbyFlow.h"
 
-#include "app/root/APP.h"
 #include "app/EventManager.h"
-#include "app/QXLog.h"
 #include "app/ResManager.h"
-#include "engine/audio/AudioManager.h"
-#include "services/MediationManager.h"
+#include "data/Sounds.h"
 #include "data/TableManager.h"
+#include "engine/audio/AudioManager.h"
+#include "engine/core/Log.h"
+#include "services/AnalyticsEvents.h"
+#include "services/MediationManager.h"
+#include "stage/CurrentStage.h"
 #include "ui/UIManager.h"
 #include "ui/lobby/StageSelectPopup.h"
 
@@ -22,35 +24,33 @@ void RaiseStart(const std::string& stageID) {
 
 void LobbyStartRun(const std::string& stageID) {
     if (!IsStageUnlocked(stageID)) {
-        QXLog::DevLog("Lobby: the stage '" + stageID + "' is locked; no run starts");
+        ef::Log::Debug("Lobby: the stage '" + stageID + "' is locked; no run starts");
         return;
     }
     EventManager::Instance()->InvokeEvent(EventNames::Entry_InGame_Event);
-    APP* app = APP::Instance();
-    app->SetCurrentStage(stageID);
-    app->SendEvent("CLICK_GO_INGAME", {{"StageID", stageID}});
-    app->SendEvent("ZTRQV_Ingame_Start_Btn_Click", {{"StageID", stageID}});
+    CurrentStage::Set(stageID);
+    SendAnalyticsEvent("CLICK_GO_INGAME", {{"StageID", stageID}});
+    SendAnalyticsEvent("ZTRQV_Ingame_Start_Btn_Click", {{"StageID", stageID}});
     RaiseStart(stageID);
 }
 
 bool LobbyStartRunWithAd(const std::string& stageID) {
     if (!IsStageUnlocked(stageID)) {
-        QXLog::DevLog("Lobby: the stage '" + stageID + "' is locked; no advertisement start");
+        ef::Log::Debug("Lobby: the stage '" + stageID + "' is locked; no advertisement start");
         return false;
     }
     MediationManager* ads = MediationManager::Instance();
     if (!ads->IsRewardedAdReady()) return false;
     ads->ShowRewardAd([stageID](const nlohmann::json& info) {
         const bool watched = info.value("WATCH_SUCCESS", false);
-        APP* app = APP::Instance();
         if (watched) {
-            app->IsSawStartLevelAD = true;
+            CurrentStage::SetSawStartLevelAD(true);
             EventManager::Instance()->InvokeEvent(EventNames::Entry_InGame_Event);
-            app->SetCurrentStage(stageID);
-            app->SendEvent("OnClick_Stage_AD", {{"StageID", stageID}});
+            CurrentStage::Set(stageID);
+            SendAnalyticsEvent("OnClick_Stage_AD", {{"StageID", stageID}});
             RaiseStart(stageID);
         }
-        app->SendEvent("ZTRQV_Ingame_Start5Plus_Btn_Click", {{"StageID", stageID}, {"Success", watched ? "TRUE" : "FALSE"}});
+        SendAnalyticsEvent("ZTRQV_Ingame_Start5Plus_Btn_Click", {{"StageID", stageID}, {"Success", watched ? "TRUE" : "FALSE"}});
     });
     return true;
 }
@@ -64,15 +64,13 @@ void LobbyPlayMusic() {
 
 void LobbyShowPopup(std::string_view uiName, bool bStack) {
     if (!ResManager::Instance()->GetPopupUiBase(uiName)) {
-        QXLog::DevLog("Lobby: the screen '" + std::string(uiName) + "' is not in this build yet; nothing opens");
+        ef::Log::Debug("Lobby: the screen '" + std::string(uiName) + "' is not in this build yet; nothing opens");
         return;
     }
     UIManager::Instance()->Show(uiName, nullptr, true, bStack);
 }
 
-void LobbySendEvent(std::string_view eventName) {
-    if (APP* app = APP::TryGetInstance()) app->SendEvent(eventName);
-}
+void LobbySendEvent(std::string_view eventName) { SendAnalyticsEvent(eventName); }
 
 namespace {
 std::string InFolder(const char* folder, const std::string& name) {

@@ -7,7 +7,7 @@
 // Raises "Entry_InGame_Event", selects the stage, reports "CLICK_GO_INGAME" and
 // "ZTRQV_Ingame_Start_Btn_Click" and raises "CLICK_GO_INGAME" with the stage id.
 void LobbyStartRun(const std::string& stageID);
-// Shows a rewarded advertisement when one is ready; a watched one sets APP.IsSawStartLevelAD and
+// Shows a rewarded advertisement when one is ready; a watched one sets IsSawStartLevelAD and
 // starts the run ("OnClick_Stage_AD"). Every outcome reports "ZTRQV_Ingame_Start5Plus_Btn_Click".
 // False when no advertisement was ready (nothing happens then).
 bool LobbyStartRunWithAd(const std::string& stageID);
@@ -16,7 +16,7 @@ void LobbyPlayMusic();
 // Shows a popup by registry name; a screen whose template is not in the game yet opens nothing
 // and says so in the log.
 void LobbyShowPopup(std::string_view uiName, bool bStack);
-// Sends an analytics event without pairs (nothing before the application root exists).
+// Sends an analytics event without pairs.
 void LobbySendEvent(std::string_view eventName);
 // The sprite path of a stage picture named in the stage table ("stage_01" -> "Stage/stage_01").
 std::string StageSpritePath(const std::string& stageImg);

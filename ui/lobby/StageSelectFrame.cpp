@@ -8,7 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/ResManager.h"
 #include "engine/core/Template.h"
 #include "engine/ui/UILabel.h"
@@ -55,7 +55,7 @@ void StageSelectFrame::BuildPanels() {
     if (stagePanelTemplate.empty()) return;
     auto tmpl = ResManager::Instance()->GetRawObjectWithType<ef::Template>(stagePanelTemplate);
     if (!tmpl) {
-        QXLog::Error("StageSelectFrame: the stage panel template '" + stagePanelTemplate + "' is missing (assets/" +
+        ef::Log::Error("StageSelectFrame: the stage panel template '" + stagePanelTemplate + "' is missing (assets/" +
                      stagePanelTemplate + ".json)");
         return;
     }

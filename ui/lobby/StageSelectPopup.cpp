@@ -133,6 +133,6 @@ void StageSelectPopup::OnClickInGame() { LobbyStartRun(SelectedStageInfoID); }
 
 void StageSelectPopup::OnClickInGameWithAD() {
     const std::string id = SelectedStageInfoID;
-    LobbyStartRunWithAd(id);
-    UIManager::Instance()->Hide(this);
+    // Nothing to watch: the popup stays, and its button says so.
+    if (LobbyStartRunWithAd(id)) UIManager::Instance()->Hide(this);
 }

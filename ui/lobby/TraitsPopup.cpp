@@ -4,9 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "app/root/APP.h"
 #include "app/EventManager.h"
 #include "app/EventNames.h"
+#include "app/GameAudio.h"
+#include "data/Sounds.h"
 #include "data/TableManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Tween.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "hero/PlayerController.h"
+#include "services/AnalyticsEvents.h"
 #include "ui/TextIds.h"
 #include "ui/UIManager.h"
 #include "ui/UIToolkit.h"
@@ -169,7 +171,7 @@ void TraitsPopup::OnClickSkillUP() {
         return;
     }
     player->AbilityUp(id, price);
-    if (APP* app = APP::TryGetInstance()) app->SendEvent("CHANGE_ABILITY_UP_EVENT", {{"AbilityID", id}, {"UseGold", std::to_string(price)}});
+    SendAnalyticsEvent("CHANGE_ABILITY_UP_EVENT", {{"AbilityID", id}, {"UseGold", std::to_string(price)}});
 }
 
 void TraitsPopup::OnClickSkillDown() {
@@ -178,7 +180,7 @@ void TraitsPopup::OnClickSkillDown() {
     if (player->TotalAbilityLevel < 1 || !selectedTraitFrame || PlayerLevel(*selectedTraitFrame) < 1) return;
     const std::string id = selectedTraitFrame->AbilityID();
     player->AbilityDown(id);
-    if (APP* app = APP::TryGetInstance()) app->SendEvent("CHANGE_ABILITY_DOWN_EVENT", {{"AbilityID", id}});
+    SendAnalyticsEvent("CHANGE_ABILITY_DOWN_EVENT", {{"AbilityID", id}});
 }
 
 void TraitsPopup::OnClickClear() {
@@ -207,7 +209,7 @@ void TraitsPopup::AfterLevelChange(ef::Animator* flash, int levelDelta, bool rai
     SetLabelText(myGold_txt, std::to_string(PlayerController::Instance()->OwnGold()));
     UpdateTraitFrames();
     SetSelectTraits(selectedTraitFrame);
-    if (APP* app = APP::TryGetInstance()) app->PlaySound(raised ? Sounds::AbilityUpSound : Sounds::AbilityDownSound);
+    GameAudio::PlaySound(SoundName(raised ? Sounds::AbilityUpSound : Sounds::AbilityDownSound));
 }
 
 void TraitsPopup::AbilityUpEvent(const EventParam*) { AfterLevelChange(traitsUpAnim, +1, true); }

@@ -8,6 +8,7 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UIWidget.h"
+#include "stage/StageController.h"
 #include "ui/UIManager.h"
 #include "ui/TextIds.h"
 #include "ui/UIToolkit.h"
@@ -55,4 +56,6 @@ void InGameBossPopup::OnClose() {
     isOpen = false;
 }
 
-void InGameBossPopup::OnDestroy() { OnEndedBoss.Invoke(); }
+void InGameBossPopup::OnDestroy() {
+    if (StageController* stage = StageController::TryGetInstance()) stage->OnEndedBoss.Invoke();
+}

@@ -1,10 +1,9 @@
 #pragma once
 // "InGameBossPopup": the "BOSS ARRIVAL" banner. It closes itself once its animator's "End" state has
-// played out; closing raises "BOSS_ARRIVAL_END_EVENT", destruction raises OnEndedBoss (the follow
-// camera hears it). It does not pause the run.
+// played out; closing raises "BOSS_ARRIVAL_END_EVENT", destruction raises the run's OnEndedBoss
+// (the follow camera hears it). It does not pause the run.
 #include <memory>
 
-#include "app/Notifications.h"
 #include "app/UpdateInterfaces.h"
 #include "ui/UIBase.h"
 
@@ -16,8 +15,6 @@ class UILabel;
 class InGameBossPopup : public UIBase {
 public:
     static constexpr const char* END_TAG = "End";
-
-    static inline OnEndedBossEvent OnEndedBoss;
 
     ef::UILabel* bossName_label = nullptr;
     ef::Animator* anim = nullptr;

@@ -3,8 +3,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/root/APP.h"
+#include "app/GameAudio.h"
 #include "app/UpdateManager.h"
+#include "data/Sounds.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
@@ -13,9 +14,11 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/ui/UISprite.h"
 #include "hero/Player.h"
+#include "services/AnalyticsEvents.h"
 #include "services/MediationManager.h"
 #include "skills/BaseSkill.h"
 #include "skills/SkillManager.h"
+#include "stage/CurrentStage.h"
 #include "stage/StageController.h"
 #include "ui/UIManager.h"
 #include "ui/run/LevelUpSkillFrame.h"
@@ -43,9 +46,8 @@ const char* TierName(BoxTier tier) {
 }
 
 std::vector<std::pair<std::string, std::string>> BoxPairs(BoxTier tier) {
-    APP* app = APP::TryGetInstance();
     StageController* stage = StageController::TryGetInstance();
-    return {{"StageID", app ? app->CurrentStageID : std::string()},
+    return {{"StageID", CurrentStage::ID()},
             {"PlayTime", std::to_string(stage ? stage->ElapsedTime : 0)},
             {"BoxTier", TierName(tier)}};
 }
@@ -78,7 +80,7 @@ int InGameGetBoxPopup::GetSkillCount(BoxTier _tier) {
 }
 
 void InGameGetBoxPopup::OnOpen(std::shared_ptr<UIData> InUIData) {
-    if (APP* app = APP::TryGetInstance()) app->PlaySound(Sounds::GetBoxSound);
+    GameAudio::PlaySound(SoundName(Sounds::GetBoxSound));
     ef::Physics2D::set_autoSyncTransforms(true);
     auto* data = dynamic_cast<InGameGetBoxData*>(InUIData.get());
     // No record, or a box of no tier: nothing to open, and the run must not stay paused.
@@ -168,7 +170,7 @@ void InGameGetBoxPopup::UpgradeSkill() {
 void InGameGetBoxPopup::OnClickUpgradeBox() {
     if (isOpening || isPlayAD) return;
     const BoxTier tier = currentBoxTier;
-    if (APP* app = APP::TryGetInstance()) app->SendEvent("OnClickBoxUpgrade", BoxPairs(tier));
+    SendAnalyticsEvent("OnClickBoxUpgrade", BoxPairs(tier));
     MediationManager* ads = MediationManager::Instance();
     if (!ads->IsRewardedAdReady()) return;
     isPlayAD = true;
@@ -180,7 +182,7 @@ void InGameGetBoxPopup::OnClickUpgradeBox() {
             popup->isPlayAD = false;
             return;
         }
-        if (APP* app = APP::TryGetInstance()) app->SendEvent("OnClickBoxUpgrade", BoxPairs(tier));
+        SendAnalyticsEvent("OnClickBoxUpgrade", BoxPairs(tier));
         popup->isPlayAD = false;
         popup->OnClickAd();
         const int next = static_cast<int>(tier) + 1;

@@ -1,12 +1,12 @@
 #include "ui/run/InGamePopup.h"
 
 #include <cmath>
-#include <cstdio>
 #include <exception>
 
-#include "app/root/APP.h"
+#include "app/GameAudio.h"
+#include "data/Sounds.h"
 #include "app/EventManager.h"
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/UpdateManager.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/core/GameObject.h"
@@ -22,6 +22,8 @@
 #include "hero/Player.h"
 #include "skills/BaseSkill.h"
 #include "skills/PassiveSkill.h"
+#include "services/AnalyticsEvents.h"
+#include "stage/CurrentStage.h"
 #include "stage/Enemy.h"
 #include "stage/StageController.h"
 #include "ui/UIManager.h"
@@ -112,8 +114,8 @@ void InGamePopup::OnDestroy() { UnsubscribeInitEvents(); }
 
 void InGamePopup::OnOpen(std::shared_ptr<UIData> InUIData) {
     ResetPage();
-    if (APP* app = APP::TryGetInstance(); app && app->CurrentStageInfo) {
-        app->PlayMusic(app->CurrentStageInfo->StageBGM);
+    if (const auto& stage = CurrentStage::Info()) {
+        GameAudio::PlayMusic(MusicName(stage->StageBGM));
         ef::AudioManager::Get().SetMusicIgnoresListenerPause(true);
     }
     DrawKills();
@@ -126,7 +128,7 @@ void InGamePopup::OnOpen(std::shared_ptr<UIData> InUIData) {
         currentPlayer->SetPlayerStatusUi(hpSlider, expSlider);
         DrawLevel();
     } catch (const std::exception& e) {
-        QXLog::DevLog(std::string("InGamePopup/Update Add Failed Error : ") + e.what());
+        ef::Log::Debug(std::string("InGamePopup/Update Add Failed Error : ") + e.what());
     }
     DrawClock();
     VisualizeSkillList();
@@ -146,38 +148,13 @@ void InGamePopup::OnReflush() { DrawLevel(); }
 
 // --- Clock ---
 
-void InGamePopup::MainUpdate(float deltaTime) {
-    frameDelta_ = deltaTime;
-    TimeCount();
-    DrawClock();
-}
-
-void InGamePopup::TimeCount() {
-    const float dt = frameDelta_;
-    sec += dt;
-    addTime += dt;
-    const bool wholeSecond = addTime >= 1.0f;
-    // The remainder is carried, so the count keeps step with the shown time at any frame time (a long
-    // frame's surplus is counted on the following frames, one second per frame). The clock's own state
-    // is settled before the count is announced, so a failing listener cannot make it count again.
-    if (wholeSecond) addTime -= 1.0f;
-    if (sec >= 60.0f) {
-        sec -= 60.0f;
-        ++min;
-    }
-    if (wholeSecond) Time_Second(time_second + 1);
-}
-
-void InGamePopup::Time_Second(int32_t value) {
-    time_second = value;
-    if (!OnChangedTime.Empty()) OnChangedTime.Invoke(value);
-}
+// The clock steps before the page in the scheduler's list (the run schedules it as it opens the page),
+// so the text drawn is this frame's.
+void InGamePopup::MainUpdate(float) { DrawClock(); }
 
 void InGamePopup::DrawClock() {
-    char text[16];
-    std::snprintf(text, sizeof(text), "%02d:%02d", static_cast<int>(min), static_cast<int>(sec));
-    elapsedText_.assign(text); // capacity kept: no allocation per frame
-    SetLabelText(txt_Time, elapsedText_);
+    const StageController* stage = StageController::TryGetInstance();
+    SetLabelText(txt_Time, stage ? std::string_view(stage->clock.GetElapsedTime()) : std::string_view("00:00"));
 }
 
 // --- Labels ---
@@ -230,9 +207,8 @@ void InGamePopup::OnDeadEnemy() { DrawKills(); }
 // --- Pause ---
 
 void InGamePopup::OnClickPause() {
-    APP* app = APP::TryGetInstance();
     UIManager::Instance()->Show(ScreenNames::IN_GAME_SETTING_POPUP, nullptr, true, true);
-    if (app) app->SendEvent("ZTRQV_Ingame_Config_Btn_Click");
+    SendAnalyticsEvent("ZTRQV_Ingame_Config_Btn_Click");
 }
 
 // --- Skill rows ---
@@ -243,13 +219,13 @@ InGamePopupSkillFrame* InGamePopup::CreateSlot(ef::GameObject* parent, SkillType
     const std::string path = !given.empty() ? given : passive ? PASSIVE_SKILL_SLOT_PATH : SKILL_SLOT_PATH;
     auto tmpl = ef::Resources::Load<ef::Template>(path);
     if (!tmpl) {
-        QXLog::Error("InGamePopup: the skill slot template '" + path + "' is missing");
+        ef::Log::Error("InGamePopup: the skill slot template '" + path + "' is missing");
         return nullptr;
     }
     ef::GameObject* go = tmpl->Instantiate(parent->transform());
     auto* slot = go->GetComponent<InGamePopupSkillFrame>();
     if (!slot) {
-        QXLog::Error("InGamePopup: the skill slot template '" + path + "' has no InGamePopupSkillFrame on its root");
+        ef::Log::Error("InGamePopup: the skill slot template '" + path + "' has no InGamePopupSkillFrame on its root");
         ef::Destroy(go);
     }
     return slot;

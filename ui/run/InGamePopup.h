@@ -1,16 +1,13 @@
 #pragma once
 // The in-run HUD page (registry name "InGamePopup"; a page despite its name): run clock, hero level,
 // kills, gold, health and experience bars, the rows of active and passive skill slots, and the pause
-// button. It also carries the run clock: whole seconds of unpaused play, announced through
-// OnChangedTime on every count, which the scenario timing and the spawning follow. The clock steps
-// once per frame on scaled time, so it stands still while a popup holds the time scale at 0.
+// button. The clock it shows is the stage run's (StageController::clock).
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/EventParam.h"
-#include "app/Notifications.h"
 #include "app/UpdateInterfaces.h"
 #include "data/DataEnums.h"
 #include "engine/core/Math.h"
@@ -29,7 +26,6 @@ class UISprite;
 
 class InGamePopup : public UIBase, public IInitialization, public IUpdateable {
 public:
-    static inline OnChangedTimeEvent OnChangedTime;
     // The slot templates used when a row needs more slots than the page has.
     static constexpr const char* SKILL_SLOT_PATH = "Prefab/UI/InGameSkillSlot";
     static constexpr const char* PASSIVE_SKILL_SLOT_PATH = "Prefab/UI/InGamePassiveSkillSlot";
@@ -74,13 +70,6 @@ public:
     void OnReflush() override;
     void MainUpdate(float deltaTime) override;
 
-    // One step of the clock with this frame's scaled time.
-    void TimeCount();
-    int32_t Time_Second() const { return time_second; }
-    // Stores the count and announces it (every write, also an unchanged one).
-    void Time_Second(int32_t value);
-    // The clock text as displayed ("MM:SS").
-    const std::string& GetElapsedTime() const { return elapsedText_; }
     // World position of the experience bar's frame (the tutorial points at it).
     ef::Vector3 ExpPosotion() const;
 
@@ -95,10 +84,6 @@ public:
     void VisualizeSkillList();
     void CheckEmptySkillList();
     void ResetPage();
-
-    int32_t Min() const { return min; }
-    float Sec() const { return sec; }
-    float AddTime() const { return addTime; }
 
 private:
     // Bus handlers.
@@ -124,15 +109,9 @@ private:
     void LayoutSkillRows();
     void LayoutRow(ef::GameObject* parent, const std::vector<InGamePopupSkillFrame*>& row, float width, float& baseCell);
 
-    int32_t min = 0;
-    float sec = 0;
-    float addTime = 0;
-    int32_t time_second = 0;
-    float frameDelta_ = 0;
     float activeBaseCell_ = 0;  // the rows' authored cell widths (0 = not read yet)
     float passiveBaseCell_ = 0;
     bool initSubscribed_ = false;
     bool enableSubscribed_ = false;
-    std::string elapsedText_ = "00:00";
     std::string numberScratch_;
 };

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/root/APP.h"
 #include "app/EventManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
@@ -11,7 +10,9 @@
 #include "engine/ui/UILabel.h"
 #include "hero/Player.h"
 #include "hero/PlayerController.h"
+#include "services/AnalyticsEvents.h"
 #include "services/MediationManager.h"
+#include "stage/CurrentStage.h"
 #include "stage/StageController.h"
 #include "ui/UIManager.h"
 #include "ui/TextIds.h"
@@ -54,7 +55,7 @@ void InGameResultBase::OnOpen(std::shared_ptr<UIData> InUIData) {
     pairs.emplace_back("IsClear", IsClear() ? "TRUE" : "FALSE");
     if (StageController* stage = StageController::TryGetInstance())
         for (auto& pair : stage->summary.AnalyticsPairs(stage->ElapsedTime)) pairs.push_back(std::move(pair));
-    if (APP* app = APP::TryGetInstance()) app->SendEvent("ZTRQV_Ingame_PlayTime_Check", pairs);
+    SendAnalyticsEvent("ZTRQV_Ingame_PlayTime_Check", pairs);
 }
 
 void InGameResultBase::OnClose() {
@@ -88,9 +89,10 @@ void InGameResultBase::EnemyKillEvent(const EventParam*) {
 // --- Summary ---
 
 void InGameResultBase::UiInit() {
-    auto* hud = dynamic_cast<InGamePopup*>(UIManager::Instance()->GetCurrentPageBase());
-    if (hud) SetLabelText(currentPlayTime_label, hud->GetElapsedTime());
     StageController* stage = StageController::TryGetInstance();
+    // The play time as the HUD shows it, while the HUD is up.
+    if (stage && dynamic_cast<InGamePopup*>(UIManager::Instance()->GetCurrentPageBase()))
+        SetLabelText(currentPlayTime_label, stage->clock.GetElapsedTime());
     SetLabelText(enemyKillCount_label, std::to_string(stage ? stage->EnemyDeadCount : 0));
     ShowGold(RunGold());
     Player* player = RunPlayer();
@@ -130,10 +132,9 @@ int32_t InGameResultBase::RunGold() {
 }
 
 std::vector<std::pair<std::string, std::string>> InGameResultBase::StagePairs(bool withGold, int32_t gold) {
-    APP* app = APP::TryGetInstance();
     StageController* stage = StageController::TryGetInstance();
     std::vector<std::pair<std::string, std::string>> pairs;
-    pairs.emplace_back("StageID", app ? app->CurrentStageID : std::string());
+    pairs.emplace_back("StageID", CurrentStage::ID());
     pairs.emplace_back("PlayTime", std::to_string(stage ? stage->ElapsedTime : 0));
     if (withGold) pairs.emplace_back("GetGold", std::to_string(gold));
     return pairs;
@@ -147,17 +148,14 @@ void InGameResultBase::GoLobby() {
 }
 
 void InGameResultBase::OnClickHome() {
-    if (APP* app = APP::TryGetInstance()) {
-        const auto pairs = StagePairs(false, 0);
-        app->SendEvent(IsClear() ? "OnClickHome_Clear" : "OnClickHome_Fail", pairs);
-        app->SendEvent(IsClear() ? "ZTRQV_Ingame_clear_Result_Home_Btn_Click" : "ZTRQV_Ingame_Unclear_Result_Home_Btn_Click", pairs);
-    }
+    const auto pairs = StagePairs(false, 0);
+    SendAnalyticsEvent(IsClear() ? "OnClickHome_Clear" : "OnClickHome_Fail", pairs);
+    SendAnalyticsEvent(IsClear() ? "ZTRQV_Ingame_clear_Result_Home_Btn_Click" : "ZTRQV_Ingame_Unclear_Result_Home_Btn_Click", pairs);
     GoLobby();
 }
 
 void InGameResultBase::OnClickGoldReward() {
-    if (APP* app = APP::TryGetInstance())
-        app->SendEvent(IsClear() ? "OnClickGoldReward_Clear" : "OnClickGoldReward_Fail", StagePairs(true, RunGold()));
+    SendAnalyticsEvent(IsClear() ? "OnClickGoldReward_Clear" : "OnClickGoldReward_Fail", StagePairs(true, RunGold()));
     MediationManager* ads = MediationManager::Instance();
     if (!ads->IsRewardedAdReady()) return;
     ef::Handle<InGameResultBase> self(this);

@@ -1,12 +1,13 @@
 #include "ui/run/InGameResultClear.h"
 
-#include "app/root/APP.h"
 #include "app/ScreenNames.h"
 #include "data/StageInfo.h"
 #include "data/TableManager.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/UILabel.h"
 #include "hero/PlayerController.h"
+#include "services/AnalyticsEvents.h"
+#include "stage/CurrentStage.h"
 #include "ui/UIToolkit.h"
 
 #include <algorithm>
@@ -25,8 +26,7 @@ void InGameResultClear::Awake() {
 
 void InGameResultClear::CreditOnOpen() {
     PlayerController* player = PlayerController::Instance();
-    std::shared_ptr<StageInfo> info;
-    if (APP* app = APP::TryGetInstance()) info = app->CurrentStageInfo;
+    const std::shared_ptr<StageInfo> info = CurrentStage::Info();
     // Clearing a stage opens the next one of the list.
     int32_t open = 0;
     if (info) {
@@ -44,10 +44,8 @@ void InGameResultClear::OnGoldRewardWatched() {
     ResultGold = 2 * gold;
     PlayerController::Instance()->MakeGold(gold);
     ShowGold(ResultGold);
-    if (APP* app = APP::TryGetInstance()) {
-        app->SendEvent("Rewarded_GoldReward_Clear", StagePairs(true, gold));
-        app->SendEvent("ZTRQV_Ingame_clear_Result_GoldDouble_Btn_Click", StagePairs(true, ResultGold));
-    }
+    SendAnalyticsEvent("Rewarded_GoldReward_Clear", StagePairs(true, gold));
+    SendAnalyticsEvent("ZTRQV_Ingame_clear_Result_GoldDouble_Btn_Click", StagePairs(true, ResultGold));
 }
 
 void InGameResultClear::OnGoldRewardNotWatched() {

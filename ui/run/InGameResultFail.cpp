@@ -1,10 +1,10 @@
 #include "ui/run/InGameResultFail.h"
 
-#include "app/root/APP.h"
 #include "app/ScreenNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "hero/PlayerController.h"
+#include "services/AnalyticsEvents.h"
 
 namespace {
 ef::Register<InGameResultFail> reg("InGameResultFail", [](auto& r) {
@@ -40,20 +40,16 @@ void InGameResultFail::OnGoldRewardWatched() {
     ResultGold = 2 * gold;
     PlayerController::Instance()->MakeGold(gold);
     ShowGold(ResultGold);
-    if (APP* app = APP::TryGetInstance()) {
-        app->SendEvent("Rewarded_GoldReward_Fail", StagePairs(true, gold));
-        app->SendEvent("ZTRQV_Ingame_Unclear_Result_GoldDouble_Btn_Click", StagePairs(true, gold));
-    }
+    SendAnalyticsEvent("Rewarded_GoldReward_Fail", StagePairs(true, gold));
+    SendAnalyticsEvent("ZTRQV_Ingame_Unclear_Result_GoldDouble_Btn_Click", StagePairs(true, gold));
 }
 
 void InGameResultFail::OnContinueRequested() {
-    if (APP* app = APP::TryGetInstance()) app->SendEvent("OnClickContinue", StagePairs(false, 0));
+    SendAnalyticsEvent("OnClickContinue", StagePairs(false, 0));
 }
 
 void InGameResultFail::OnContinueWatched() {
-    if (APP* app = APP::TryGetInstance()) {
-        const auto pairs = StagePairs(false, 0);
-        app->SendEvent("Rewarded_Continue", pairs);
-        app->SendEvent("ZTRQV_Ingame_Unclear_Result_Contiue_Btn_Click", pairs);
-    }
+    const auto pairs = StagePairs(false, 0);
+    SendAnalyticsEvent("Rewarded_Continue", pairs);
+    SendAnalyticsEvent("ZTRQV_Ingame_Unclear_Result_Contiue_Btn_Click", pairs);
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "app/root/APP.h"
+#include "app/CurrentScene.h"
 #include "app/EventManager.h"
 #include "app/EventNames.h"
 #include "app/ScreenNames.h"
@@ -14,6 +14,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/ui/UILabel.h"
 #include "hero/Player.h"
+#include "services/AnalyticsEvents.h"
 #include "stage/StageController.h"
 #include "ui/ConfirmPopup.h"
 #include "ui/TextIds.h"
@@ -52,8 +53,7 @@ void InGameSettingPopup::OnOpen(std::shared_ptr<UIData> InUIData) {
 
 void InGameSettingPopup::ShowHomeOutsideTutorial() {
     // The tutorial run ends with its death chapter, not from here: only Continue, in the middle.
-    APP* app = APP::TryGetInstance();
-    const bool tutorial = app && app->CurrentScene == SceneType::Tutorial;
+    const bool tutorial = CurrentScene::Get() == SceneType::Tutorial;
     if (ef::Transform* home = transform()->Find("Window/BtnHome")) home->gameObject()->SetActive(!tutorial);
     if (ef::Transform* go = transform()->Find("Window/BtnContinue")) {
         ef::Vector3 at = go->localPosition();
@@ -66,7 +66,7 @@ void InGameSettingPopup::ShowHomeOutsideTutorial() {
 void InGameSettingPopup::OnClose() {
     ef::Physics2D::set_autoSyncTransforms(false);
     ef::Time::set_timeScale(1);
-    if (APP* app = APP::TryGetInstance()) app->SendEvent("ZTRQV_Ingame_Config_Continue_Btn_Click");
+    SendAnalyticsEvent("ZTRQV_Ingame_Config_Continue_Btn_Click");
 }
 
 void InGameSettingPopup::UiInit() {
@@ -82,6 +82,6 @@ void InGameSettingPopup::OnClickHome() {
     ConfirmPopup::Ask(TextIds::CONFIRM_LEAVE_RUN, TextIds::LEAVE, [] {
         // This popup stays open until the lobby page replaces the HUD, which closes it.
         EventManager::Instance()->InvokeEvent(EventNames::CLICK_GO_LOBBY);
-        if (APP* app = APP::TryGetInstance()) app->SendEvent("ZTRQV_Ingame_Config_Home_Btn_Click");
+        SendAnalyticsEvent("ZTRQV_Ingame_Config_Home_Btn_Click");
     });
 }

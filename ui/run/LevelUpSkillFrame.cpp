@@ -1,6 +1,6 @@
 #include "ui/run/LevelUpSkillFrame.h"
 
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "data/SkillInfo.h"
 #include "data/SkillStatInfo.h"
 #include "data/StringConstants.h"
@@ -74,7 +74,7 @@ void LevelUpSkillFrame::BaseSkillProperty(const std::shared_ptr<BaseSkill>& valu
     if (!info) {
         std::string message = "LevelUpSkillFrame: skill '";
         message.append(baseSkill->SkillID).append("' has no record in Data/Skill");
-        QXLog::Error(message);
+        ef::Log::Error(message);
         if (imgSkill) imgSkill->set_spriteName("");
         SetLabelText(txtSkillTitle, baseSkill->SkillID);
         SetLabelText(txtSkillExplane, "");
@@ -109,7 +109,7 @@ void LevelUpSkillFrame::ShowEvolution(const SkillInfo& info) {
         for (const std::string& id : *info.Trait_List) {
             auto form = TableManager::Instance()->GetSkillInfo(id);
             if (!form) {
-                QXLog::Error("LevelUpSkillFrame: skill '" + info.Skill_ID + "' evolves into '" + id + "', which is not in Data/Skill");
+                ef::Log::Error("LevelUpSkillFrame: skill '" + info.Skill_ID + "' evolves into '" + id + "', which is not in Data/Skill");
                 continue;
             }
             if (!names.empty()) names += " / ";

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "app/QXLog.h"
+#include "engine/core/Log.h"
 #include "app/ResManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
@@ -72,13 +72,13 @@ InGamePopupSettingSkillFrame* SkillFrameRows::CreateFrame(const std::shared_ptr<
     const std::string path = skillFrameTemplate.empty() ? DEFAULT_TEMPLATE : skillFrameTemplate;
     auto tmpl = ResManager::Instance()->GetRawObjectWithType<ef::Template>(path);
     if (!tmpl) {
-        QXLog::Error(std::string(owner_) + ": the skill icon template '" + path + "' is missing (assets/" + path + ".json)");
+        ef::Log::Error(std::string(owner_) + ": the skill icon template '" + path + "' is missing (assets/" + path + ".json)");
         return nullptr;
     }
     ef::GameObject* copy = tmpl->Instantiate(parent->transform());
     auto* frame = copy->GetComponent<InGamePopupSettingSkillFrame>();
     if (!frame) {
-        QXLog::Error(std::string(owner_) + ": the template '" + path + "' has no InGamePopupSettingSkillFrame on its root");
+        ef::Log::Error(std::string(owner_) + ": the template '" + path + "' has no InGamePopupSettingSkillFrame on its root");
         ef::Destroy(copy);
         return nullptr;
     }

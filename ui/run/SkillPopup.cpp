@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "app/root/APP.h"
-#include "app/QXLog.h"
+#include "app/GameAudio.h"
+#include "data/Sounds.h"
+#include "engine/core/Log.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
@@ -11,9 +12,11 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/ui/UILabel.h"
 #include "hero/Player.h"
+#include "services/AnalyticsEvents.h"
 #include "services/MediationManager.h"
 #include "skills/BaseSkill.h"
 #include "skills/SkillManager.h"
+#include "stage/CurrentStage.h"
 #include "stage/StageController.h"
 #include "ui/UIManager.h"
 #include "ui/TextIds.h"
@@ -35,25 +38,22 @@ Player* RunHero() {
     return stage && ef::IsValid(stage->player) ? stage->player : nullptr;
 }
 
-APP::EventSet RerollPairs() {
-    APP::EventSet pairs;
-    const APP* app = APP::TryGetInstance();
+AnalyticsEventSet RerollPairs() {
+    AnalyticsEventSet pairs;
     const StageController* stage = StageController::TryGetInstance();
-    pairs.emplace_back("StageID", app ? app->CurrentStageID : std::string());
+    pairs.emplace_back("StageID", CurrentStage::ID());
     pairs.emplace_back("PlayTime", std::to_string(stage ? stage->ElapsedTime : 0));
     return pairs;
 }
 
-void Send(std::string_view name, const APP::EventSet& pairs = {}) {
-    if (APP* app = APP::TryGetInstance()) app->SendEvent(name, pairs);
-}
+void Send(std::string_view name, const AnalyticsEventSet& pairs = {}) { SendAnalyticsEvent(name, pairs); }
 } // namespace
 
 void SkillPopup::Awake() { UIName = ScreenNames::SKILL_POPUP; }
 
 void SkillPopup::OnOpen(std::shared_ptr<UIData> InUIData) {
     (void)InUIData;
-    if (APP* app = APP::TryGetInstance()) app->PlaySound(Sounds::LevelUpScrollSound);
+    GameAudio::PlaySound(SoundName(Sounds::LevelUpScrollSound));
     ef::Time::set_timeScale(0);
     ef::Physics2D::set_autoSyncTransforms(true);
     isEnableBlockClick = false;
@@ -147,7 +147,7 @@ void SkillPopup::OnClickReflushSkillAD() {
         if (!popup) return; // closed while the advertisement was up
         const auto watched = info.find("WATCH_SUCCESS");
         if (watched != info.end() && watched->is_boolean() && watched->get<bool>()) {
-            const APP::EventSet pairs = RerollPairs();
+            const AnalyticsEventSet pairs = RerollPairs();
             Send("Rewarded_ReflushSkill", pairs);
             Send("ZTRQV_Ingame_SkillReroll_Btn_Click");
             popup->InitializeSkillFrame();

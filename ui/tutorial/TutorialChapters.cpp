@@ -4,9 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/root/APP.h"
-#include "app/QXLog.h"
 #include "data/TableManager.h"
+#include "engine/core/Log.h"
 #include "hero/PlayerController.h"
 #include "ui/UIData.h"
 #include "ui/UIManager.h"
@@ -14,6 +13,10 @@
 namespace TutorialChapters {
 
 namespace {
+std::string currentChapter;
+int currentStep = 0;
+bool tutorialMode = true;
+
 const TutorialInfo* Find(std::string_view chapterId) {
     try {
         return &TableManager::Instance()->GetTutorialInfo(std::string(chapterId));
@@ -58,21 +61,24 @@ std::string_view HeroesFlowToResume() {
     return {};
 }
 
-bool IsShowing(std::string_view chapterId, int step) {
-    APP* app = APP::TryGetInstance();
-    if (!app) return false;
-    return app->CurrentTutorialInfo.TutorialID == chapterId && app->CurrentTutorialIndex == step;
-}
+bool IsShowing(std::string_view chapterId, int step) { return currentChapter == chapterId && currentStep == step; }
 
-bool IsTutorialMode() {
-    APP* app = APP::TryGetInstance();
-    return app && app->IsTutorial;
+void SetCurrentTutorial(std::string_view chapterId) { currentChapter.assign(chapterId); }
+void SetCurrentTutorialTextIndex(int step) { currentStep = step; }
+
+bool IsTutorialMode() { return tutorialMode; }
+void SetTutorialMode(bool on) { tutorialMode = on; }
+
+void Reset() {
+    currentChapter.clear();
+    currentStep = 0;
+    tutorialMode = true;
 }
 
 void Show(std::string_view chapterId) {
     const TutorialInfo* info = Find(chapterId);
     if (!info) {
-        QXLog::Error("TutorialChapters: the tutorial table has no chapter '" + std::string(chapterId) + "'");
+        ef::Log::Error("TutorialChapters: the tutorial table has no chapter '" + std::string(chapterId) + "'");
         return;
     }
     UIManager::Instance()->Show(ScreenNames::TUTORIAL_POPUP, std::make_shared<TutorialPopupData>(*info, false), true, true);

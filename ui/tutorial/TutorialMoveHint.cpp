@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "app/root/APP.h"
-#include "app/QXLog.h"
+#include "app/CurrentScene.h"
 #include "app/ResManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Template.h"
@@ -23,15 +23,14 @@ ef::Handle<UIBase> hintedPage;
 ef::Handle<TutorialMoveHint> shownHint;
 
 void ShowForTutorialRun() {
-    APP* app = APP::TryGetInstance();
-    if (!app || app->CurrentScene != SceneType::Tutorial) return;
+    if (CurrentScene::Get() != SceneType::Tutorial) return;
     UIManager* ui = UIManager::TryGetInstance();
     UIBase* page = ui ? ui->GetCurrentPageBase() : nullptr;
     if (!page || hintedPage.get() == page || ui->CurrentPageName() != ScreenNames::IN_GAME_POPUP) return;
     hintedPage = ef::Handle<UIBase>(page);
     auto tmpl = ResManager::Instance()->GetRawObjectWithType<ef::Template>(TutorialMoveHint::TEMPLATE_PATH);
     if (!tmpl) {
-        QXLog::Error(std::string("TutorialMoveHint: the hint template is missing (assets/") + TutorialMoveHint::TEMPLATE_PATH + ".json)");
+        ef::Log::Error(std::string("TutorialMoveHint: the hint template is missing (assets/") + TutorialMoveHint::TEMPLATE_PATH + ".json)");
         return;
     }
     ef::GameObject* go = tmpl->Instantiate(page->transform());

@@ -7,13 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/root/APP.h"
 #include "app/EventManager.h"
 #include "app/EventNames.h"
-#include "app/QXLog.h"
 #include "app/QXPrefs.h"
 #include "data/TableManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -38,6 +37,7 @@
 #include "ui/lobby/StageSelectPopup.h"
 #include "ui/run/InGamePopup.h"
 #include "ui/run/SkillPopup.h"
+#include "ui/tutorial/TutorialChapters.h"
 
 namespace {
 
@@ -88,10 +88,10 @@ UIBase* FindOpenScreen(std::string_view name) {
 void CallOnOpenScreen(std::string_view screen, std::string_view method) {
     UIBase* target = FindOpenScreen(screen);
     if (!target) {
-        QXLog::Error("TutorialPopup: no open " + std::string(screen) + " for " + std::string(method));
+        ef::Log::Error("TutorialPopup: no open " + std::string(screen) + " for " + std::string(method));
         return;
     }
-    if (!ef::InvokeMethod(target, method)) QXLog::Error("TutorialPopup: " + std::string(screen) + " has no " + std::string(method));
+    if (!ef::InvokeMethod(target, method)) ef::Log::Error("TutorialPopup: " + std::string(screen) + " has no " + std::string(method));
 }
 
 bool PressWentDown() {
@@ -141,9 +141,9 @@ void TutorialPopup::InitTutorialPopup(const TutorialPopupData& _data) {
     isNeedPause_ = _data.isNeedPause;
     if (isNeedPause_) ef::Time::set_timeScale(0);
     textIndex = 0;
-    if (APP* app = APP::TryGetInstance()) app->SetCurrentTutorial(currentTutorialInfo);
+    TutorialChapters::SetCurrentTutorial(currentTutorialInfo.TutorialID);
     if (currentTutorialInfo.TutorialTextList.empty()) {
-        QXLog::Error("TutorialPopup: tutorial '" + currentTutorialInfo.TutorialID + "' has no steps");
+        ef::Log::Error("TutorialPopup: tutorial '" + currentTutorialInfo.TutorialID + "' has no steps");
         HideSelf();
         return;
     }
@@ -180,7 +180,7 @@ void TutorialPopup::Update() {
             MoveToNextTutorial();
         } catch (const std::exception& e) {
             // A step that cannot be laid out must not take the game down with it.
-            QXLog::Error(e.what());
+            ef::Log::Error(e.what());
         }
         pressStep_ = textIndex == before ? textIndex : -1;
         return;
@@ -197,7 +197,7 @@ void TutorialPopup::NextTutorialEvent(const EventParam*) { MoveToNextTutorial();
 void TutorialPopup::ShowStep(int index) {
     textIndex = index;
     pressStep_ = -1;
-    if (APP* app = APP::TryGetInstance()) app->SetCurrentTutorialTextIndex(index);
+    TutorialChapters::SetCurrentTutorialTextIndex(index);
     ShowTutorialText(currentTutorialInfo.TutorialTextList[static_cast<std::size_t>(index)]);
 }
 
@@ -241,7 +241,7 @@ void TutorialPopup::TutorialBarPositioning(PivotType _pivotType) {
         }
         break;
     }
-    QXLog::Log(std::string(EnumName(_pivotType)));
+    ef::Log::Info(std::string(EnumName(_pivotType)));
     if (panelAnchor) {
         panelAnchor->pixelOffset = {};
         panelAnchor->set_enabled(true);
@@ -333,13 +333,11 @@ void TutorialPopup::MoveToNextTutorial() {
     if (!shown.CloseEvent.empty()) CloseEventSetting(shown.CloseEvent);
     if (IsTutorialClear()) {
         RecordClear();
-        QXLog::Log("NonBlock : " + std::string(QXPrefs::GetBool(currentTutorialInfo.TutorialID) ? "True" : "False"));
+        ef::Log::Info("NonBlock : " + std::string(QXPrefs::GetBool(currentTutorialInfo.TutorialID) ? "True" : "False"));
     }
     // Button steps are left only through their button.
     if (!shown.EventMethodName.empty()) return;
     if (IsTutorialClear()) {
-        if (shown.IsEnd)
-            if (APP* app = APP::TryGetInstance()) app->TutorialClear();
         HideSelf();
         return;
     }
@@ -352,10 +350,7 @@ void TutorialPopup::MoveToNextTutorial_DontBlock() {
         ShowStep(textIndex + 1);
         return;
     }
-    const TutorialTextInfo& shown = currentTutorialInfo.TutorialTextList[static_cast<std::size_t>(textIndex)];
-    if (shown.IsEnd)
-        if (APP* app = APP::TryGetInstance()) app->TutorialClear();
-    QXLog::Log("DontBlock : " + std::string(QXPrefs::GetBool(currentTutorialInfo.TutorialID) ? "True" : "False"));
+    ef::Log::Info("DontBlock : " + std::string(QXPrefs::GetBool(currentTutorialInfo.TutorialID) ? "True" : "False"));
     RecordClear();
     HideSelf();
 }
@@ -376,7 +371,7 @@ void TutorialPopup::ButtonEventSetting(const std::string& _methodName) {
         try {
             call.Execute();
         } catch (const std::exception& e) {
-            QXLog::Error(e.what());
+            ef::Log::Error(e.what());
         }
     }));
 }
@@ -441,6 +436,6 @@ void TutorialPopup::OnClickCharClose() { UIManager::Instance()->ClearPopupStack(
 void TutorialPopup::OnInGameTutorialDeadEvent() { EventManager::Instance()->InvokeEvent(EventNames::CLICK_GO_LOBBY); }
 
 void TutorialPopup::OnClickTutorialButton() {
-    QXLog::Log("Test Tutorial Mask Click");
+    ef::Log::Info("Test Tutorial Mask Click");
     if (tutorialMaskButton) tutorialMaskButton->onClick.clear();
 }

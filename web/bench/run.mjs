@@ -4,13 +4,14 @@
 // calls, SwiftShader's rasterising) and nothing waits for vsync. Prints frames per second, the
 // milliseconds per frame of each and their ratio; with --run it also plays Stage05 with the bot at
 // the normal frame rate and prints its frames per second for every 10 s with the monsters alive.
-//   node web/bench/run.mjs [BUILD_DIR] [--seconds S] [--run]
+//   node web/bench/run.mjs [BUILD_DIR] [--seconds S] [--run [--stage ID] [--seed N] [--windows W]]
 // Needs the built page (make web), chromium and playwright-core (tests/web's, npm ci there).
 import { createServer } from 'node:http';
 import { createReadStream, statSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, extname, join, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { siteRoot } from '../serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const args = process.argv.slice(2);
@@ -28,9 +29,10 @@ const { chromium } = require('playwright-core');
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.wasm': 'application/wasm',
                 '.data': 'application/octet-stream', '.json': 'application/json' };
 
-// The build folder at /, this folder at /bench/; nothing outside the two.
+// The built site (BUILD_DIR/site, or the build folder itself for a plain page) at /, this folder at
+// /bench/; nothing outside the two.
 function serve() {
-  const roots = [['/bench/', resolve(here)], ['/', build]];
+  const roots = [['/bench/', resolve(here)], ['/', resolve(siteRoot(build))]];
   const server = createServer((req, res) => {
     let path;
     try { path = decodeURIComponent(new URL(req.url, 'http://x').pathname); } catch { res.writeHead(400).end(); return; }
@@ -95,24 +97,47 @@ try {
   console.log(`cost ratio (game / bare WebGL, main thread per frame) = ${(gameRate.mainMs / quad.mainMs).toFixed(2)}`);
 
   if (flag('--run')) {
-    // A real run at the phone's normal frame rate: the bot plays Stage05; every 10 s window's fps.
+    // A real run at the phone's normal frame rate: the bot plays Stage05 (--stage, --seed) until the
+    // run ends or --windows windows of 10 s have passed. For every window: frames per second, the
+    // median of the per-frame rates (from the page's own animation-frame clock) and the monsters
+    // alive at its start and end; then the most crowded window (most monsters alive, the mean of
+    // its two ends).
     const b = await launch(false);
     const page = await (await b.newContext(PHONE)).newPage();
-    await page.goto(`${base}/emberfield.html?arg=--stage&arg=Stage05&arg=--autoplay&arg=--seed&arg=1`);
+    await page.addInitScript(() => {
+      window.__frameStamps = [];
+      const tick = (t) => { window.__frameStamps.push(t); requestAnimationFrame(tick); };
+      requestAnimationFrame(tick);
+    });
+    const stageId = option('--stage', 'Stage05'), seed = option('--seed', '1');
+    await page.goto(`${base}/emberfield.html?arg=--stage&arg=${stageId}&arg=--autoplay&arg=--seed&arg=${seed}`);
     await page.waitForFunction(() => window.Module && window.Module.calledRun, null, { timeout: 60000 });
     const state = () => page.evaluate(() => {
       const m = window.Module;
       return m._ef_state_dump ? JSON.parse(m.UTF8ToString(m._ef_state_dump())) : null;
     });
     const windows = Number(option('--windows', 12));
+    let before = await state().catch(() => null);
+    let best = null;
     for (let w = 0; w < windows; ++w) {
+      await page.evaluate(() => { window.__frameStamps.length = 0; });
       const f0 = await page.evaluate(() => window.Module._ef_frame_count()), t0 = Date.now();
       await sleep(10000);
       const f1 = await page.evaluate(() => window.Module._ef_frame_count()), t1 = Date.now();
+      const stamps = await page.evaluate(() => window.__frameStamps.slice());
       const s = await state().catch(() => null);
-      console.log(`run window ${w}: fps=${((f1 - f0) / ((t1 - t0) / 1000)).toFixed(1)} monsters=${s?.run?.monsters ?? '?'} ` +
-                  `clock=${s?.run?.seconds ?? '?'}`);
+      const rates = [];
+      for (let i = 1; i < stamps.length; ++i) rates.push(1000 / Math.max(1e-3, stamps[i] - stamps[i - 1]));
+      rates.sort((x, y) => x - y);
+      const median = rates.length ? rates[Math.floor(rates.length / 2)] : 0;
+      const m0 = before?.run?.monsters ?? 0, m1 = s?.run?.monsters ?? 0;
+      const row = { w, fps: (f1 - f0) / ((t1 - t0) / 1000), median, m0, m1, clock: s?.run?.seconds ?? '?' };
+      console.log(`run window ${w}: fps=${row.fps.toFixed(1)} median_fps=${median.toFixed(1)} monsters=${m0}..${m1} clock=${row.clock}`);
+      if (s?.run?.monsters != null && (!best || (m0 + m1) > (best.m0 + best.m1))) best = row;
+      before = s;
+      if (!s || s.run?.monsters == null || (s.run?.hp ?? 1) <= 0) break;  // the run is over
     }
+    if (best) console.log(`most crowded window ${best.w}: monsters=${best.m0}..${best.m1} fps=${best.fps.toFixed(1)} median_fps=${best.median.toFixed(1)} clock=${best.clock}`);
     await b.close();
   }
 } finally {
