@@ -23,7 +23,7 @@
 
 #include <time.h>
 
-#include "app/root/APP.h"
+#include "app/CurrentScene.h"
 #include "app/root/AutoPlay.h"
 #include "app/root/CommandLine.h"
 #include "app/root/StateDump.h"
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
         StageController* stage = StageController::TryGetInstance();
         MonsterManager* monsters = MonsterManager::TryGetInstance();
         Player* hero = stage ? stage->player : nullptr;
-        const bool running = hero && monsters && APP::HasInstance() && APP::Instance()->CurrentScene == SceneType::Ingame;
+        const bool running = hero && monsters && CurrentScene::Get() == SceneType::Ingame;
         if (inRun && !running) break;  // the run ended (death with EF_BENCH_MORTAL, or the stage cleared)
         inRun = inRun || running;
         if (running && !mortal) hero->isInvincibility = true;
