@@ -15,7 +15,7 @@
 #include "hero/PlayerController.h"
 #include "services/LocalAdNetwork.h"
 #include "services/MediationManager.h"
-#include "skills/FireballSkill4.h"
+#include "skills/effectors/FireballSkill4.h"
 #include "skills/SkillManager.h"
 #include "stage/CurrentStage.h"
 #include "stage/Enemy.h"

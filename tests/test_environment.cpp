@@ -33,7 +33,7 @@
 #include "engine/render/SortingLayer.h"
 #include "hero/DataStoreImpl.h"
 #include "services/PushMessageHandlers.h"
-#include "skills/FireballSkill4.h"
+#include "skills/effectors/FireballSkill4.h"
 #include "stage/CurrentStage.h"
 #include "stage/Enemy.h"
 #include "ui/lobby/LobbyPage_V2.h"

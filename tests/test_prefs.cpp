@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/SqliteDb.h"
+#include "test_fork.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,7 @@ TEST_F(PrefsTest, AKilledProcessKeepsEveryChangeWhole) {
     for (int round = 0; round < 4; ++round) {
         int confirmed[2];
         ASSERT_EQ(pipe(confirmed), 0);
-        pid_t child = fork();
+        pid_t child = test_fork::ForkChild();
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(confirmed[0]);

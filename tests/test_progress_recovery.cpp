@@ -1,6 +1,7 @@
 // Damaged saves never cost progress: a damaged device copy comes back from the sync copy, two
 // damaged copies give up only the fields neither holds, foreign store files are set aside and
 // refilled, and absurd values are repaired, logged and saved - the stored text always kept aside.
+#include "test_fork.h"
 #include "test_progress_fixture.h"
 
 #include <csignal>
@@ -250,7 +251,7 @@ TEST_F(SaveRecoveryTest, AKilledPurchaseNeverLosesTheGold) {
         SCOPED_TRACE("round " + std::to_string(round));
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
-        const pid_t child = fork();
+        const pid_t child = test_fork::ForkChild();
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(pipeFds[0]);

@@ -1,5 +1,6 @@
 // The save store: account creation, partial stores, returning players, sync reloads, damaged
 // documents and writes that survive a killed process.
+#include "test_fork.h"
 #include "test_progress_fixture.h"
 
 #include <csignal>
@@ -195,7 +196,7 @@ TEST_F(ProgressStoreTest, ADamagedDocumentIsKeptAsideAndOnlyItIsMadeAnew) {
 TEST_F(ProgressStoreTest, AKilledProcessKeepsEveryCommittedSave) {
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
-    const pid_t child = fork();
+    const pid_t child = test_fork::ForkChild();
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(pipeFds[0]);

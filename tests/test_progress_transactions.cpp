@@ -13,6 +13,7 @@
 #include "hero/SaveDocuments.h"
 #include "stage/CurrentStage.h"
 #include "stage/StageController.h"
+#include "test_fork.h"
 #include "test_screens_fixture.h"
 #include "ui/lobby/HeroesPopup.h"
 #include "ui/lobby/StageSelectPopup.h"
@@ -34,7 +35,7 @@ protected:
     // status 7 when it gets through `body` alive. Returns the child's exit status.
     int RunChildDyingAtWrite(int dieAt, const std::function<void()>& body) {
         Settle(); // nothing of the parent's start-up is still waiting to be written
-        const pid_t child = fork();
+        const pid_t child = test_fork::ForkChild();
         if (child == 0) {
             auto writes = std::make_shared<int>(0);
             DataStoreImpl::OnChangedOwnGold.Add(CallbackKey::Tagged(this, 1), [writes, dieAt](int32_t) {

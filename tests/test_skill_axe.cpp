@@ -4,13 +4,12 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Template.h"
-#include "skills/ArrowRainSkill1.h"
-#include "skills/ArrowRainSkill2.h"
-#include "skills/ArrowRainSkill3.h"
-#include "skills/AxeSkill1.h"
-#include "skills/AxeSkill2.h"
-#include "skills/AxeSkill3.h"
-#include "skills/AxeSkill4.h"
+#include "skills/effectors/ArrowRainSkill1.h"
+#include "skills/effectors/ArrowRainSkill2.h"
+#include "skills/effectors/ArrowRainSkill3.h"
+#include "skills/effectors/AxeSkill1.h"
+#include "skills/effectors/AxeSkill2.h"
+#include "skills/effectors/AxeEvolvedSkill.h"
 #include "test_skill_family_fixture.h"
 
 namespace {
@@ -33,8 +32,8 @@ TEST_F(FamilyTest, ArrowRainAndAxeTemplatesCarryTheirClassesAndBalanceValues) {
         {"Skill_ArrowRain03", [](ef::GameObject* g) { return Is<ArrowRainSkill3>(g); }},
         {"Skill_Axe01", [](ef::GameObject* g) { return Is<AxeSkill1>(g) && !Is<AxeSkill2>(g) && !Is<AxeSkill3>(g) && !Is<AxeSkill4>(g); }},
         {"Skill_Axe02", [](ef::GameObject* g) { return Is<AxeSkill2>(g); }},
-        {"Skill_Axe03", [](ef::GameObject* g) { return Is<AxeSkill3>(g); }},
-        {"Skill_Axe04", [](ef::GameObject* g) { return Is<AxeSkill4>(g); }},
+        {"Skill_Axe03", [](ef::GameObject* g) { return Is<AxeSkill3>(g) && !Is<AxeSkill4>(g); }},
+        {"Skill_Axe04", [](ef::GameObject* g) { return Is<AxeSkill4>(g) && !Is<AxeSkill3>(g); }},
     };
     for (const auto& c : cases) {
         auto tmpl = ef::Resources::Load<ef::Template>(std::string("Prefab/Skill/") + c.prefab);

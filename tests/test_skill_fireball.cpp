@@ -6,12 +6,12 @@
 #include "app/ObjectPoolManager.h"
 #include "app/root/AppManagers.h"
 #include "engine/core/Template.h"
-#include "skills/FireballSkill1.h"
-#include "skills/FireballSkill3.h"
-#include "skills/FireballSkill4.h"
-#include "skills/SpiritBullet.h"
-#include "skills/SpiritSkill2.h"
-#include "skills/SpirtSkill1.h"
+#include "skills/effectors/FireballSkill1.h"
+#include "skills/effectors/FireballSkill3.h"
+#include "skills/effectors/FireballSkill4.h"
+#include "skills/effectors/SpiritBullet.h"
+#include "skills/effectors/SpiritSkill2.h"
+#include "skills/effectors/SpirtSkill1.h"
 #include "test_skill_family_fixture.h"
 
 namespace {

@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
-#include "skills/MacesliceSkill1.h"
-#include "skills/MacesliceSkill2.h"
-#include "skills/MacesliceSkill3.h"
-#include "skills/MacesliceSkill4.h"
-#include "skills/ShieldSkill1.h"
-#include "skills/ShieldSkill2.h"
-#include "skills/SnakeSkill1.h"
+#include "skills/effectors/MacesliceSkill1.h"
+#include "skills/effectors/MacesliceSkill2.h"
+#include "skills/effectors/MacesliceSkill3.h"
+#include "skills/effectors/MacesliceSkill4.h"
+#include "skills/effectors/ShieldSkill1.h"
+#include "skills/effectors/ShieldSkill2.h"
+#include "skills/effectors/SnakeSkill1.h"
 #include "test_skill_area_fixture.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/CloudKeyValueStore.h"
 #include "engine/platform/SqliteDb.h"
+#include "test_fork.h"
 
 #include <gtest/gtest.h>
 
@@ -299,7 +300,7 @@ TEST_F(CloudStoreTest, AKilledWriterLeavesEachDocumentOldOrNewAndWhole) {
     for (int round = 0; round < 6; ++round) {
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
-        pid_t child = fork();
+        pid_t child = test_fork::ForkChild();
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(ready[0]);

@@ -4,7 +4,7 @@
 #include "hero/DataStoreDevice.h"
 #include "hero/PlayerController.h"
 #include "services/MediationManager.h"
-#include "skills/FireballSkill4.h"
+#include "skills/effectors/FireballSkill4.h"
 #include "skills/SkillManager.h"
 #include "stage/Enemy.h"
 #include "stage/MonsterManager.h"
