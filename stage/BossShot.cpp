@@ -8,7 +8,6 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
 #include "stage/FieldHero.h"
-#include "stage/StageController.h"
 
 namespace {
 ef::Register<BossShot> reg("BossShot", [](auto& r) {

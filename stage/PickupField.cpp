@@ -7,8 +7,8 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/platform/Engine.h"
 #include "engine/render/Camera.h"
-#include "stage/FieldHero.h"
 #include "stage/Exp.h"
+#include "stage/FieldHero.h"
 #include "stage/PropManager.h"
 #include "stage/StageController.h"
 

@@ -17,7 +17,6 @@
 #include "engine/core/Time.h"
 #include "stage/FieldHero.h"
 #include "stage/PropManager.h"
-#include "stage/StageController.h"
 #include "stage/Tile.h"
 
 namespace {
