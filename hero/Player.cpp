@@ -54,11 +54,14 @@ ef::Register<Player> reg("Player", [](auto& r) {
 } // namespace
 
 Player::Player() = default;
-Player::~Player() = default;
+Player::~Player() { LeaveField(); }
 
 // --- Set-up ---
 
 void Player::Init(std::shared_ptr<const CharacterInfo> _info, bool _isTutorial) {
+    // From here on this is the run's hero, for the field and for the screens and skills above it.
+    EnterField();
+    if (StageController* stage = StageController::TryGetInstance()) stage->player = this;
     isTutorial_ = _isTutorial;
     enemySearchRadius = 4;
     slots.Clear();
@@ -191,6 +194,7 @@ void Player::OnDisable() {
 }
 
 void Player::OnDestroy() {
+    LeaveField();
     // The level-up glow is a separate scene object; it goes with the hero.
     if (ef::IsValid(levelupAnimation)) ef::Destroy(levelupAnimation->gameObject());
     levelupAnimation = nullptr;

@@ -16,7 +16,7 @@
 #include "hero/HeroSkillSlots.h"
 #include "hero/HeroStats.h"
 #include "engine/anim/AnimatorController.h"
-#include "stage/Character.h"
+#include "stage/FieldHero.h"
 
 namespace ef {
 class Animator;
@@ -36,7 +36,7 @@ class JoyStick_Orvix;
 class LevelUpEffector;
 class MyTimer;
 
-class Player : public Character, public HeroSkillSlots::Owner {
+class Player : public FieldHero, public HeroSkillSlots::Owner {
 public:
     static constexpr const char* EXP_TAG = "Exp";
     static constexpr const char* GOLD_TAG = "Gold";
@@ -113,7 +113,7 @@ public:
     bool OnMonsterHit(float _damage) override;
     // A boss's shot: the rules of a monster's hit (protection, damage taken) at the shot's own damage,
     // counted as the boss's. True when it landed.
-    bool OnBossShotHit(float _damage);
+    bool OnBossShotHit(float _damage) override;
     void MainUpdate(float deltaTime) override;
     void OnFixedUpdate() override;
     void OnEnable() override;
@@ -125,12 +125,16 @@ public:
     float CalculateMoveSpeed() const;
     float CalculateSearchRange() const;
     float CalculateRecoveryHp() const;
-    float CalculateGold(float _gold) const;
+    float CalculateGold(float _gold) const override;
     float CalculateDamageReceived(float _damage) const;
     int32_t CalculateGetExp(float _exp) const;
 
+    // --- The field's view ---
+    const ef::CircleCollider2D* PickupCircle() const override { return expCollider; }
+    float MonsterHealthBonus() const override { return ability.EHP; }
+
     // --- Experience and levels ---
-    void GetExp(float _exp);
+    void GetExp(float _exp) override;
     void CheckExp();
     void StartLevelSetting();
     void LevelUpEffectSetting();
@@ -160,7 +164,7 @@ public:
     void ApplyBonusTotals();
 
     // --- Health and protection ---
-    void Healing(float _heal);
+    void Healing(float _heal) override;
     void Resurrect();
     void SetInvincibility(float _duration);
     void InvincibilityTimer(float _duration);

@@ -7,8 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
-#include "hero/Player.h"
-#include "stage/StageController.h"
+#include "stage/FieldHero.h"
 
 namespace {
 ef::Register<BossShot> reg("BossShot", [](auto& r) {
@@ -31,7 +30,7 @@ void BossShot::Vanish() {
     gameObject()->SetActive(false);
 }
 
-bool BossShot::Touches(const Player& hero, ef::Vector2 at) const {
+bool BossShot::Touches(const FieldHero& hero, ef::Vector2 at) const {
     ef::Vector2 centre = hero.transform()->position();
     float reach = hitRadius;
     if (const auto* body = hero.GetComponent<ef::CircleCollider2D>()) {
@@ -47,8 +46,7 @@ void BossShot::FixedUpdate() {
     const ef::Vector2 at = ef::Vector2(transform()->position()) + dir_ * step;
     transform()->set_position({at.x, at.y, 0});
     rangeLeft_ -= step;
-    StageController* stage = StageController::TryGetInstance();
-    Player* hero = stage ? stage->player : nullptr;
+    FieldHero* hero = FieldHero::Current();
     if (hero && Touches(*hero, at)) {
         // Spent on the touch even while the hero's protection holds: one shot, one hit at most.
         hero->OnBossShotHit(damage_);

@@ -5,7 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
-class Player;
+class FieldHero;
 
 class BossShot : public ef::Behaviour {
 public:
@@ -21,7 +21,7 @@ public:
 
 private:
     // True when the hero's body touches the shot at `at`.
-    bool Touches(const Player& hero, ef::Vector2 at) const;
+    bool Touches(const FieldHero& hero, ef::Vector2 at) const;
     ef::Vector2 dir_{};
     float speed_ = 0, rangeLeft_ = 0, damage_ = 0;
     bool flying_ = false;

@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
-#include "hero/Player.h"
+#include "stage/FieldHero.h"
 #include "stage/StageController.h"
 
 namespace {
@@ -13,7 +13,7 @@ ef::Register<CameraFollow> reg("CameraFollow", [](auto& r) { r.template Base<ef:
 
 void CameraFollow::Start() {
     StageController* stage = StageController::Instance();
-    player = stage->player;
+    player = FieldHero::Current();
     stage->gameCamera = GetComponent<ef::Camera>();
 }
 

@@ -4,13 +4,13 @@
 #include "app/UpdateInterfaces.h"
 #include "engine/core/Component.h"
 
-class Player;
+class FieldHero;
 
 class CameraFollow : public ef::Behaviour, public IUpdateable {
 public:
     static constexpr float MAX_STEP = 1.0f;
 
-    Player* player = nullptr;
+    FieldHero* player = nullptr;
 
     void Start() override;
     void OnEnable() override;

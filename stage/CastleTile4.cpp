@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/physics/Collider2D.h"
-#include "hero/Player.h"
+#include "stage/FieldHero.h"
 
 namespace {
 ef::Register<CastleTile4> reg("CastleTile4", [](auto& r) {
@@ -28,6 +28,6 @@ void CastleTile4::OnEndAction() {
 
 void CastleTile4::OnTriggerEnter2D(ef::Collider2D* other) {
     if (isAttacked || !other || other->isTrigger() || !other->CompareTag("Player")) return;
-    Player* hero = other->gameObject()->GetComponentInParent<Player>();
+    FieldHero* hero = other->gameObject()->GetComponentInParent<FieldHero>();
     if (hero && hero->OnMonsterHit(Damage)) isAttacked = true;
 }

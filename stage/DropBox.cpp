@@ -7,7 +7,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "hero/Player.h"
+#include "stage/FieldHero.h"
 #include "stage/PropManager.h"
 #include "stage/RunScreens.h"
 
@@ -27,10 +27,10 @@ ef::Register<DropBox> reg("DropBox", [](auto& r) {
 });
 
 // The hero behind a solid collider: on the collider's object or on its body's.
-Player* HeroBehind(ef::Collider2D* c) {
+FieldHero* HeroBehind(ef::Collider2D* c) {
     if (!c || c->isTrigger()) return nullptr;
-    if (Player* p = c->gameObject()->GetComponentInParent<Player>()) return p;
-    if (ef::Rigidbody2D* body = c->attachedRigidbody()) return body->gameObject()->GetComponent<Player>();
+    if (FieldHero* p = c->gameObject()->GetComponentInParent<FieldHero>()) return p;
+    if (ef::Rigidbody2D* body = c->attachedRigidbody()) return body->gameObject()->GetComponent<FieldHero>();
     return nullptr;
 }
 } // namespace

@@ -7,7 +7,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
-#include "hero/Player.h"
+#include "stage/FieldHero.h"
 #include "stage/FlightPath.h"
 #include "stage/PropManager.h"
 
@@ -29,7 +29,7 @@ void EatEffect::Init(float _duration, float _distance, float _radius, bool _isRo
     isRotate = _isRotate;
 }
 
-void EatEffect::MoveStart(Player* _player, GetItemEvent _itemEvent) {
+void EatEffect::MoveStart(FieldHero* _player, GetItemEvent _itemEvent) {
     if (isMoving) return;
     isMoving = true;
     target = _player;

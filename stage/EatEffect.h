@@ -9,7 +9,7 @@
 #include "engine/core/Math.h"
 #include "stage/FlightPath.h"
 
-class Player;
+class FieldHero;
 namespace ef {
 class Collider2D;
 }
@@ -24,11 +24,11 @@ public:
     float circleOffset = 0.4f;
     float addTime = 0;  // degrees of spin so far
     bool isMoving = false;
-    Player* target = nullptr;
+    FieldHero* target = nullptr;
 
     void Init(float _duration, float _distance, float _radius, bool _isRotate);
     // Ignored while already moving.
-    void MoveStart(Player* _player, GetItemEvent _itemEvent);
+    void MoveStart(FieldHero* _player, GetItemEvent _itemEvent);
     void MainUpdate(float deltaTime) override;
     // Takes the pickup off the field (back to its pool; nothing when the item event already put it back).
     void ReturnObject();

@@ -15,10 +15,10 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "hero/Player.h"
 #include "stage/BossAttack.h"
 #include "stage/DropBox.h"
 #include "stage/Exp.h"
+#include "stage/FieldHero.h"
 #include "stage/FloatingText.h"
 #include "stage/HitEffector.h"
 #include "stage/MonsterManager.h"
@@ -90,11 +90,11 @@ void Enemy::ApplyStat(const MonsterListInfo& _info) {
 
 void Enemy::Init() {
     StageController* stage = StageController::TryGetInstance();
-    Player* hero = stage ? stage->player : nullptr;
+    FieldHero* hero = FieldHero::Current();
     target = hero ? hero->transform() : nullptr;
     ClearDebuffs();
     if (!targetPlayer) targetPlayer = hero;
-    if (targetPlayer) maxHP = maxHP * (1 + targetPlayer->ability.EHP);
+    if (targetPlayer) maxHP = maxHP * (1 + targetPlayer->MonsterHealthBonus());
     if (hitCollider) hitCollider->set_enabled(true);
     isUnstoppable = MonsterRank == MonsterInfo::RANK_BOSS && stage && stage->IsTutorialRun();
     if (bossAttack) bossAttack->Restart();

@@ -22,7 +22,7 @@ struct MonsterListInfo;
 class BossAttack;
 class MyStopWatch;
 class ObjectAnimation;
-class Player;
+class FieldHero;
 
 class Enemy : public Character {
 public:
@@ -60,7 +60,7 @@ public:
     std::unique_ptr<MyStopWatch> hitStiffStopWatch;
     bool isStiffed = false;
     ObjectAnimation* slowDownEffect = nullptr;
-    ef::Handle<Player> targetPlayer;
+    ef::Handle<FieldHero> targetPlayer;
     // Set by the straight dagger that aims at this monster; nothing reads it.
     bool targeting = false;
     // The tutorial run's boss: hits neither stiffen nor push it, and no slow, hold, weakening or

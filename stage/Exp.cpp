@@ -8,7 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "hero/Player.h"
+#include "stage/FieldHero.h"
 #include "stage/FlightPath.h"
 #include "stage/PropManager.h"
 
@@ -28,7 +28,7 @@ void Exp::Awake() {
     baseExp = exp;
 }
 
-float Exp::GetExp(Player* _player) {
+float Exp::GetExp(FieldHero* _player) {
     if (isMoving) return 0;
     isMoving = true;
     target = _player;

@@ -24,13 +24,13 @@ public:
     float radius = 0.2f;
     // A gem flies by its transform; a template may still give it a body.
     ef::Rigidbody2D* rigid = nullptr;
-    Player* target = nullptr;
+    FieldHero* target = nullptr;
     float duration = 0.3f;  // seconds of the hop and of the homing flight each
     float distance = 1.0f;  // length of the hop away from the hero
     bool isMoving = false;
 
     // Starts the flight; the gem's experience, or 0 when it is already flying.
-    float GetExp(Player* _player);
+    float GetExp(FieldHero* _player);
     // Back to the pool and out of the field's gem set.
     void ReturnObject();
 

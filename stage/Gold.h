@@ -8,6 +8,6 @@ public:
     float getGold = 0;
 
     // Tag "Gold": the hero's pickup trigger touched it.
-    void GetGold(Player* _player);
+    void GetGold(FieldHero* _player);
     void GetItemEvent() override;
 };

@@ -17,8 +17,8 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/core/Template.h"
-#include "hero/Player.h"
 #include "stage/Enemy.h"
+#include "stage/FieldHero.h"
 #include "stage/FollowCamera.h"
 #include "stage/PropManager.h"
 #include "stage/StageController.h"
@@ -31,8 +31,7 @@ MonsterManager::MonsterManager() = default;
 MonsterManager::~MonsterManager() = default;
 
 void MonsterManager::Init() {
-    StageController* stage = StageController::Instance();
-    player = stage ? stage->player : nullptr;
+    player = FieldHero::Current();
     playerTf = player ? player->transform() : nullptr;
     currentStageInfo = CurrentStage::Info();
     spawnEnemyList.reserve(1024);

@@ -16,7 +16,7 @@ class Transform;
 class Enemy;
 class MyStopWatch;
 class ObjectPoolManager;
-class Player;
+class FieldHero;
 class RunScenario;
 struct StageInfo;
 
@@ -37,7 +37,7 @@ public:
     MonsterManager();
     ~MonsterManager() override;
 
-    Player* player = nullptr;
+    FieldHero* player = nullptr;
     ef::Transform* playerTf = nullptr;
     std::shared_ptr<StageInfo> currentStageInfo;
     ObjectPoolManager* monsterPool = nullptr;

@@ -7,8 +7,8 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/platform/Engine.h"
 #include "engine/render/Camera.h"
-#include "hero/Player.h"
 #include "stage/Exp.h"
+#include "stage/FieldHero.h"
 #include "stage/PropManager.h"
 #include "stage/StageController.h"
 
@@ -19,7 +19,7 @@ ef::EngineModule module("pickup-field", [](ef::Engine& e) {
     e.AddHook(ef::Phase::Contacts, 100, [] {
         PropManager* props = PropManager::TryGetInstance();
         StageController* stage = StageController::TryGetInstance();
-        if (props && stage && props->isActiveAndEnabled()) props->pickupField().Step(*props, stage->player);
+        if (props && stage && props->isActiveAndEnabled()) props->pickupField().Step(*props, FieldHero::Current());
     });
 });
 
@@ -63,11 +63,12 @@ double ExpFieldSet::TotalExp() const {
 
 // --- PickupField ---------------------------------------------------------------------------------
 
-void PickupField::CollectNear(const ExpFieldSet& gems, Player* hero) {
-    if (!hero || !hero->expCollider || !hero->expCollider->isActiveAndEnabled() || gems.empty()) return;
-    const ef::Collider2D* c = hero->expCollider;
+void PickupField::CollectNear(const ExpFieldSet& gems, FieldHero* hero) {
+    const ef::CircleCollider2D* circle = hero ? hero->PickupCircle() : nullptr;
+    if (!circle || !circle->isActiveAndEnabled() || gems.empty()) return;
+    const ef::Collider2D* c = circle;
     const ef::Vector3 s = c->transform()->lossyScale();
-    const float reach = hero->expCollider->radius() * std::max(std::fabs(s.x), std::fabs(s.y));
+    const float reach = circle->radius() * std::max(std::fabs(s.x), std::fabs(s.y));
     const ef::Vector2 centre = ef::Vector2(c->transform()->TransformPoint({c->offset().x, c->offset().y, 0}));
     // Starting a flight leaves the set as it is, so it can be walked directly.
     for (Exp* gem : gems) {
@@ -160,7 +161,7 @@ int PickupField::MergeBySquare(PropManager& props, const Reach& reach, float cel
     return removed;
 }
 
-void PickupField::Step(PropManager& props, Player* hero) {
+void PickupField::Step(PropManager& props, FieldHero* hero) {
     CollectNear(props.spawningExpObjectList, hero);
     if (++steps_ < MERGE_EVERY_STEPS) return;
     steps_ = 0;

@@ -9,7 +9,7 @@
 #include "engine/core/Math.h"
 
 class Exp;
-class Player;
+class FieldHero;
 class PropManager;
 
 // The gems out on the field: a set kept in a vector, each gem remembering its slot, so that dropping
@@ -49,7 +49,7 @@ public:
     static constexpr float SCREEN_MERGE_CELL = 1.25f;
 
     // Gems not yet flying whose circle meets the hero's pickup circle start their flight to the hero.
-    void CollectNear(const ExpFieldSet& gems, Player* hero);
+    void CollectNear(const ExpFieldSet& gems, FieldHero* hero);
     // Above MERGE_ABOVE gems, the far ones merge by square: each square keeps one gem carrying the sum,
     // of the largest gem kind whose own value the sum reaches. Returns the number of gems taken away.
     int MergeFar(PropManager& props, ef::Vector2 hero);
@@ -59,7 +59,7 @@ public:
     // Gems lying inside the view (flying ones included: they are on screen too).
     static std::size_t CountInView(const ExpFieldSet& gems, ef::Vector2 viewCentre, ef::Vector2 viewHalf);
     // Called once per physics step: collects, and merges every MERGE_EVERY_STEPS steps.
-    void Step(PropManager& props, Player* hero);
+    void Step(PropManager& props, FieldHero* hero);
 
     // Remembers a gem kind (pool key and value) for merged gems.
     void NoteKind(const Exp* gem);

@@ -6,8 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/render/SpriteRenderer.h"
-#include "hero/Player.h"
 #include "stage/EatEffect.h"
+#include "stage/FieldHero.h"
 #include "stage/FlashProp.h"
 #include "stage/FreezeProp.h"
 #include "stage/GimmickProp.h"
@@ -39,25 +39,24 @@ ef::Register<FlashProp> regFlash("FlashProp", [](auto& r) { r.template Base<Prop
 ef::Register<GimmickProp> regGimmick("GimmickProp", [](auto& r) { r.template Base<Prop>(); });
 
 // The hero the pickup flew to (the run's hero when it was never taken by one).
-Player* HeroOf(const Prop& prop) {
+FieldHero* HeroOf(const Prop& prop) {
     if (prop.effectTarget && ef::IsValid(prop.effectTarget->target)) return prop.effectTarget->target;
-    StageController* stage = StageController::TryGetInstance();
-    return stage ? stage->player : nullptr;
+    return FieldHero::Current();
 }
 
 } // namespace
 
-void Gold::GetGold(Player* _player) { FollowPlayer(_player); }
+void Gold::GetGold(FieldHero* _player) { FollowPlayer(_player); }
 
 void Gold::GetItemEvent() {
     GameAudio::PlaySound(SoundName(Sounds::GetCoinSound));
-    Player* hero = HeroOf(*this);
+    FieldHero* hero = HeroOf(*this);
     StageController* stage = StageController::TryGetInstance();
     if (hero && stage) stage->IncreaseGetGold(static_cast<int32_t>(hero->CalculateGold(getGold)));
 }
 
 void PosionProp::GetItemEvent() {
-    if (Player* hero = HeroOf(*this)) hero->Healing(healFigure);
+    if (FieldHero* hero = HeroOf(*this)) hero->Healing(healFigure);
 }
 
 void FreezeProp::GetItemEvent() {
@@ -82,7 +81,7 @@ void FlashProp::GetItemEvent() {
     if (auto* model = blast->gameObject()->GetComponentInChildren<ef::SpriteRenderer>(true))
         model->set_enabled(!QXPrefs::GetBool(PrefKeys::ReduceFlashes, false));
     blast->Init(key, true);
-    if (Player* hero = HeroOf(*this)) {
+    if (FieldHero* hero = HeroOf(*this)) {
         const ef::Vector3 p = hero->transform()->position();
         blast->transform()->set_position({p.x, p.y, 0});
     }

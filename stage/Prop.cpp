@@ -26,7 +26,7 @@ void Prop::EatEffectSettting() {
     effectTarget->Init(kEatDuration, kEatDistance, kEatRadius, true);
 }
 
-void Prop::FollowPlayer(Player* _player) {
+void Prop::FollowPlayer(FieldHero* _player) {
     // Templates normally carry their own eat effect; one without gets the stock flight.
     if (!effectTarget) EatEffectSettting();
     effectTarget->MoveStart(_player, [this] { GetItemEvent(); });

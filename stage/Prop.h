@@ -4,14 +4,14 @@
 #include "engine/core/Component.h"
 
 class EatEffect;
-class Player;
+class FieldHero;
 
 class Prop : public ef::Behaviour {
 public:
     EatEffect* effectTarget = nullptr;
 
     // The hero touched it: fly to the hero, then GetItemEvent.
-    virtual void FollowPlayer(Player* _player);
+    virtual void FollowPlayer(FieldHero* _player);
     // Gives the pickup an eat effect (adding one when missing) with the stock flight values.
     virtual void EatEffectSettting();
     // What taking it does.

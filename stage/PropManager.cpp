@@ -16,10 +16,10 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
-#include "hero/Player.h"
 #include "stage/DecoProp.h"
 #include "stage/DropBox.h"
 #include "stage/Exp.h"
+#include "stage/FieldHero.h"
 #include "stage/GimmickProp.h"
 #include "stage/Prop.h"
 #include "stage/StageController.h"
@@ -30,10 +30,7 @@ namespace {
 
 ef::Register<PropManager> reg("PropManager", [](auto& r) { r.template Base<ef::Behaviour>(); });
 
-Player* Hero() {
-    StageController* stage = StageController::TryGetInstance();
-    return stage ? stage->player : nullptr;
-}
+FieldHero* Hero() { return FieldHero::Current(); }
 
 constexpr auto kNoSkip = [](int) { return false; };
 
@@ -183,7 +180,7 @@ void PropManager::ReturnProp(ef::GameObject* _obj, std::string_view _key) {
 void PropManager::RemoveExp(Exp* _exp) { spawningExpObjectList.erase(_exp); }
 
 void PropManager::MagnetItemEvent() {
-    Player* hero = Hero();
+    FieldHero* hero = Hero();
     // A gem's flight may end within this call (no rigid body) and take it out of the set: walk a copy.
     magnetScratch_.assign(spawningExpObjectList.begin(), spawningExpObjectList.end());
     spawningExpObjectList.clear();
@@ -205,7 +202,7 @@ void PropManager::GimmickSpawnEvent(const EventParam* hash) {
 }
 
 void PropManager::GimmcikCreate() {
-    Player* hero = Hero();
+    FieldHero* hero = Hero();
     const ef::Vector3 p = hero ? hero->transform()->position() : ef::Vector3{};
     ef::Vector2 dir = ef::Random::insideUnitCircle();
     dir = dir.magnitude() > 1e-5f ? dir.normalized() : ef::Vector2{1, 0};

@@ -4,14 +4,12 @@
 // implementation installed (a tool that links no screens) nothing opens.
 #include "data/DataEnums.h"
 
-class Player;
-
 class RunScreens {
 public:
     virtual ~RunScreens() = default;
 
-    // The HUD of a run with this hero.
-    virtual void ShowHud(Player* hero) = 0;
+    // The HUD of the run's hero.
+    virtual void ShowHud() = 0;
     // The boss's arrival; the screen raises StageController::OnEndedBoss when it has played out.
     virtual void ShowBossArrival() = 0;
     virtual void ShowStageClear() = 0;

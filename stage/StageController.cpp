@@ -16,9 +16,8 @@
 #include "data/TableManager.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Template.h"
-#include "hero/Player.h"
-#include "hero/PlayerController.h"
 #include "stage/Enemy.h"
+#include "stage/FieldHero.h"
 #include "stage/MonsterManager.h"
 #include "stage/RunScreens.h"
 
@@ -31,7 +30,7 @@ ef::Register<StageController> reg("StageController", [](auto& r) {
 
 } // namespace
 
-void StageController::Init(bool _isTutorial) {
+void StageController::Init(bool _isTutorial, const std::string& _selectedHeroId) {
     spawnRateChangedMonsterInfoList.clear();
     targetGimmickPropList.clear();
     evolutionList.clear();
@@ -48,13 +47,10 @@ void StageController::Init(bool _isTutorial) {
     isTutorialRun_ = _isTutorial;
     tutorialBossSecond_ = -1;
     if (_isTutorial) CreateTutorialPlayer();
-    else CreatePlayer();
+    else CreatePlayer(_selectedHeroId);
 }
 
-void StageController::CreatePlayer() {
-    const std::string heroId = PlayerController::Instance()->CurrentUserOwnData.SelectedCharacter;
-    SpawnPlayer(heroId, false);
-}
+void StageController::CreatePlayer(const std::string& heroId) { SpawnPlayer(heroId, false); }
 
 void StageController::CreateTutorialPlayer() { SpawnPlayer(TUTORIAL_HERO_ID, true); }
 
@@ -71,16 +67,17 @@ void StageController::SpawnPlayer(const std::string& heroId, bool isTutorial) {
         return;
     }
     ef::GameObject* copy = tmpl->Instantiate();
-    player = copy ? copy->GetComponent<Player>() : nullptr;
-    if (!player) {
+    player = nullptr;  // the hero sets itself here when its run starts
+    FieldHero* hero = copy ? copy->GetComponent<FieldHero>() : nullptr;
+    if (!hero) {
         ef::Log::Error("StageController: the hero template '" + path + "' has no Player part");
         return;
     }
-    player->Init(info, isTutorial);
+    hero->Init(info, isTutorial);
     // The clock joins the scheduler just ahead of the HUD, so the HUD draws the count of the same frame.
     clock.Reset();
     UpdateManager::Instance()->AddUpdate(&clock);
-    if (RunScreens* screens = RunScreens::Current()) screens->ShowHud(player);
+    if (RunScreens* screens = RunScreens::Current()) screens->ShowHud();
 }
 
 void StageController::OnEnable() {
@@ -102,10 +99,11 @@ void StageController::ElapsedTimeEvent(int32_t _hash) {
 
 void StageController::CheckTutorialEnding(int32_t _currentTime) {
     if (tutorialBossSecond_ < 0 || _currentTime < tutorialBossSecond_ + TUTORIAL_BOSS_GRACE) return;
-    if (!ef::IsValid(player) || player->CurrentHp() <= 0) return;
+    FieldHero* hero = FieldHero::Current();
+    if (!ef::IsValid(hero) || hero->CurrentHp() <= 0) return;
     ef::Log::Debug("StageController: the tutorial hero falls to the Dread Knight at second " + std::to_string(_currentTime));
     tutorialBossSecond_ = -1;
-    player->CurrentHp(0);
+    hero->CurrentHp(0);
 }
 
 void StageController::OnEnemyDied() {

@@ -62,14 +62,17 @@ public:
     // The boss-arrival screen has played out (the follow camera returns to the hero).
     OnEndedBossEvent OnEndedBoss;
 
+    // The run's hero as the skills and screens above see it; the hero sets it when its run starts
+    // (the field itself asks FieldHero::Current()).
     Player* player = nullptr;
     ef::Camera* gameCamera = nullptr;
     FollowCamera* playerCamera = nullptr;
     // Skills ready to evolve, kept for the level-up skill choice.
     std::vector<std::shared_ptr<BaseSkill>> evolutionList;
 
-    void Init(bool _isTutorial);
-    void CreatePlayer();
+    // Starts the run with the hero the player chose (the tutorial plays its own hero).
+    void Init(bool _isTutorial, const std::string& _selectedHeroId);
+    void CreatePlayer(const std::string& heroId);
     void CreateTutorialPlayer();
 
     // The run clock's count (clock.OnChangedTime).

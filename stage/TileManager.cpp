@@ -15,9 +15,8 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
-#include "hero/Player.h"
+#include "stage/FieldHero.h"
 #include "stage/PropManager.h"
-#include "stage/StageController.h"
 #include "stage/Tile.h"
 
 namespace {
@@ -41,8 +40,7 @@ void TileManager::Init() {
     pendingCount_ = 0;
     pendingHead_ = 0;
 
-    StageController* stage = StageController::TryGetInstance();
-    player = stage ? stage->player : nullptr;
+    player = FieldHero::Current();
     CreateTilePools();
 
     playerTf = player ? player->transform() : nullptr;

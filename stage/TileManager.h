@@ -17,7 +17,7 @@ namespace ef {
 class Transform;
 }
 class ObjectPoolManager;
-class Player;
+class FieldHero;
 class Tile;
 
 struct Vector2Int {
@@ -82,7 +82,7 @@ public:
     ObjectPoolManager* tilePool = nullptr;
     std::vector<RandomCreateObject<std::string>> tileWeightInfo;
     bool UpdateTile = true;
-    Player* player = nullptr;
+    FieldHero* player = nullptr;
     ef::Transform* playerTf = nullptr;
 
     void Init();

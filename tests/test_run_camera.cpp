@@ -28,6 +28,7 @@
 #include "stage/StageController.h"
 #include "stage/Enemy.h"
 #include "stage/MonsterManager.h"
+#include "test_hero.h"
 
 namespace {
 
@@ -248,7 +249,7 @@ TEST(CameraFollowTest, StepsOneUnitPerFrameAndLandsOnTheHero) {
     ef::World& world = ef::World::Get();
     world.Clear();
     ef::Time::Reset();
-    Player* hero = world.CreateGameObject("Hero")->AddComponent<Player>();
+    Player* hero = test_env::MakeTestHero(); // set up for a run, so it is the hero on the field
     hero->transform()->set_position({0, 0, 0});
     StageController::Instance()->player = hero;
     ef::GameObject* camObject = world.CreateGameObject("Dev Camera");

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "hero/PlayerController.h"
 #include "stage/DropBox.h"
 #include "stage/Enemy.h"
 #include "stage/MonsterManager.h"
@@ -90,7 +91,7 @@ TEST_F(RunRulesTest, MonstersTakeTheEnemyHealthTraitAndTheScenariosChangesForThe
     EXPECT_FLOAT_EQ(record->Damage, damage);
 
     // The next run starts from the table's figures.
-    StageController::Instance()->Init(false);
+    StageController::Instance()->Init(false, PlayerController::Instance()->CurrentUserOwnData.SelectedCharacter);
     EXPECT_TRUE(StageController::Instance()->monsterChanges.Empty());
     StageController::Instance()->player = hero;
     Enemy* again = SpawnOne("Slime_Green");

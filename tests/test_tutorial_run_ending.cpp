@@ -18,6 +18,7 @@
 #include "app/ResManager.h"
 #include "app/root/APP.h"
 #include "data/MonsterInfo.h"
+#include "hero/PlayerController.h"
 #include "skills/SkillManager.h"
 #include "stage/Enemy.h"
 #include "test_field_fixture.h"
@@ -39,7 +40,7 @@ protected:
         CurrentScene::Set(SceneType::Tutorial);
         StageController* controller = StageController::Instance();
         controller->player = nullptr;
-        controller->Init(true); // the tutorial's own hero and HUD
+        controller->Init(true, {}); // the tutorial's own hero and HUD
         ASSERT_TRUE(controller->player);
         SpawnOnly(""); // the tutorial's run started from its stage file's weights
         hero = controller->player;
@@ -107,7 +108,7 @@ TEST_F(TutorialRunTest, TheHeroFallsAtTheLatestTheGraceAfterTheKnightsWarning) {
 
 TEST_F(TutorialRunTest, ANormalRunsBossIsStillHeldBack) {
     CurrentScene::Set(SceneType::Ingame);
-    StageController::Instance()->Init(false);
+    StageController::Instance()->Init(false, PlayerController::Instance()->CurrentUserOwnData.SelectedCharacter);
     Enemy* knight = SpawnKnight({4, 0, 0});
     ASSERT_TRUE(knight);
     EXPECT_FALSE(knight->isUnstoppable);

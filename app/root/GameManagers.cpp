@@ -43,7 +43,9 @@ std::string GameManagers::PlayerUserId() {
 
 void GameManagers::InitSkillManager(bool isTutorial) { SkillManager::Instance()->Init(isTutorial); }
 void GameManagers::InitPropManager() { PropManager::Instance()->Init(); }
-void GameManagers::InitStageController(bool isTutorial) { StageController::Instance()->Init(isTutorial); }
+void GameManagers::InitStageController(bool isTutorial) {
+    StageController::Instance()->Init(isTutorial, PlayerController::Instance()->CurrentUserOwnData.SelectedCharacter);
+}
 void GameManagers::InitTileManager() { TileManager::Instance()->Init(); }
 void GameManagers::InitMonsterManager() { MonsterManager::Instance()->Init(); }
 void GameManagers::ClearEnemyFreeze() { Enemy::IsFreeze = false; }

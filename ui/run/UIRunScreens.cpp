@@ -2,6 +2,7 @@
 #include "app/ScreenNames.h"
 #include "data/TableManager.h"
 #include "stage/RunScreens.h"
+#include "stage/StageController.h"
 #include "ui/UIData.h"
 #include "ui/UIManager.h"
 
@@ -9,8 +10,9 @@ namespace {
 
 class UIRunScreens final : public RunScreens {
 public:
-    void ShowHud(Player* hero) override {
-        UIManager::Instance()->ShowPage(ScreenNames::IN_GAME_POPUP, std::make_shared<InGamePopupData>(hero));
+    void ShowHud() override {
+        StageController* stage = StageController::TryGetInstance();
+        UIManager::Instance()->ShowPage(ScreenNames::IN_GAME_POPUP, std::make_shared<InGamePopupData>(stage ? stage->player : nullptr));
     }
     void ShowBossArrival() override { UIManager::Instance()->Show(ScreenNames::IN_GAME_BOSS_POPUP, nullptr, true, true); }
     void ShowStageClear() override { UIManager::Instance()->ShowPopup(ScreenNames::IN_GAME_RESULT_CLEAR); }
