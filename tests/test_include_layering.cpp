@@ -1,5 +1,6 @@
 // The layers of the tree, read from its #include lines, headers and sources alike: every file includes
-// only its own layer and the layers below it (root > ui > run > data, services > backbone > engine),
+// only its own layer and the layers below it (root > ui > hero and skills > field > data, services > backbone
+// > engine),
 // except the lines listed in cmake/layer-exceptions.txt, and no two game folders include each
 // other's headers from their headers, however long the way round. The build enforces the same
 // layers (cmake/Layers.cmake); this names every file and line at once.
@@ -38,8 +39,9 @@ const std::vector<Layer>& Layers() {
         {"backbone", "the backbone (app/ outside app/root/)", {"app"}, {"engine"}},
         {"data", "data/", {"data"}, {"backbone"}},
         {"services", "services/", {"services"}, {"backbone"}},
-        {"run", "the run (stage/, hero/, skills/)", {"stage", "hero", "skills"}, {"data", "services"}},
-        {"ui", "ui/", {"ui"}, {"run"}},
+        {"field", "the field (stage/)", {"stage"}, {"data", "services"}},
+        {"hero", "the hero and its skills (hero/, skills/)", {"hero", "skills"}, {"field"}},
+        {"ui", "ui/", {"ui"}, {"hero"}},
         {"root", "the application root (app/root/)", {"app/root"}, {"ui"}},
     };
     return layers;
@@ -264,7 +266,10 @@ TEST(IncludeLayeringTest, EachBrokenRuleIsNamedWithItsFileAndInclude) {
          {"engine/core/World.h:3: #include \"stage/Enemy.h\": the engine includes the game (stage/)"}},
         {"a run source opens a screen",
          {{"stage/Enemy.cpp", "#include \"stage/Enemy.h\"\n#include \"ui/UIManager.h\"\n"}},
-         {"stage/Enemy.cpp:2: #include \"ui/UIManager.h\": the run (stage/, hero/, skills/) includes ui/, a layer above it"}},
+         {"stage/Enemy.cpp:2: #include \"ui/UIManager.h\": the field (stage/) includes ui/, a layer above it"}},
+        {"the field reaches for the hero",
+         {{"stage/Exp.cpp", "#include \"hero/Player.h\"\n"}},
+         {"stage/Exp.cpp:1: #include \"hero/Player.h\": the field (stage/) includes hero/, a layer above it"}},
         {"a screen source reaches the root",
          {{"ui/run/SkillPopup.cpp", "#include \"app/root/APP.h\"\n"}},
          {"ui/run/SkillPopup.cpp:1: #include \"app/root/APP.h\": ui/ includes app/root/, a layer above it"}},
@@ -278,18 +283,20 @@ TEST(IncludeLayeringTest, EachBrokenRuleIsNamedWithItsFileAndInclude) {
          {{"app/ObjectPool.cpp", "#include \"root/APP.h\"\n"}},
          {"app/ObjectPool.cpp:1: #include \"root/APP.h\": names its header relative to the file"}},
         {"two folders through headers",
-         {{"hero/Player.h", "#include \"stage/Character.h\"\n"}, {"stage/Character.h", "#include \"hero/HeroHealth.h\"\n"}},
-         {"folders include each other through headers: hero -> stage -> hero (hero/Player.h:1: #include "
-          "\"stage/Character.h\"; stage/Character.h:1: #include \"hero/HeroHealth.h\")"}},
+         {{"hero/Player.h", "#include \"skills/BaseSkill.h\"\n"}, {"skills/BaseSkill.h", "#include \"hero/HeroHealth.h\"\n"}},
+         {"folders include each other through headers: hero -> skills -> hero (hero/Player.h:1: #include "
+          "\"skills/BaseSkill.h\"; skills/BaseSkill.h:1: #include \"hero/HeroHealth.h\")"}},
         {"three folders round, through a sub-folder",
          {{"hero/Player.h", "#include \"stage/Character.h\"\n"},
           {"stage/Character.h", "#include \"skills/run/Slots.h\"\n"},
           {"skills/run/Slots.h", "#include \"hero/HeroHealth.h\"\n"}},
          {"folders include each other through headers: hero -> stage -> skills -> hero",
-          "skills/run/Slots.h:1: #include \"hero/HeroHealth.h\""}},
+          "skills/run/Slots.h:1: #include \"hero/HeroHealth.h\"",
+          "stage/Character.h:1: #include \"skills/run/Slots.h\": the field (stage/) includes skills/, a layer above it"},
+         2},
         {"a listed source includes upwards, headers and sources include down",
          {{"cmake/layer-exceptions.txt", "# why\n\nstage/Exp.cpp app/root/APP.h the pickup sound through APP\n"},
-          {"stage/Exp.cpp", "#include \"app/root/APP.h\"\n#include \"hero/Player.h\"\n"},
+          {"stage/Exp.cpp", "#include \"app/root/APP.h\"\n#include \"data/Sounds.h\"\n"},
           {"hero/Player.h", "#include \"stage/Character.h\"\n#include \"app/QXSingleton.h\"\n#include \"data/Sounds.h\"\n"},
           {"app/root/APP.h", "#include \"ui/UIManager.h\"\n#include \"data/StageInfo.h\"\n#include \"app/Multicast.h\"\n"},
           {"ui/UIManager.h", "#include \"services/Ads.h\"\n#include \"skills/SkillManager.h\"\n"},
@@ -309,9 +316,9 @@ TEST(IncludeLayeringTest, EachBrokenRuleIsNamedWithItsFileAndInclude) {
           {"stage/Enemy.h", "#include \"ui/UIManager.h\"\n"},
           {"stage/Exp.cpp", "#include \"app/root/APP.h\"\n"}},
          {"cmake/layer-exceptions.txt:1: stage/Enemy.h is a header: only .cpp files can be listed",
-          "stage/Enemy.h:1: #include \"ui/UIManager.h\": the run (stage/, hero/, skills/) includes ui/, a layer above it",
+          "stage/Enemy.h:1: #include \"ui/UIManager.h\": the field (stage/) includes ui/, a layer above it",
           "cmake/layer-exceptions.txt:2: 'stage/Exp.cpp app/root/APP.h' is not FILE INCLUDE REASON",
-          "stage/Exp.cpp:1: #include \"app/root/APP.h\": the run (stage/, hero/, skills/) includes app/root/"},
+          "stage/Exp.cpp:1: #include \"app/root/APP.h\": the field (stage/) includes app/root/"},
          4},
     };
     for (const Case& c : cases) {
