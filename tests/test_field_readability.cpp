@@ -1,4 +1,5 @@
-// A crowded field stays readable: the skill effects that stay around the hero (barrier, howl, webs)
+// A crowded field stays readable: the skill effects that stay around the hero (barrier, howl, webs,
+// the circling shields and spirit orbs)
 // lie under the monsters, so a monster standing in one is drawn over it, and every stage's monsters
 // stand out from its ground.
 #include <gtest/gtest.h>
@@ -53,7 +54,10 @@ TEST_F(FieldReadabilityTest, MonstersInsideAPersistentSkillEffectAreDrawnOverIt)
                              "Prefab/Skill/Skill_Bless04", "Prefab/Skill/Skill_Howling01",
                              "Prefab/Skill/Skill_Howling02", "Prefab/Skill/Skill_Howling03",
                              "Prefab/Skill/Skill_Web01", "Prefab/Skill/Skill_Web02", "Prefab/Skill/Skill_Web03",
-                             "Prefab/Skill/Skill_Web04"};
+                             "Prefab/Skill/Skill_Web04",
+                             // the shields and spirit orbs that circle the hero
+                             "Prefab/Skill/Skill_Shield01", "Prefab/Skill/Skill_Shield02", "Prefab/Skill/Skill_Shield03",
+                             "Prefab/Skill/Skill_Spirt01", "Prefab/Skill/Skill_Spirt02"};
     // Monsters just above, on and just below the effect's centre (the draw order also weighs height).
     std::vector<ef::SpriteRenderer*> monsters;
     for (float y : {0.6f, 0.f, -0.6f}) {

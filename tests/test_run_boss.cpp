@@ -147,6 +147,10 @@ TEST_F(BossTest, TheHealthBarNamesTheBossAndFollowsItsHealthWhileItLives) {
     EXPECT_TRUE(bar.Shown());
     EXPECT_EQ(bar.nameLabel->text(), StringConstants::GetString(72030)); // "Slime King" in the current language
     EXPECT_FALSE(bar.nameLabel->text().empty());
+    // The name sits on a plate at least as wide as its text, so nothing on the field shows through.
+    ASSERT_TRUE(bar.nameBack);
+    EXPECT_GE(bar.nameBack->width, bar.nameLabel->printedSize().x);
+    EXPECT_LE(bar.nameBack->width, BossHealthBar::NAME_PLATE_MAX);
     boss->CurrentHp(boss->MaxHp() * 0.25f);
     Run(0.05f);
     EXPECT_NEAR(bar.fill->fillAmount, 0.25f, 1e-3);

@@ -1,5 +1,7 @@
 #include "ui/run/BossHealthBar.h"
 
+#include <algorithm>
+
 #include "app/UpdateManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
@@ -16,6 +18,7 @@ ef::Register<BossHealthBar> reg("BossHealthBar", [](auto& r) {
     r.Field("frame", &BossHealthBar::frame);
     r.Field("fill", &BossHealthBar::fill);
     r.Field("nameLabel", &BossHealthBar::nameLabel);
+    r.Field("nameBack", &BossHealthBar::nameBack);
 });
 } // namespace
 
@@ -48,5 +51,8 @@ void BossHealthBar::MainUpdate(float) {
             LocalizeLabel::Show(nameLabel, attack ? attack->nameText : 0);
         }
     }
+    // The plate follows the printed name (another language, another width), never past the bar.
+    if (ef::IsValid(nameBack) && ef::IsValid(nameLabel))
+        nameBack->width = std::min(nameLabel->printedSize().x + NAME_PLATE_MARGIN, NAME_PLATE_MAX);
     if (ef::IsValid(fill)) fill->fillAmount = boss->MaxHp() > 0 ? boss->CurrentHp() / boss->MaxHp() : 0.f;
 }
