@@ -49,21 +49,56 @@ void PrefetchParts(const Enemy* e) {
 
 float CrowdSeparation::RadiusOf(const Enemy& e) { return e.hitCollider ? WorldRadius(e.hitCollider) : 0.3f; }
 
+std::uint32_t CrowdSeparation::PlacedBucket(std::int32_t cx, std::int32_t cy) const {
+    const auto h = static_cast<std::uint32_t>(cx) * 73856093u ^ static_cast<std::uint32_t>(cy) * 19349663u;
+    return h & (PLACED_BUCKETS - 1);
+}
+
 bool CrowdSeparation::Occupied(ef::Vector2 p, float r) const {
-    for (const Placed& q : placed_) {
-        const float reach = r + q.radius;
-        if ((q.at - p).sqrMagnitude() < reach * reach) return true;
+    if (!placed_.empty()) {
+        // Every cell a placed monster could reach p from; a bucket shared by other cells only adds
+        // candidates, and each is measured exactly.
+        const float reach = r + placedMaxRadius_;
+        const auto x0 = static_cast<std::int32_t>(std::floor((p.x - reach) / CELL_SIZE));
+        const auto x1 = static_cast<std::int32_t>(std::floor((p.x + reach) / CELL_SIZE));
+        const auto y0 = static_cast<std::int32_t>(std::floor((p.y - reach) / CELL_SIZE));
+        const auto y1 = static_cast<std::int32_t>(std::floor((p.y + reach) / CELL_SIZE));
+        for (std::int32_t cy = y0; cy <= y1; ++cy)
+            for (std::int32_t cx = x0; cx <= x1; ++cx)
+                for (int i = placedHead_[PlacedBucket(cx, cy)]; i >= 0; i = placedNext_[static_cast<std::size_t>(i)]) {
+                    const Placed& q = placed_[static_cast<std::size_t>(i)];
+                    const float touch = r + q.radius;
+                    if ((q.at - p).sqrMagnitude() < touch * touch) return true;
+                }
     }
     return grid_.Occupied(p, r);
 }
 
 void CrowdSeparation::NotePlaced(ef::Vector2 p, float r) {
-    if (placed_.capacity() == 0) placed_.reserve(256);
+    if (placed_.capacity() == 0) {
+        placed_.reserve(256);
+        placedNext_.reserve(256);
+    }
+    if (placedHead_.empty()) placedHead_.assign(PLACED_BUCKETS, -1);
+    const std::uint32_t b = PlacedBucket(static_cast<std::int32_t>(std::floor(p.x / CELL_SIZE)),
+                                         static_cast<std::int32_t>(std::floor(p.y / CELL_SIZE)));
+    if (placedHead_[b] < 0) placedBuckets_.push_back(b);
+    placedNext_.push_back(placedHead_[b]);
+    placedHead_[b] = static_cast<int>(placed_.size());
     placed_.push_back({p, r});
+    placedMaxRadius_ = std::max(placedMaxRadius_, r);
+}
+
+void CrowdSeparation::ClearPlaced() {
+    for (std::uint32_t b : placedBuckets_) placedHead_[b] = -1;
+    placedBuckets_.clear();
+    placed_.clear();
+    placedNext_.clear();
+    placedMaxRadius_ = 0;
 }
 
 void CrowdSeparation::Step(const std::vector<Enemy*>& monsters, float stepTime) {
-    placed_.clear();
+    ClearPlaced();
     agents_.clear();
     pos_.clear();
     radius_.clear();

@@ -4,6 +4,7 @@
 // step, after every monster has asked for its chase move, each living monster's move is extended by
 // the push that takes it out of its neighbours, so the physics step still carries it (and still
 // stops it at the hero, the blockers and the props).
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -42,5 +43,14 @@ private:
         ef::Vector2 at;
         float radius;
     };
-    std::vector<Placed> placed_;  // since the last step
+    // The monsters placed since the last step, hashed by cell: a ring wave places a thousand or more
+    // at once, and each newcomer looks only at the few cells it could touch.
+    static constexpr std::uint32_t PLACED_BUCKETS = 1024;  // a power of two
+    std::uint32_t PlacedBucket(std::int32_t cx, std::int32_t cy) const;
+    void ClearPlaced();
+    std::vector<Placed> placed_;
+    std::vector<int> placedNext_;   // the next placed monster in the same bucket, or -1
+    std::vector<int> placedHead_;   // per bucket: the last placed monster in it, or -1
+    std::vector<std::uint32_t> placedBuckets_;  // the buckets in use, cleared at the step
+    float placedMaxRadius_ = 0;
 };

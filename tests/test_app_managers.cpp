@@ -61,7 +61,6 @@ protected:
 
     // Every run manager has been set up by the entry that just ran.
     static void ExpectTheRunSetUp(bool tutorial) {
-        APP* app = APP::Instance();
         ASSERT_NE(SkillManager::TryGetInstance(), nullptr);
         EXPECT_FALSE(SkillManager::Instance()->skillList.empty()) << "the skill catalogue is built";
         EXPECT_EQ(SkillManager::Instance()->GetTutorialSkillIDList().has_value(), tutorial);

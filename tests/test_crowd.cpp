@@ -8,6 +8,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/SeparationGrid.h"
+#include "stage/CrowdSeparation.h"
 #include "stage/CurrentStage.h"
 #include "stage/Enemy.h"
 #include "stage/MonsterManager.h"
@@ -62,6 +63,31 @@ TEST(SeparationGrid, CirclesOnTopOfEachOtherPartAndFarCellsSharingABucketDoNotMe
     grid.Solve(spread.data(), radius.data(), static_cast<int>(spread.size()), 1.f, out.data());
     EXPECT_EQ(grid.overlaps(), 0);
     for (const ef::Vector2& p : out) EXPECT_EQ(p.sqrMagnitude(), 0.f);
+}
+
+// A wave puts its monsters down before the next step sees them; a newcomer must not stand on any of
+// them, however large and wherever they are (negative places, cell edges, far away),
+// and the step forgets them once its own grid holds the crowd.
+TEST(CrowdSeparation, APlaceIsTakenExactlyWhenAMonsterPutDownSinceTheStepWouldTouchIt) {
+    struct Put { ef::Vector2 at; float r; };
+    const std::vector<Put> placed = {{{0.f, 0.f}, 0.3f},  {{-3.7f, 2.2f}, 0.25f}, {{1.f, 1.f}, 1.6f},
+                                     {{-0.01f, -0.99f}, 0.3f}, {{1024.f + 0.5f, 0.5f}, 0.3f}, {{-40.f, 17.f}, 0.4f}};
+    CrowdSeparation crowd;
+    for (const Put& p : placed) crowd.NotePlaced(p.at, p.r);
+    int taken = 0, free = 0;
+    for (float y = -5.f; y <= 5.f; y += 0.37f)
+        for (float x = -5.f; x <= 5.f; x += 0.37f)
+            for (const ef::Vector2 probe : {ef::Vector2{x, y}, ef::Vector2{x + 1024.f, y}, ef::Vector2{x - 40.f, y + 17.f}}) {
+                bool touches = false;
+                for (const Put& p : placed)
+                    touches = touches || (p.at - probe).sqrMagnitude() < (p.r + 0.3f) * (p.r + 0.3f);
+                ASSERT_EQ(crowd.Occupied(probe, 0.3f), touches) << probe.x << "," << probe.y;
+                (touches ? taken : free)++;
+            }
+    EXPECT_GT(taken, 20);
+    EXPECT_GT(free, 20);
+    crowd.Step({}, 1.f / 60);
+    EXPECT_FALSE(crowd.Occupied({0.f, 0.f}, 0.3f)) << "the step's own crowd answers from then on";
 }
 
 TEST(SeparationGrid, EveryPassMeetsTheSamePairsAsAFreshSolveFromWhereTheLastLeftThem) {
