@@ -245,9 +245,11 @@ describe('web build in a phone browser', () => {
     await until('resumed by Back', (s) => s.popups.length === 0, 10000);
     // The hero stands still until a monster reaches it; a level-up choice on the way (it holds the
     // run) is answered with its first card.
-    const end = Date.now() + 60000;
+    // A loaded machine's software GL can run the page at a few frames a second, so the wait is long;
+    // it ends at the first hit.
+    const end = Date.now() + 150000;
     while (!(await tab.evaluate(() => window.efVibrations.length > 0))) {
-      if (Date.now() > end) assert.fail('no vibration reached navigator.vibrate in 60 s of standing among monsters');
+      if (Date.now() > end) assert.fail('no vibration reached navigator.vibrate in 150 s of standing among monsters');
       const s = await state().catch(() => null);
       if (s && s.popups.includes('SkillPopup')) {
         const card = await tab.evaluate(() => {
