@@ -157,6 +157,21 @@ TEST_F(UIWidgetTest, ClickNeedsPressAndReleaseOnTheSameWidgetAndAnEnabledButton)
     EXPECT_EQ(log->calls.size(), 2u);
 }
 
+// A phone tap shorter than a slow frame reaches the game as a touch that began and ended in one frame.
+TEST_F(UIWidgetTest, ATapThatBeginsAndEndsWithinOneFrameStillClicks) {
+    GameObject* root = Build(Root({Button("A", {-200, 0}, 0, "OnClickA")}));
+    auto* log = root->GetComponent<ClickLog>();
+    const Vector2 at = UIRoot::DesignToScreen({-200, 0});
+    Input::BeginFrame();
+    Input::InjectTouch(7, at, TouchPhase::Began);
+    Input::InjectTouch(7, at, TouchPhase::Ended);
+    UIInput::Process();
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"A"}));
+    Input::BeginFrame();
+    UIInput::Process();
+    EXPECT_EQ(log->calls.size(), 1u) << "once";
+}
+
 TEST_F(UIWidgetTest, HandlersAreFoundByTargetComponentAndMethodName) {
     Json btn = Button("Btn", {0, 0}, 0, "OnClickA");
     btn["components"][1]["onClick"] = {

@@ -175,7 +175,11 @@ void UIInput::Process() {
         case TouchPhase::Moved:
             if (Pointer* p = Find(t.fingerId, false)) Move(*p, t.position);
             break;
-        case TouchPhase::Ended: Up(t.fingerId, t.position, false); break;
+        case TouchPhase::Ended:
+            // A tap that began and ended within one (slow) frame still presses what it touched.
+            if (!Find(t.fingerId, false)) Down(t.fingerId, t.position);
+            Up(t.fingerId, t.position, false);
+            break;
         case TouchPhase::Canceled: Up(t.fingerId, t.position, true); break;
         default: break;
         }
