@@ -19,6 +19,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/platform/Engine.h"
 #include "engine/core/Paths.h"
 #include "hero/Player.h"
@@ -78,6 +79,16 @@ protected:
         for (float t = 0; t < seconds - 1e-4f; t += dt) ef::Engine::Get().Frame(dt);
     }
     std::size_t Queued(const char* key) const { return props->propsPool->QueuedCount(key); }
+    // The hero's pickup circle, as its template has it (radius 1 on a child in the pickup layer).
+    void GiveHeroPickupCircle() {
+        ef::GameObject* pickup = ef::World::Get().CreateGameObject("Pickup");
+        pickup->transform()->SetParent(hero->transform(), false);
+        pickup->layer = 8;
+        auto* circle = pickup->AddComponent<ef::CircleCollider2D>();
+        circle->set_isTrigger(true);
+        circle->set_radius(1);
+        hero->expCollider = circle;
+    }
 
     Player* hero = nullptr;
     PropManager* props = nullptr;

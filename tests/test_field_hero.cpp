@@ -2,8 +2,6 @@
 // the field's calls find no one instead of reaching a hero that is gone.
 #include <gtest/gtest.h>
 
-#include "engine/core/World.h"
-#include "engine/physics/Collider2D.h"
 #include "stage/Exp.h"
 #include "stage/FieldHero.h"
 #include "stage/Gold.h"
@@ -17,13 +15,7 @@ protected:
     void SetUp() override {
         FieldTest::SetUp();
         if (HasFatalFailure()) return;
-        // The hero's pickup circle, as its template has it (radius 1 on a child).
-        ef::GameObject* pickup = ef::World::Get().CreateGameObject("Pickup");
-        pickup->transform()->SetParent(hero->transform(), false);
-        auto* circle = pickup->AddComponent<ef::CircleCollider2D>();
-        circle->set_isTrigger(true);
-        circle->set_radius(1);
-        hero->expCollider = circle;
+        GiveHeroPickupCircle();
     }
     // Destroys the hero and lets the frame end, when destroyed objects go.
     static void Remove(Player* going) {

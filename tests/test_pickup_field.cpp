@@ -18,14 +18,7 @@ protected:
     void SetUp() override {
         FieldTest::SetUp();
         if (HasFatalFailure()) return;
-        // The hero's pickup circle, as its template has it (radius 1 on a child).
-        ef::GameObject* pickup = ef::World::Get().CreateGameObject("Pickup");
-        pickup->transform()->SetParent(hero->transform(), false);
-        pickup->layer = 8;
-        auto* circle = pickup->AddComponent<ef::CircleCollider2D>();
-        circle->set_isTrigger(true);
-        circle->set_radius(1);
-        hero->expCollider = circle;
+        GiveHeroPickupCircle();
         hero->maxExp = 1e9f;
     }
     Exp* Drop(ef::Vector2 at, const char* rank = "NORMAL") {
